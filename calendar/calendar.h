@@ -1,0 +1,39 @@
+#pragma once
+// The current date and all calendar arithmetic: month lengths, validity, weekdays, DOS
+// packed date and time, and the day, week, month and year moves of the cursor keys.
+
+#include <cstdint>
+
+struct CalendarDate {
+    std::uint8_t day = 1;
+    std::uint8_t month = 1;
+    std::uint16_t year = 1999;
+};
+
+inline bool operator==(const CalendarDate& a, const CalendarDate& b) {
+    return a.day == b.day && a.month == b.month && a.year == b.year;
+}
+
+extern CalendarDate currentDate;
+extern const std::uint8_t monthLengths[13];  // index 1..12
+
+CalendarDate readToday();
+void goToday();
+std::uint8_t daysInMonth(std::uint8_t month, std::uint16_t year);
+bool isValidDate(std::uint8_t day, std::uint8_t month, std::uint16_t year);
+std::uint8_t weekdayOf(std::uint8_t day, std::uint8_t month, std::uint16_t year);  // 0 = Sunday
+std::uint16_t packedToday();
+std::uint16_t packedNow();
+
+void prevDay();
+void nextDay();
+void prevWeek();
+void nextWeek();
+void prevMonth();
+void nextMonth();
+void prevYear();
+void nextYear();
+void goMonthStart();
+void goMonthEnd();
+void goYearStart();
+void goYearEnd();

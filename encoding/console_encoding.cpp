@@ -1,0 +1,4 @@
+#include "encoding/console_encoding.h"
+
+EncodingId screenEncoding = noEncoding;
+EncodingId keyboardEncoding = noEncoding;

@@ -1,0 +1,93 @@
+#include "platform/console.h"
+
+#include "encoding/glyphs.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void scrollUp(TextScreen& screen) {
+    for (int row = 1; row < screenRows; ++row)
+        for (int column = 0; column < screenColumns; ++column)
+            screen.at(row - 1, column) = screen.at(row, column);
+    std::uint8_t attribute = screen.at(screenRows - 1, 0).attribute;
+    for (int column = 0; column < screenColumns; ++column)
+        screen.at(screenRows - 1, column) = ScreenCell{' ', attribute};
+}
+
+void lineFeed(TextScreen& screen) {
+    if (screen.cursorRow + 1 < screenRows) ++screen.cursorRow;
+    else scrollUp(screen);
+}
+
+}  // namespace
+
+std::string consoleBytesToUtf8(std::string_view bytes, EncodingId codePage) {
+    std::string out;
+    for (char byte : bytes) {
+        auto b = static_cast<std::uint8_t>(byte);
+        if (b == 0) continue;
+        if (b < 32) out += byte;
+        else appendUtf8(out, displayGlyph(b, codePage));
+    }
+    return out;
+}
+
+void teletype(std::uint8_t byte) {
+    TextScreen& screen = platform::screen();
+    switch (byte) {
+        case 0:  // NUL (the silent beep) shows nothing
+            return;
+        case '\r':
+            screen.cursorColumn = 0;
+            return;
+        case '\n':
+            lineFeed(screen);
+            return;
+        case '\b':
+            if (screen.cursorColumn > 0) --screen.cursorColumn;
+            return;
+        case 7:
+            screen.bell();
+            return;
+        default:
+            screen.at(screen.cursorRow, screen.cursorColumn).character = byte;
+            if (++screen.cursorColumn >= screenColumns) {
+                screen.cursorColumn = 0;
+                lineFeed(screen);
+            }
+    }
+}
+
+void consoleWrite(ConsoleHandle handle, std::string_view bytes) {
+    const Services& services = installed();
+    if (services.screen != nullptr && services.screen->programMode) {
+        for (char byte : bytes) teletype(static_cast<std::uint8_t>(byte));
+        if (handle == ConsoleHandle::error)
+            errorsWrittenDuringRun() += consoleBytesToUtf8(bytes, services.screen->displayCodePage);
+        return;
+    }
+    EncodingId codePage = services.screen != nullptr ? services.screen->displayCodePage : encodingKamenicky;
+    if (services.streams != nullptr) services.streams->writeReal(handle, consoleBytesToUtf8(bytes, codePage));
+}
+
+}  // namespace platform

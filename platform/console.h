@@ -1,0 +1,35 @@
+#pragma once
+// Console text output: what the program writes to its standard output and standard
+// error. While the program's screen is up it goes into the emulated screen as the BIOS
+// teletype would write it; before and after, to the real streams in UTF-8.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "encoding/encoding_tables.h"
+
+namespace platform {
+
+enum class ConsoleHandle : std::uint8_t { output = 1, error = 2 };
+
+// The real standard output and standard error of the process.
+class ConsoleStreams {
+public:
+    virtual ~ConsoleStreams() = default;
+    virtual void writeReal(ConsoleHandle handle, std::string_view utf8) = 0;
+};
+
+// Writes bytes to standard output or standard error.
+void consoleWrite(ConsoleHandle handle, std::string_view bytes);
+// Writes one byte as the teletype would, into the emulated screen at the cursor.
+void teletype(std::uint8_t byte);
+// Bytes converted to UTF-8 by the glyph rule of the display code page. Control
+// characters stay as they are, so that line ends and the bell reach the terminal.
+std::string consoleBytesToUtf8(std::string_view bytes, EncodingId codePage);
+
+// What went to standard error while the program's screen was up, so that it can be
+// written to the real stream again once the user's screen is back.
+std::string& errorsWrittenDuringRun();
+
+}  // namespace platform

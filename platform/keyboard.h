@@ -1,0 +1,46 @@
+#pragma once
+// Keys as the BIOS enhanced keyboard service gives them: low byte the character,
+// high byte the scan code. Grey cursor and editing keys keep E0h as their character.
+
+#include <cstdint>
+
+#include "encoding/encoding_tables.h"
+
+using KeyCode = std::uint16_t;
+
+constexpr bool isExtendedKey(KeyCode key) {
+    std::uint8_t character = key & 0xFF;
+    return character == 0 || (character == 0xE0 && (key >> 8) != 0);
+}
+constexpr std::uint8_t scanCodeOf(KeyCode key) { return static_cast<std::uint8_t>(key >> 8); }
+constexpr std::uint8_t characterOf(KeyCode key) { return static_cast<std::uint8_t>(key & 0xFF); }
+
+namespace keys {
+constexpr KeyCode escape = 0x011B, enter = 0x1C0D, tab = 0x0F09, backspace = 0x0E08, space = 0x3920;
+constexpr KeyCode f1 = 0x3B00, f2 = 0x3C00, f3 = 0x3D00, f4 = 0x3E00, ctrlF1 = 0x5E00;
+constexpr KeyCode up = 0x48E0, down = 0x50E0, left = 0x4BE0, right = 0x4DE0;
+constexpr KeyCode home = 0x47E0, end = 0x4FE0, pageUp = 0x49E0, pageDown = 0x51E0;
+constexpr KeyCode insert = 0x52E0, del = 0x53E0;
+constexpr KeyCode ctrlUp = 0x8DE0, ctrlDown = 0x91E0, ctrlLeft = 0x73E0, ctrlRight = 0x74E0;
+constexpr KeyCode ctrlHome = 0x77E0, ctrlEnd = 0x75E0, ctrlPageUp = 0x84E0, ctrlPageDown = 0x76E0;
+}  // namespace keys
+
+namespace platform {
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+
+    // The code page typed non-ASCII characters are delivered in.
+    EncodingId inputCodePage = encodingKamenicky;
+
+    // True when a key is waiting (or the host has asked to close). Never blocks.
+    virtual bool keyWaiting() = 0;
+    // Waits for the next key without using the processor; 0 once the host has asked
+    // the program to close, and from then on at every call.
+    virtual KeyCode readKey() = 0;
+    // The host (SIGHUP, SIGTERM) has asked the program to close.
+    virtual bool closeRequested() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// The PC speaker.
+
+#include <cstdint>
+
+namespace platform {
+
+class Speaker {
+public:
+    virtual ~Speaker() = default;
+    virtual void toneOn(std::uint16_t frequency) = 0;
+    virtual void toneOff() = 0;
+};
+
+}  // namespace platform

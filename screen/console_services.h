@@ -1,0 +1,39 @@
+#pragma once
+// Small console services: key reads by character, the yes/no question, error output,
+// number texts, cursor moves, tones, delays, and the beep that answers user errors.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/short_string.h"
+
+// 7 (BEL), or 0 (silent) after option /B.
+extern std::uint8_t beepChar;
+// Writes beepChar to the standard output at once.
+void beep();
+
+extern std::uint8_t pendingScanCode;
+extern std::uint32_t delayIterationsPerMs;
+
+// Puts this module's state in its initial values (beepChar 7, nothing pending).
+void initConsoleServices();
+
+bool keyPressed();
+std::uint8_t readChar();
+bool askYesNo(std::string_view question);
+void writeError(std::string_view text);
+std::uint8_t lineBreakIfNeeded();
+
+Text255 numberText(std::int32_t value);
+Text255 zeroPaddedText(std::int32_t value, std::uint8_t width);
+Text255 textFromZeroTerminated(const unsigned char* bytes);
+Text255 upcaseAscii(std::string_view text);
+
+std::uint16_t cursorPosition();  // row in the high byte, column in the low byte
+void setCursorPosition(std::uint16_t position);
+void moveCursor(std::uint16_t position, std::int16_t delta);
+
+void toneOn(std::uint16_t frequency);
+void toneOff();
+void calibrateDelay();
+void delayMs(std::uint16_t milliseconds);

@@ -1,0 +1,64 @@
+#pragma once
+// The page composer: a page of up to 40 rows of 60 columns, composed with a colour
+// stack and an alignment stack, and shown in a 64-column single-line frame centred on
+// the screen, with the invisible status mark in the top-left screen cell.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/short_string.h"
+
+enum Alignment : std::uint8_t { Left = 0, Centre = 1, Right = 2, Indent = 3, Justify = 4 };
+
+constexpr int pageColumns = 60;
+constexpr int pageRows = 40;
+constexpr int stackDepth = 11;
+constexpr std::uint8_t hardSpace = 254;
+constexpr std::uint8_t baseColour = 31;
+
+struct PageComposer {
+    std::uint8_t pageChars[pageRows * pageColumns] = {};
+    std::uint8_t pageAttrs[pageRows * pageColumns] = {};
+    std::uint8_t currentLine = 0;
+    std::uint8_t currentColumn = 0;
+    std::uint8_t colourStack[stackDepth] = {baseColour};
+    std::uint8_t colourTop = 0;
+    Alignment alignmentStack[stackDepth] = {Left};
+    std::uint8_t alignmentTop = 0;
+    bool pagePending = false;
+    bool inputMark = false;
+    bool listMark = false;
+};
+
+extern PageComposer composer;
+
+// Screen geometry, set by the video set-up; the values of the program's mode.
+extern std::uint8_t screenColumns;   // 80
+extern std::uint8_t lastScreenRow;   // 24
+extern std::uint8_t activePage;      // 0
+extern std::uint8_t screenColour;    // 15 after start-up
+
+// Puts the composer and the geometry in their initial state; setScreenColour(15).
+void initPageComposer();
+
+void beginPage(std::string_view title, std::uint8_t colour, Alignment alignment);
+void addText(std::string_view text);
+void newLine();
+void backLine();
+void pushColour(std::uint8_t colour);
+void pushAlignment(Alignment alignment);
+void popColour();
+void popAlignment();
+void showPage();
+
+// Layout steps, exposed for their tests.
+std::uint8_t findBreak(std::string_view text, std::uint8_t limit);
+Text255 justifyText(std::string_view text, std::uint8_t width);
+
+// Screen access.
+void setScreenColour(std::uint8_t attribute);
+void clearScreen();
+void clearWindow(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t attribute);
+void setCursor(std::uint8_t row, std::uint8_t column);
+void setCursorShape(std::uint16_t shape);
+void drawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t style);

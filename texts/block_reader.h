@@ -1,0 +1,30 @@
+#pragma once
+// The reader of the year data files: one buffer, as large as the memory budget allows,
+// that holds a block of the file, and seeks that reuse it.
+
+#include <cstdint>
+#include <string_view>
+
+#include "texts/file_access.h"
+
+struct BlockReader {
+    BinaryFile file;
+    std::uint16_t bufferSize = 0;
+    std::uint16_t fillCount = 0;
+    std::uint16_t position = 0;
+    std::int32_t fileSize = 0;
+    std::int32_t blockStart = 0;
+    unsigned char* buffer = nullptr;
+    bool atEnd = true;
+};
+
+extern double memoryBudget;    // 1.0 while no reader buffer is claimed
+extern std::int32_t memoryBase;
+
+void initBlockReaders();  // memoryBudget 1.0, memoryBase 0
+
+std::uint16_t computeBufferSize(double share);
+void openReader(std::string_view name, BlockReader& reader, double share);
+void closeReader(BlockReader& reader);
+void seekReader(BlockReader& reader, std::int32_t offset);
+void readByte(BlockReader& reader, unsigned char& c);

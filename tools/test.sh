@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Tavra and runs every test: unit tests on the virtual platform, end-to-end tests
+# of the real binary in a pseudo-terminal, and (where clang is present) the fuzz targets.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+if command -v clang++ >/dev/null 2>&1; then
+  cmake -S . -B build-fuzz -DTAVRA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build build-fuzz -j"$jobs"
+  (cd build-fuzz && ctest --output-on-failure -j"$jobs")
+else
+  echo "clang++ not found: fuzz targets skipped"
+fi
