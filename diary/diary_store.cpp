@@ -300,13 +300,13 @@ bool load(std::string_view name) {
             if (!updateLine(static_cast<std::uint16_t>(pending), line) && store.status == DiaryStatus::noMemory)
                 replayLost = true;
             pending = -1;
+        } else if (outOfMemory || outOfSlots) {
+            // Storing has stopped; the rest of the file is still read, so that the
+            // records of changes to the stored lines are applied.
         } else if (store.count == diarySlots) {
-            // Records after the last slot are still read; a further entry is not.
             outOfSlots = true;
-            break;
         } else if (!memoryAllows(line.size())) {
             outOfMemory = true;
-            break;
         } else {
             if (block != encodingKamenicky) applyMap(line.data, map, line.length);
             store.lines[store.count] = newText(line);
