@@ -511,7 +511,7 @@ TEST_F(DiaryStoreTest, KilledRewriteLeavesTheOldOrTheNewFile) {
     vp.writeFile("B.TXT", dosLines(generation('B')));
     vp.writeFile("DIAR.TXT", dosLines(generation('C')));
     int temporaryLeft = 0;
-    for (int delayUs : {0, 300, 700, 1500, 3000, 5000, 8000, 13000, 21000}) {
+    for (int delayUs = 0; delayUs < 24000; delayUs += 1500) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
