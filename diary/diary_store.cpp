@@ -33,6 +33,11 @@ unsigned char* newText(std::string_view text) {
     return block;
 }
 
+void copyText(Text255& text, const unsigned char* block) {
+    text.length = block[0];
+    std::memcpy(text.data, block + 1, block[0]);
+}
+
 void freeText(unsigned char*& block) {
     if (block == nullptr) return;
     platform::heap().release(block, block[0] + 1u);
@@ -314,9 +319,14 @@ bool load(std::string_view name) {
             ++store.count;
         }
     }
+    // A read that failed ended the file early: the rest of it is not in the store.
+    bool readFailed = file.readFailure != ioOk;
     closeText(file);
-    store.status = outOfMemory ? DiaryStatus::noMemory : outOfSlots ? DiaryStatus::full : DiaryStatus::ok;
-    store.wholeFile = !outOfMemory && !outOfSlots && !replayLost;
+    store.status = readFailed    ? DiaryStatus::cannotOpen
+                   : outOfMemory ? DiaryStatus::noMemory
+                   : outOfSlots  ? DiaryStatus::full
+                                 : DiaryStatus::ok;
+    store.wholeFile = !readFailed && !outOfMemory && !outOfSlots && !replayLost;
     store.fileEndEncoding = block;
     store.updatePendingAtEnd = pending >= 0;
     return succeeded();
@@ -421,7 +431,8 @@ bool rewrite(std::string_view name) {
     for (std::uint16_t i = 0; i < store.count && good; ++i) {
         if (store.lines[i] == nullptr) continue;
         EncodingId encoding = store.encodings[i];
-        Text255 line(textOf(store.lines[i]));
+        Text255 line;
+        copyText(line, store.lines[i]);
         if (encoding != encodingKamenicky) {
             if (encoding != mapped) {
                 buildMap(map, encodingKamenicky, encoding);
@@ -431,7 +442,7 @@ bool rewrite(std::string_view name) {
             // An encoding without accented letters can turn an entry into something that
             // reads as a header or a record; such a line is kept in the internal code page.
             if (isRecordLike(line)) {
-                line = textOf(store.lines[i]);
+                copyText(line, store.lines[i]);
                 encoding = encodingKamenicky;
             }
         }
