@@ -169,6 +169,13 @@ TEST_F(TerminalPlatformE2E, CloseRequestAnswersZeroAtEveryRead) {
     }
 }
 
+TEST_F(TerminalPlatformE2E, AVanishedTerminalDoesNotStopTheExitPath) {
+    PtySession session(25, 80);
+    start(session);
+    session.hangUp();
+    EXPECT_EQ(session.waitExit(), 5);
+}
+
 TEST_F(TerminalPlatformE2E, FatalSignalRestoresTheTerminal) {
     PtySession session(25, 80);
     start(session);
