@@ -231,8 +231,11 @@ TEST_F(BlockReaderTest, WithReportingOffAReadErrorCountsAsTheEnd) {
     EXPECT_EQ(c, 26);
 
     host.files.fault = nullptr;
-    seekReader(reader, 60000);
+    seekReader(reader, 50000);
     EXPECT_EQ(lastIoStatus, ioOk) << "a good fill clears the status";
+    EXPECT_EQ(reader.blockStart, 50000);
+    EXPECT_EQ(next(), byteAt(50000));
+    seekReader(reader, 60000);
     EXPECT_EQ(next(), byteAt(60000));
     EXPECT_TRUE(host.streams.error.empty());
 }

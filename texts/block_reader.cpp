@@ -55,11 +55,8 @@ void fillBuffer(BlockReader& reader) {
     }
     reader.heldCount = 0;  // the read may overwrite the buffer, even when it fails
     std::uint16_t got = blockReadChecked(reader.file, reader.buffer, reader.bufferSize);
-    if (lastIoStatus != ioOk) {
-        reader.filePosition = binaryFilePosition(reader.file);
-    } else {
-        reader.filePosition = reader.blockStart + got;
-    }
+    // After a failed read the file's position is unknown: the next fill seeks first.
+    reader.filePosition = lastIoStatus != ioOk ? -1 : reader.blockStart + got;
     if (got == 0) {
         standAtEnd(reader);
         return;
