@@ -623,6 +623,16 @@ TEST_F(PageComposerTest, ShowingALineInProgressKeepsTheCurrentLine) {
     EXPECT_EQ(cell(14, 8).character, 192);
 }
 
+TEST_F(PageComposerTest, AnEmptyHeadingRowIsStillShown) {
+    beginPage("", 31, Left);
+    backLine();  // row 0, nothing added since
+    showPage();
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_EQ(cell(12, 8).character, 218);
+    EXPECT_EQ(cell(13, 8).character, 192);
+    EXPECT_EQ(composer.currentLine, 1);
+}
+
 TEST_F(PageComposerTest, PageIsConvertedToTheScreenEncodingOnly) {
     const std::string_view word = "čáp"_kam;
     for (EncodingId encoding : {encodingKamenicky, noEncoding}) {
