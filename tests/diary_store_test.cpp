@@ -582,6 +582,26 @@ TEST_F(DiaryStoreTest, UnreadableDiaryIsNeitherReplacedNorAppendedTo) {
     EXPECT_EQ(vp.readFile("DIAR.TXT"), "a\r\n");
 }
 
+TEST_F(DiaryStoreTest, ReadFailureLeavesThePartBeyondItAlone) {
+    std::vector<std::string> lines(400, std::string(100, 'r'));
+    vp.writeFile("DIAR.TXT", dosLines(lines));
+    std::string before = vp.readFile("DIAR.TXT");
+    failCall("read", 2, platform::dosHardwareFailure, diary);
+    EXPECT_FALSE(load(diary));
+    vp.files.fault = nullptr;
+    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotOpen);
+    EXPECT_LT(diaryStore.count, 400);
+    EXPECT_FALSE(rewrite(""));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+}
+
+TEST_F(DiaryStoreTest, DiaryIsReadInLargeTransfers) {
+    std::vector<std::string> lines(200, std::string(100, 'r'));  // about 20 kB
+    vp.writeFile("DIAR.TXT", dosLines(lines));
+    ASSERT_TRUE(load(diary));
+    EXPECT_LE(vp.files.calls["read"], 3);
+}
+
 // ---- A journal record that cannot be written ----
 
 TEST_F(DiaryStoreTest, FailedRecordStopsTheJournalAndAsksForRewrite) {
@@ -634,6 +654,21 @@ TEST_F(DiaryStoreTest, FailedAppendFollowedByFailedRewriteLeavesTheFileAsBefore)
     vp.files.writableBytes = -1;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), original);
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(DiaryStoreTest, PartlyLoadedStoreKeepsJournallingAfterFailedRecord) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1001; ++i) lines.push_back("line " + std::to_string(i));
+    ASSERT_FALSE(loadFile(dosLines(lines)));
+    std::string before = vp.readFile("DIAR.TXT");
+    vp.files.writableBytes = 3;
+    EXPECT_FALSE(updateLine(0, "lost"));
+    vp.files.writableBytes = -1;
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+    EXPECT_FALSE(diaryStore.rewriteNeeded);  // it could not be rewritten anyway
+    // The file was left whole and the slot numbers still agree, so the journal goes on.
+    EXPECT_TRUE(updateLine(1, "kept"));
+    EXPECT_EQ(reloaded(DiaryStatus::full)[1], "kept");
 }
 
 // ---- Entries that would not read back as entries ----
