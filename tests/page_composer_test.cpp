@@ -307,6 +307,18 @@ TEST_F(PageComposerTest, CentreAndRightGoToTheNextLineWhenTheyWouldTouchText) {
     EXPECT_EQ(pageRow(1), std::string(53, '-') + "  xyzab");
 }
 
+TEST_F(PageComposerTest, CentredTextStaysBesideTextThatLeavesRoom) {
+    beginPage("", 31, Left);
+    addText("ab");
+    pushAlignment(Centre);
+    addText("xyz");  // starts at 28
+    EXPECT_EQ(pageRow(1), rowWith(0, "ab") .replace(28, 3, "xyz"));
+    EXPECT_EQ(composer.currentLine, 1);
+    EXPECT_EQ(composer.currentColumn, 31);
+    addText("uvw");  // 28 is not beyond column 32: next line
+    EXPECT_EQ(pageRow(2), rowWith(28, "uvw"));
+}
+
 TEST_F(PageComposerTest, IndentStartsAtColumnFiveOrFurtherRight) {
     beginPage("", 31, Left);
     pushAlignment(Indent);
@@ -611,6 +623,16 @@ TEST_F(PageComposerTest, ShowingALineInProgressKeepsTheCurrentLine) {
     EXPECT_EQ(cell(14, 8).character, 192);
 }
 
+TEST_F(PageComposerTest, AnEmptyHeadingRowIsStillShown) {
+    beginPage("", 31, Left);
+    backLine();  // row 0, nothing added since
+    showPage();
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_EQ(cell(12, 8).character, 218);
+    EXPECT_EQ(cell(13, 8).character, 192);
+    EXPECT_EQ(composer.currentLine, 1);
+}
+
 TEST_F(PageComposerTest, PageIsConvertedToTheScreenEncodingOnly) {
     const std::string_view word = "čáp"_kam;
     for (EncodingId encoding : {encodingKamenicky, noEncoding}) {
@@ -632,6 +654,30 @@ TEST_F(PageComposerTest, PageIsConvertedToTheScreenEncodingOnly) {
     EXPECT_EQ(composer.pageChars[60], 0x9F);  // converted in place
     EXPECT_EQ(cell(11, 8).character, 218);     // the frame goes out as it is
     EXPECT_EQ(cell(11, 10).character, rule);
+}
+
+TEST_F(PageComposerTest, TheWholePageIsConvertedAndAttributesStay) {
+    screenEncoding = encodingWindows1250;
+    beginPage("", 31, Left);
+    for (int r = 1; r < 30; ++r) newLine();
+    pushColour(0x1E);
+    addText("ž"_kam);  // row 30, never shown on a 25-row screen
+    showPage();
+    EXPECT_EQ(composer.pageChars[30 * 60], 0x9E);
+    EXPECT_EQ(composer.pageAttrs[30 * 60], 0x1E);
+    EXPECT_EQ(composer.pageChars[0], rule);
+}
+
+TEST_F(PageComposerTest, AScreenTallerThanThePageShowsOnlyPageRows) {
+    lastScreenRow = 60;  // beyond both the page and the screen array
+    beginPage("", 31, Left);
+    for (int i = 0; i < 300; ++i) newLine();
+    showPage();
+    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(cell(0, 8).character, 218);
+    EXPECT_EQ(cell(24, 8).character, 179);
+    EXPECT_EQ(cell(24, 10).character, ' ');
+    EXPECT_EQ(cell(24, 10).attribute, 31);
 }
 
 // --- screen access ---
