@@ -1,0 +1,28 @@
+#pragma once
+// Signals of the terminal platform. The handlers of the host's close request and of a
+// resize only write a byte to a pipe, which the key wait watches; fatal signals give
+// the terminal back and then take their default course.
+
+#include <string_view>
+
+struct termios;
+
+namespace platform::terminal {
+
+void installSignalHandlers();
+// The read end of the signal pipe (non-blocking).
+int signalPipe();
+
+struct SignalEvents {
+    bool closeRequest = false;
+    bool resize = false;
+};
+// Takes every byte waiting in the pipe.
+SignalEvents takeSignalEvents();
+
+// What a fatal signal must do to give the terminal back while the program's screen is
+// up: the user's terminal modes for fd, and the bytes that leave the program's screen.
+void armTerminalRestore(int fd, const termios& userModes, std::string_view leaveBytes);
+void disarmTerminalRestore();
+
+}  // namespace platform::terminal

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/terminal_keys.h"
+
+using namespace platform::terminal;
+
+namespace {
+
+std::map<std::string, KeyCode> sequenceTable() {
+    std::map<std::string, KeyCode> table;
+    for (const KeySequence& s : xtermKeySequences()) table.emplace(s.bytes, s.code);
+    return table;
+}
+
+}  // namespace
+
+TEST(TerminalKeys, XtermSequencesGiveTheBiosCodes) {
+    std::map<std::string, KeyCode> table = sequenceTable();
+    struct Case {
+        const char* bytes;
+        KeyCode code;
+    };
+    const Case cases[] = {
+        {"\x1b[1;5A", keys::ctrlUp},       {"\x1b[1;5B", keys::ctrlDown},
+        {"\x1b[1;5D", keys::ctrlLeft},     {"\x1b[1;5C", keys::ctrlRight},
+        {"\x1b[1;5H", keys::ctrlHome},     {"\x1b[1;5F", keys::ctrlEnd},
+        {"\x1b[5;5~", keys::ctrlPageUp},   {"\x1b[6;5~", keys::ctrlPageDown},
+        {"\x1b[1;5P", keys::ctrlF1},       {"\x1bOP", keys::f1},
+        {"\x1bOS", keys::f4},              {"\x1b[A", keys::up},
+        {"\x1bOB", keys::down},            {"\x1b[5~", keys::pageUp},
+        {"\x1b[6~", keys::pageDown},       {"\x1b[2~", keys::insert},
+        {"\x1b[3~", keys::del},            {"\x1b[1~", keys::home},
+        {"\x1b[4~", keys::end},            {"\x1b[1;2A", keys::up},  // Shift keeps the plain code
+        {"\x1b[1;6B", keys::ctrlDown},     {"\x1b[1;3A", 0x9800},  // Alt+Up
+        {"\x1bOa", keys::ctrlUp},          {"\x1b[6^", keys::ctrlPageDown},
+        {"\x1b[15~", 0x3F00},              {"\x1b[24;5~", 0x8A00},  // F5, Ctrl+F12
+    };
+    for (const Case& c : cases) {
+        auto found = table.find(c.bytes);
+        ASSERT_NE(found, table.end()) << c.bytes + 1;
+        EXPECT_EQ(found->second, c.code) << c.bytes + 1;
+    }
+}
+
+TEST(TerminalKeys, NoSequenceIsListedTwice) {
+    std::set<std::string> seen;
+    for (const KeySequence& s : xtermKeySequences()) EXPECT_TRUE(seen.insert(s.bytes).second) << s.bytes.substr(1);
+}
+
+TEST(TerminalKeys, TerminfoExtendedNames) {
+    std::map<std::string, KeyCode> table;
+    for (const TerminfoKey& k : terminfoExtendedKeys()) table.emplace(k.name, k.code);
+    EXPECT_EQ(table.at("kUP5"), keys::ctrlUp);
+    EXPECT_EQ(table.at("kDN5"), keys::ctrlDown);
+    EXPECT_EQ(table.at("kLFT5"), keys::ctrlLeft);
+    EXPECT_EQ(table.at("kRIT5"), keys::ctrlRight);
+    EXPECT_EQ(table.at("kNXT5"), keys::ctrlPageDown);
+    EXPECT_EQ(table.at("kPRV5"), keys::ctrlPageUp);
+    EXPECT_EQ(table.at("kHOM5"), keys::ctrlHome);
+    EXPECT_EQ(table.at("kEND5"), keys::ctrlEnd);
+    EXPECT_EQ(table.at("kUP2"), keys::up);
+    EXPECT_EQ(table.at("kDC5"), 0x93E0);
+}
+
+TEST(TerminalKeys, AsciiCarriesUsScanCodes) {
+    struct Case {
+        std::uint8_t character;
+        KeyCode code;
+    };
+    const Case cases[] = {
+        {'a', 0x1E61}, {'A', 0x1E41}, {'z', 0x2C7A}, {'q', 0x1071}, {'m', 0x326D}, {'1', 0x0231},
+        {'0', 0x0B30}, {'!', 0x0221}, {'@', 0x0340}, {'-', 0x0C2D}, {'=', 0x0D3D}, {'[', 0x1A5B},
+        {';', 0x273B}, {'\'', 0x2827}, {'"', 0x2822}, {'`', 0x2960}, {'~', 0x297E}, {'\\', 0x2B5C},
+        {'|', 0x2B7C}, {',', 0x332C}, {'.', 0x342E}, {'/', 0x352F}, {'?', 0x353F}, {' ', keys::space},
+    };
+    for (const Case& c : cases) EXPECT_EQ(asciiKeyCode(c.character), c.code) << c.character;
+}
+
+TEST(TerminalKeys, ControlCharactersAreCtrlKeysNotSignals) {
+    EXPECT_EQ(asciiKeyCode(3), 0x2E03);   // Ctrl+C
+    EXPECT_EQ(asciiKeyCode(26), 0x2C1A);  // Ctrl+Z
+    EXPECT_EQ(asciiKeyCode(1), 0x1E01);   // Ctrl+A
+    EXPECT_EQ(asciiKeyCode(13), keys::enter);
+    EXPECT_EQ(asciiKeyCode(27), keys::escape);
+    EXPECT_EQ(asciiKeyCode(9), keys::tab);
+    EXPECT_EQ(asciiKeyCode(127), keys::backspace);
+    EXPECT_EQ(asciiKeyCode(8), keys::backspace);
+}
+
+TEST(TerminalKeys, FunctionKeysInXtermNumbering) {
+    EXPECT_EQ(cursesFunctionKeyCode(1), keys::f1);
+    EXPECT_EQ(cursesFunctionKeyCode(4), keys::f4);
+    EXPECT_EQ(cursesFunctionKeyCode(25), keys::ctrlF1);
+    EXPECT_EQ(cursesFunctionKeyCode(13), 0x5400);  // Shift+F1
+    EXPECT_EQ(cursesFunctionKeyCode(49), 0x6800);  // Alt+F1
+    EXPECT_EQ(cursesFunctionKeyCode(12), 0x8600);  // F12
+    EXPECT_EQ(cursesFunctionKeyCode(64), unmappedKey);
+    EXPECT_EQ(cursesFunctionKeyCode(0), unmappedKey);
+}
+
+TEST(TerminalKeys, NonAsciiCharactersAsBytesOfTheInputCodePage) {
+    EXPECT_EQ(typedCharacterKey(U'č', encodingKamenicky), 0x87);
+    EXPECT_EQ(typedCharacterKey(U'Č', encodingLatin2), 0xAC);
+    EXPECT_EQ(typedCharacterKey(U'ř', encodingAscii7), 'r');  // the base letter
+    EXPECT_EQ(typedCharacterKey(U'€', encodingKamenicky), -1);  // not delivered
+    EXPECT_EQ(typedCharacterKey(U'x', encodingLatin2), 0x2D78);
+}
+
+TEST(TerminalKeys, LinuxConsoleShiftState) {
+    constexpr int ctrl = 1 << 2, alt = 1 << 3, shift = 1;
+    EXPECT_EQ(withLinuxShiftState(keys::up, ctrl), keys::ctrlUp);
+    EXPECT_EQ(withLinuxShiftState(keys::pageDown, ctrl), keys::ctrlPageDown);
+    EXPECT_EQ(withLinuxShiftState(keys::home, ctrl | shift), keys::ctrlHome);
+    EXPECT_EQ(withLinuxShiftState(keys::left, alt), 0x9B00);
+    EXPECT_EQ(withLinuxShiftState(keys::right, shift), keys::right);
+    EXPECT_EQ(withLinuxShiftState(keys::f1, ctrl), keys::f1);  // only cursor and paging keys
+    EXPECT_TRUE(isPlainNamedKey(keys::del));
+    EXPECT_FALSE(isPlainNamedKey(keys::ctrlUp));
+}
+
+TEST(TerminalKeys, EscapeSequenceEnds) {
+    EXPECT_FALSE(escapeSequenceComplete(""));
+    EXPECT_FALSE(escapeSequenceComplete("["));
+    EXPECT_FALSE(escapeSequenceComplete("[1;5"));
+    EXPECT_TRUE(escapeSequenceComplete("[1;5A"));
+    EXPECT_TRUE(escapeSequenceComplete("[99~"));
+    EXPECT_FALSE(escapeSequenceComplete("[["));
+    EXPECT_TRUE(escapeSequenceComplete("[[A"));
+    EXPECT_FALSE(escapeSequenceComplete("O"));
+    EXPECT_TRUE(escapeSequenceComplete("Ox"));
+    EXPECT_TRUE(escapeSequenceComplete("x"));  // Alt+x
+    EXPECT_TRUE(escapeSequenceComplete(std::string(16, '1')));  // garbage ends too
+    EXPECT_TRUE(escapeSequenceComplete("[" + std::string(15, '1')));
+}
+
+TEST(TerminalKeys, AltLetters) {
+    EXPECT_EQ(altKeyCode('x'), 0x2D00);
+    EXPECT_EQ(altKeyCode('X'), 0x2D00);
+    EXPECT_EQ(altKeyCode('1'), 0x0200);
+    EXPECT_EQ(altKeyCode('%'), unmappedKey);
+}
