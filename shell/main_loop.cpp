@@ -140,8 +140,8 @@ void showDatePage() {
 
 }  // namespace
 
+// The keyboard paints the screen before it waits.
 KeyCode readKey() {
-    platform::screen().present();
     return platform::keyboard().readKey();
 }
 
@@ -153,6 +153,7 @@ void dispatchKey(KeyCode key) {
 
 void exitSequence() {
     closeYearFile();
+    // The diary is saved here once its store is part of the program.
     platform::endProgram(0);
 }
 
