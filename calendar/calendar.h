@@ -17,6 +17,8 @@ inline bool operator==(const CalendarDate& a, const CalendarDate& b) {
 extern CalendarDate currentDate;
 extern const std::uint8_t monthLengths[13];  // index 1..12
 
+// Puts currentDate in its initial state: today.
+void initCalendar();
 CalendarDate readToday();
 void goToday();
 std::uint8_t daysInMonth(std::uint8_t month, std::uint16_t year);

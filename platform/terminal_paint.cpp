@@ -20,7 +20,11 @@ CellStyle cellStyle(std::uint8_t attribute, int terminalColours) {
         style.foreground = ansiColour(foreground);
         style.background = ansiColour(background);
         style.bold = (foreground & 8) != 0;
-        style.pair = 1 + (foreground & 7) + background * 8;
+        // Terminals with eight colours often have only 64 pairs: pair 0 (the default,
+        // set to light grey on black) takes light grey on black, pair 7 black on black.
+        style.pair = (foreground & 7) + background * 8;
+        if (style.pair == 7) style.pair = 0;
+        else if (style.pair == 0) style.pair = 7;
     } else {
         // Without colours: bright as bold; a light background (the chosen entry) reversed.
         style.bold = (foreground & 8) != 0;
@@ -33,7 +37,7 @@ CellStyle cellStyle(std::uint8_t attribute, int terminalColours) {
 }
 
 int colourPairsNeeded(int terminalColours) {
-    if (terminalColours >= 16) return 128;
+    if (terminalColours >= 16) return 129;
     if (terminalColours >= 8) return 64;
     return 0;
 }

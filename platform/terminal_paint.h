@@ -23,12 +23,12 @@ struct CellStyle {
     bool bold = false;
     bool blink = false;
     bool reverse = false;  // only without colours
-    int pair = 0;  // the colour pair that gives foreground on background
+    int pair = 0;  // the colour pair that gives foreground on background (0: the default)
 };
 
 // terminalColours: 16 or more, 8, or 0 for a terminal without colours.
 CellStyle cellStyle(std::uint8_t attribute, int terminalColours);
-// The number of colour pairs cellStyle uses (they run from 1).
+// The colour pairs the terminal must have for cellStyle: its pairs are below this.
 int colourPairsNeeded(int terminalColours);
 
 // Where the screen's top-left cell lies in a terminal of the given size; fits is

@@ -56,12 +56,14 @@ void TerminalScreen::startCurses() {
 
     colours = 0;
     if (has_colors() && start_color() == OK) {
-        if (COLORS >= 16 && COLOR_PAIRS > terminal::colourPairsNeeded(16)) colours = 16;
-        else if (COLORS >= 8 && COLOR_PAIRS > terminal::colourPairsNeeded(8)) colours = 8;
+        if (COLORS >= 16 && COLOR_PAIRS >= terminal::colourPairsNeeded(16)) colours = 16;
+        else if (COLORS >= 8 && COLOR_PAIRS >= terminal::colourPairsNeeded(8)) colours = 8;
     }
     if (colours > 0) {
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         for (int attribute = 0; attribute < 128; ++attribute) {
             terminal::CellStyle style = terminal::cellStyle(static_cast<std::uint8_t>(attribute), colours);
+            if (style.pair == 0) continue;  // the default pair, light grey on black
             init_pair(static_cast<short>(style.pair), static_cast<short>(style.foreground),
                       static_cast<short>(style.background));
         }

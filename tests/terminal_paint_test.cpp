@@ -46,8 +46,11 @@ TEST(TerminalPaint, EachColourCombinationHasItsOwnPair) {
         std::map<int, std::pair<int, int>> pairs;
         for (int attribute = 0; attribute < 256; ++attribute) {
             CellStyle style = cellStyle(static_cast<std::uint8_t>(attribute), colours);
-            ASSERT_GE(style.pair, 1);
-            ASSERT_LE(style.pair, colourPairsNeeded(colours));
+            ASSERT_GE(style.pair, 0);
+            ASSERT_LT(style.pair, colourPairsNeeded(colours));
+            if (style.pair == 0) {
+                EXPECT_EQ(std::make_pair(style.foreground, style.background), std::make_pair(7, 0));
+            }
             auto [it, fresh] = pairs.emplace(style.pair, std::make_pair(style.foreground, style.background));
             EXPECT_EQ(it->second, std::make_pair(style.foreground, style.background)) << attribute;
         }

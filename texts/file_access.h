@@ -37,6 +37,7 @@ struct TextFile {
     std::uint16_t bufferEnd = 0;       // bytes in the buffer when reading
     bool endOfFile = false;            // a Ctrl+Z or the end of the file was reached
     IoStatus writeFailure = ioOk;      // the first failed write since the file was opened
+    IoStatus readFailure = ioOk;       // a failed read, which ended the file early
 
     unsigned char* buffer() { return heapBuffer != nullptr ? heapBuffer : builtInBuffer; }
 };

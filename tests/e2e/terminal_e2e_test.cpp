@@ -1,0 +1,249 @@
+// The terminal platform end to end: a probe program on it in a pseudo-terminal.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/e2e/pty_session.h"
+
+using e2e::PtySession;
+
+namespace {
+
+class TerminalPlatformE2E : public ::testing::Test {
+protected:
+    e2e::TempDirectory directory;
+    std::string probe;
+
+    void SetUp() override { probe = directory.copyIn(TERMINAL_PROBE, "probe"); }
+
+    // Starts the probe and waits for its first screen.
+    void start(PtySession& session) {
+        ASSERT_TRUE(session.start(probe, {}, directory.path()));
+        ASSERT_TRUE(session.waitForText("PROBE")) << session.screenText();
+    }
+
+    static std::string keyLine(const char* code, int count) {
+        char line[40];
+        std::snprintf(line, sizeof line, "KEY %s N %d ", code, count);
+        return line;
+    }
+
+    static void expectRestored(const PtySession& session) {
+        EXPECT_FALSE(session.alternateScreen);
+        EXPECT_TRUE(session.cursorVisible);
+        termios modes = session.modes();
+        EXPECT_TRUE(modes.c_lflag & ECHO);
+        EXPECT_TRUE(modes.c_lflag & ICANON);
+        EXPECT_TRUE(modes.c_lflag & ISIG);
+    }
+};
+
+TEST_F(TerminalPlatformE2E, CellsInPcColoursAndGlyphs) {
+    PtySession session(25, 80);
+    start(session);
+    EXPECT_TRUE(session.alternateScreen);
+    struct Case {
+        int row, column;
+        const char* text;
+        int foreground, background;
+    };
+    const Case cases[] = {
+        {0, 0, "P", 15, 4},   // bright white on blue
+        {1, 0, "R", 9, 1},    // bright red on red: PC red is ANSI 1
+        {1, 1, "Y", 11, 4},   // yellow on blue
+        {1, 2, "G", 0, 7},    // black on light grey
+        {1, 3, "č", 7, 0},    // 87h in Kamenický
+        {1, 4, "─", 7, 0},    // C4h box drawing
+        {1, 5, "■", 7, 0},    // FEh
+        {10, 40, " ", 7, 0},  // a blank cell
+        {24, 79, "#", 15, 4}, // the last cell
+    };
+    for (const Case& c : cases) {
+        e2e::CellView cell = session.cell(c.row, c.column);
+        EXPECT_EQ(cell.text, c.text) << c.row << "," << c.column;
+        EXPECT_EQ(cell.foreground, c.foreground) << c.row << "," << c.column;
+        EXPECT_EQ(cell.background, c.background) << c.row << "," << c.column;
+    }
+}
+
+TEST_F(TerminalPlatformE2E, ScreenCentredInALargerTerminal) {
+    PtySession session(31, 100);
+    start(session);
+    EXPECT_EQ(session.cell(3, 10).text, "P");
+    EXPECT_EQ(session.cell(27, 10).text, "#");
+    EXPECT_EQ(session.cell(27, 89).text, "#");
+    EXPECT_EQ(session.cell(27, 9).text, " ");
+    EXPECT_EQ(session.cell(27, 90).text, " ");
+    EXPECT_EQ(session.cell(0, 0).background, 0);  // black around the screen
+    EXPECT_EQ(session.cell(30, 99).background, 0);
+}
+
+TEST_F(TerminalPlatformE2E, KeysArriveAsBiosCodes) {
+    PtySession session(25, 80);
+    start(session);
+    struct Case {
+        const char* bytes;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"\x1b[1;5A", "8DE0"}, {"\x1b[1;5B", "91E0"}, {"\x1b[1;5D", "73E0"}, {"\x1b[1;5C", "74E0"},
+        {"\x1b[1;5H", "77E0"}, {"\x1b[1;5F", "75E0"}, {"\x1b[5;5~", "84E0"}, {"\x1b[6;5~", "76E0"},
+        {"\x1b[1;5P", "5E00"}, {"\x1bOP", "3B00"},    {"\x1bOQ", "3C00"},    {"\x1bOR", "3D00"},
+        {"\x1bOS", "3E00"},    {"\x1bOA", "48E0"},    {"\x1b[B", "50E0"},    {"\x1bOD", "4BE0"},
+        {"\x1bOC", "4DE0"},    {"\x1bOH", "47E0"},    {"\x1bOF", "4FE0"},    {"\x1b[5~", "49E0"},
+        {"\x1b[6~", "51E0"},   {"\x1b[2~", "52E0"},   {"\x1b[3~", "53E0"},   {"\x03", "2E03"},
+        {"a", "1E61"},         {"Q", "1051"},         {"\t", "0F09"},        {"\x7f", "0E08"},
+        {" ", "3920"},         {"č", "0087"},         {"Ž", "0092"},         {"\x1b[99~", "FF00"},
+        {"\x1b", "011B"},      {"\x1a", "2C1A"},
+    };
+    int count = 0;
+    for (const Case& c : cases) {
+        session.type(c.bytes);
+        ASSERT_TRUE(session.waitForText(keyLine(c.code, ++count))) << "bytes " << (c.bytes + (c.bytes[0] == 27))
+                                                                    << "\n" << session.row(2);
+    }
+}
+
+TEST_F(TerminalPlatformE2E, CharactersWithoutAByteAreNotDelivered) {
+    PtySession session(25, 80);
+    start(session);
+    session.type("€");
+    session.type("a");
+    EXPECT_TRUE(session.waitForText(keyLine("1E61", 1))) << session.row(2);
+    // The keyboard's code page decides the byte.
+    session.type("k");
+    ASSERT_TRUE(session.waitForText(keyLine("256B", 2)));
+    session.type("č");
+    EXPECT_TRUE(session.waitForText(keyLine("009F", 3))) << session.row(2);
+}
+
+TEST_F(TerminalPlatformE2E, SequenceSplitAcrossReads) {
+    PtySession session(25, 80);
+    start(session);
+    session.type("\x1b[1;");
+    session.pump(3);
+    session.type("5B");
+    EXPECT_TRUE(session.waitForText(keyLine("91E0", 1))) << session.row(2);
+}
+
+TEST_F(TerminalPlatformE2E, EnterEndsAndTheTerminalIsRestored) {
+    PtySession session(25, 80);
+    start(session);
+    termios during = session.modes();
+    EXPECT_FALSE(during.c_lflag & ECHO);
+    EXPECT_FALSE(during.c_lflag & ICANON);
+    EXPECT_FALSE(during.c_lflag & ISIG);  // Ctrl+C is a key
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+    expectRestored(session);
+    EXPECT_NE(session.screenText().find("before"), std::string::npos);  // the user's screen is back
+}
+
+TEST_F(TerminalPlatformE2E, LinuxConsoleIsLeftClearWithTheCursorOnTheLastLine) {
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.start(probe, {}, directory.path(), {"TERM=linux"}));
+    ASSERT_TRUE(session.waitForText("PROBE")) << session.screenText();
+    EXPECT_FALSE(session.alternateScreen);  // the console has none
+    EXPECT_TRUE(session.cell(0, 0).bold);   // eight colours: bright is bold
+    EXPECT_EQ(session.cell(0, 0).foreground, 7);
+    EXPECT_EQ(session.cell(0, 0).background, 4);
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+    EXPECT_EQ(session.screenText().find("PROBE"), std::string::npos) << session.screenText();
+    EXPECT_EQ(session.cursor().row, 24);
+    EXPECT_TRUE(session.cursorVisible);
+    EXPECT_TRUE(session.modes().c_lflag & ECHO);
+}
+
+TEST_F(TerminalPlatformE2E, CloseRequestAnswersZeroAtEveryRead) {
+    for (int signalNumber : {SIGTERM, SIGHUP}) {
+        PtySession session(25, 80);
+        start(session);
+        session.signal(signalNumber);
+        // The probe ends at the second key 0 in a row.
+        EXPECT_EQ(session.waitExit(), 5) << signalNumber;
+        if (signalNumber == SIGTERM) expectRestored(session);
+    }
+}
+
+TEST_F(TerminalPlatformE2E, FatalSignalRestoresTheTerminal) {
+    PtySession session(25, 80);
+    start(session);
+    session.type("s");
+    EXPECT_EQ(session.waitExit(), -2 - SIGSEGV);
+    expectRestored(session);
+}
+
+TEST_F(TerminalPlatformE2E, ErrorMessageWrittenAgainAfterTheScreenIsBack) {
+    PtySession session(25, 80);
+    start(session);
+    session.type("e");
+    EXPECT_EQ(session.waitExit(), 3);
+    expectRestored(session);
+    EXPECT_NE(session.screenText().find("CHYBA! Zkouška"), std::string::npos) << session.screenText();
+}
+
+TEST_F(TerminalPlatformE2E, TooSmallTerminalShowsANoticeUntilLargeEnough) {
+    PtySession session(20, 70);
+    ASSERT_TRUE(session.start(probe, {}, directory.path()));
+    ASSERT_TRUE(session.waitForText("80 × 25")) << session.screenText();
+    EXPECT_EQ(session.screenText().find("PROBE"), std::string::npos);
+    session.resize(25, 80);
+    ASSERT_TRUE(session.waitForText("PROBE")) << session.screenText();
+    EXPECT_EQ(session.screenText().find("80 × 25"), std::string::npos);
+    session.resize(25, 79);
+    EXPECT_TRUE(session.waitForText("80 × 25")) << session.screenText();
+    session.resize(26, 90);
+    EXPECT_TRUE(session.waitForText("PROBE")) << session.screenText();
+    EXPECT_EQ(session.cell(0, 5).text, "P");
+}
+
+TEST_F(TerminalPlatformE2E, BellAndOneBellPerToneSequence) {
+    PtySession session(25, 80);
+    start(session);
+    session.type("b");
+    ASSERT_TRUE(session.waitForText(keyLine("3062", 1)));
+    session.settle();
+    EXPECT_EQ(session.bells, 1);
+    session.type("t");
+    ASSERT_TRUE(session.waitForText(keyLine("1474", 2)));
+    session.settle();
+    EXPECT_EQ(session.bells, 2);
+}
+
+TEST_F(TerminalPlatformE2E, CursorShownOrOnlyMoved) {
+    PtySession session(25, 80);
+    start(session);
+    EXPECT_FALSE(session.cursorVisible);
+    session.type("c");
+    ASSERT_TRUE(session.waitForText(keyLine("2E63", 1)));
+    session.settle();
+    EXPECT_TRUE(session.cursorVisible);
+    EXPECT_EQ(session.cursor().row, 10);
+    EXPECT_EQ(session.cursor().column, 10);
+    session.type("h");
+    ASSERT_TRUE(session.waitForText(keyLine("2368", 2)));
+    session.settle();
+    EXPECT_FALSE(session.cursorVisible);
+    EXPECT_EQ(session.cursor().row, 12);  // hidden, but where screen readers look
+    EXPECT_EQ(session.cursor().column, 12);
+}
+
+TEST_F(TerminalPlatformE2E, OnlyChangesAreSentAndNothingWhileWaiting) {
+    PtySession session(25, 80);
+    start(session);
+    session.settle();
+    std::size_t before = session.output.size();
+    session.pump(300);
+    EXPECT_EQ(session.output.size(), before);  // idle: nothing is redrawn
+    session.type("a");
+    ASSERT_TRUE(session.waitForText(keyLine("1E61", 1)));
+    session.settle();
+    // One short row changed: far less than a repaint of the screen's 2000 cells.
+    EXPECT_LT(session.output.size() - before, 80u);
+}
+
+}  // namespace
