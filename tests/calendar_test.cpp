@@ -185,6 +185,36 @@ TEST_F(CalendarTest, MonthAndYearStepsAgreeWithTheClampingRule) {
     }
 }
 
+TEST_F(CalendarTest, BackwardAndYearStepsAgreeWithTheClampingRule) {
+    using namespace std::chrono;
+    struct Move {
+        Step step;
+        int monthDelta, yearDelta;
+    };
+    const Move moves[] = {{prevMonth, -1, 0}, {nextYear, 0, 1}, {prevYear, 0, -1}};
+    for (const Move& move : moves) {
+        for (int y = 1901; y <= 2099; ++y) {
+            for (unsigned m = 1; m <= 12; ++m) {
+                unsigned length = unsigned((year{y} / month{m} / last).day());
+                for (unsigned d = 1; d <= length; ++d) {
+                    year_month target = year{y} / month{m} + months{move.monthDelta} + years{move.yearDelta};
+                    // The limit years hold: a step out of them wraps inside the year or stays.
+                    if (int(target.year()) < 1901 || int(target.year()) > 2099)
+                        target = move.yearDelta != 0 ? year{y} / month{m} : year{y} / target.month();
+                    unsigned targetLength = unsigned((target / last).day());
+                    unsigned expectedDay = (d == length || d > targetLength) ? targetLength : d;
+                    currentDate = {static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
+                    move.step();
+                    ASSERT_EQ(show(currentDate), std::to_string(expectedDay) + "." +
+                                                     std::to_string(unsigned(target.month())) + "." +
+                                                     std::to_string(int(target.year())))
+                        << "step " << move.monthDelta << "/" << move.yearDelta << " from " << d << "." << m << "." << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CalendarTest, DateTextHasNoLeadingZeros) {
     struct Case {
         CalendarDate date;

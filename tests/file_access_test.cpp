@@ -114,6 +114,9 @@ TEST_F(FileAccess, ReportingFlags) {
 }
 
 TEST_F(FileAccess, AMissingFileOnTheProgramScreenIsReportedOnAFreshLineAndKeptForAfterExit) {
+    static int handlersRun;
+    handlersRun = 0;
+    platform::registerExitHandler([] { ++handlersRun; });
     host.screen.enterProgramMode();
     setCursorPosition(0x0A05);
     std::string name = path("DIAR.TXT");
@@ -124,6 +127,7 @@ TEST_F(FileAccess, AMissingFileOnTheProgramScreenIsReportedOnAFreshLineAndKeptFo
         EXPECT_EQ(ended.exitCode, 3);
     }
     EXPECT_EQ(lastIoStatus, 2);
+    EXPECT_EQ(handlersRun, 1) << "the exit handlers run as at a normal end";
     std::string message = "CHYBA! Soubor " + name + " nebyl nalezen!";
     EXPECT_EQ(host.screenRow(11), message + std::string(80 - message.size(), ' '));
     EXPECT_EQ(cursorPosition(), 0x0C00);
@@ -169,7 +173,15 @@ TEST_F(FileAccess, FileStatusMapsPosixFailuresAndLeavesNothingOpen) {
 template <typename Body>
 int inChild(Body body) {
     pid_t child = fork();
-    if (child == 0) _exit(body());
+    if (child == 0) {
+        // The child never returns into the test runner, not even by an exception.
+        int result = 97;
+        try {
+            result = body();
+        } catch (...) {
+        }
+        _exit(result);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -190,6 +202,34 @@ TEST_F(FileAccess, AFileWithoutReadPermissionIsAccessDenied) {
     });
     if (result == childCannot) GTEST_SKIP() << "cannot drop to an unprivileged user";
     EXPECT_EQ(result, 5);
+}
+
+TEST_F(FileAccess, AReadOnlyFileCannotBeAppendedToNorOverwritten) {
+    host.writeFile("DIAR.TXT", "a\r\n");
+    ASSERT_EQ(chmod(path("DIAR.TXT").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(host.directory.c_str(), 0755), 0);
+    int appended = inChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return childCannot;
+        TextFile writer;
+        openTextForAppend(path("DIAR.TXT"), writer, 10240);
+        // The open after the test fails without a report: the caller decides.
+        return host.streams.error.empty() && writer.mode == TextFileMode::closed ? int(lastIoStatus) : 98;
+    });
+    if (appended == childCannot) GTEST_SKIP() << "cannot drop to an unprivileged user";
+    EXPECT_EQ(appended, 5);
+
+    int created = inChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return childCannot;
+        fileErrorsFatal = false;
+        host.keyboard.type({0x1559});
+        TextFile writer;
+        createText(path("DIAR.TXT"), writer, 10240);
+        std::string expected = "Soubor " + path("DIAR.TXT") + " již exitstuje! Přepsat (a/n) ?\bano\r\n" +
+                               "CHYBA! Soubor " + path("DIAR.TXT") + " je pouze ke čtení!\r\n\a";
+        return host.streams.error == expected ? int(lastIoStatus) : 98;
+    });
+    EXPECT_EQ(created, 5);
+    EXPECT_EQ(host.readFile("DIAR.TXT"), "a\r\n");
 }
 
 TEST_F(FileAccess, CreatingOnAReadOnlyFileSystemIsWriteProtected) {
@@ -309,6 +349,33 @@ TEST_F(FileAccess, WriteLineEndsEveryLineInCrLfThroughAnyBuffer) {
         expected += "\r\n";
         EXPECT_EQ(closeText(file), ioOk);
         EXPECT_EQ(host.readFile("w.txt"), expected) << bufferSize;
+    }
+}
+
+TEST_F(FileAccess, LinesComeBackAsTheyWereWrittenWhateverTheBuffers) {
+    std::uint32_t seed = 12345;
+    auto random = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) {
+        std::string line(random(300), ' ');
+        for (char& c : line) {
+            do c = static_cast<char>(random(256));
+            while (c == '\r' || c == 26);  // the two bytes a line cannot hold
+        }
+        lines.push_back(line);
+    }
+    std::vector<std::string> expected;
+    for (const std::string& line : lines) expected.push_back(line.substr(0, 255));
+    overwriteWithoutAsking = true;
+    for (std::uint16_t writeBuffer : {std::uint16_t(0), std::uint16_t(512), std::uint16_t(10240)}) {
+        createText(path("r.txt"), file, writeBuffer);
+        for (const std::string& line : lines) ASSERT_EQ(writeLine(file, line), ioOk);
+        ASSERT_EQ(closeText(file), ioOk);
+        for (std::uint16_t readBuffer : {std::uint16_t(0), std::uint16_t(777), std::uint16_t(10240)})
+            EXPECT_EQ(readAllLines("r.txt", readBuffer), expected) << writeBuffer << " / " << readBuffer;
     }
 }
 

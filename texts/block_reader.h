@@ -16,6 +16,11 @@ struct BlockReader {
     std::int32_t blockStart = 0;
     unsigned char* buffer = nullptr;
     bool atEnd = true;
+    // The block whose bytes the buffer holds; it stays there when a fill at the end of
+    // the file reads nothing, so that a seek back into it needs no disk access.
+    std::int32_t heldStart = 0;
+    std::uint16_t heldCount = 0;
+    std::int32_t filePosition = 0;  // where the next read from the file starts; -1 unknown
 };
 
 extern double memoryBudget;    // 1.0 while no reader buffer is claimed

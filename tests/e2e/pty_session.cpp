@@ -194,6 +194,10 @@ void PtySession::type(std::string_view bytes) {
 }
 
 bool PtySession::readSome(int timeoutMs) {
+    if (master < 0) {
+        if (timeoutMs > 0) poll(nullptr, 0, timeoutMs);
+        return false;
+    }
     pollfd ready{master, POLLIN, 0};
     if (poll(&ready, 1, timeoutMs) <= 0) return false;
     char buffer[8192];
@@ -266,6 +270,11 @@ int PtySession::waitExit(int timeoutMs) {
 
 void PtySession::signal(int signalNumber) {
     if (child > 0) kill(child, signalNumber);
+}
+
+void PtySession::hangUp() {
+    if (master >= 0) close(master);
+    master = -1;
 }
 
 void PtySession::resize(int rows, int columns) {

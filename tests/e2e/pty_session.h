@@ -69,6 +69,8 @@ public:
     // signal ended it.
     int waitExit(int timeoutMs = 5000);
     void signal(int signalNumber);
+    // Closes the terminal as a closed terminal window does: the program gets SIGHUP.
+    void hangUp();
     void resize(int rows, int columns);
 
     std::string row(int r) const;

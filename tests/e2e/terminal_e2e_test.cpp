@@ -120,6 +120,23 @@ TEST_F(TerminalPlatformE2E, CharactersWithoutAByteAreNotDelivered) {
     EXPECT_TRUE(session.waitForText(keyLine("009F", 3))) << session.row(2);
 }
 
+TEST_F(TerminalPlatformE2E, KeysBeforeTheProgramsScreenIsUp) {
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.start(probe, {"early"}, directory.path()));
+    ASSERT_TRUE(session.waitForText("before"));
+    session.pump(100);
+    session.type("a");
+    ASSERT_TRUE(session.waitForText("EARLY 1E61")) << session.screenText();
+    EXPECT_EQ(session.screenText().find("a"), std::string::npos);  // not echoed
+    session.type("č");
+    ASSERT_TRUE(session.waitForText("PROBE"));
+    EXPECT_NE(session.output.find("EARLY 0087"), std::string::npos);
+    EXPECT_FALSE(session.modes().c_lflag & ECHO);
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+    expectRestored(session);
+}
+
 TEST_F(TerminalPlatformE2E, SequenceSplitAcrossReads) {
     PtySession session(25, 80);
     start(session);
@@ -167,6 +184,13 @@ TEST_F(TerminalPlatformE2E, CloseRequestAnswersZeroAtEveryRead) {
         EXPECT_EQ(session.waitExit(), 5) << signalNumber;
         if (signalNumber == SIGTERM) expectRestored(session);
     }
+}
+
+TEST_F(TerminalPlatformE2E, AVanishedTerminalDoesNotStopTheExitPath) {
+    PtySession session(25, 80);
+    start(session);
+    session.hangUp();
+    EXPECT_EQ(session.waitExit(), 5);
 }
 
 TEST_F(TerminalPlatformE2E, FatalSignalRestoresTheTerminal) {

@@ -6,6 +6,8 @@
 //   h          hides it at row 12, col 12  e   writes an error message, ends with 3
 //   s          crashes (SIGSEGV)           t   a tone sequence (two tones, one bell)
 //   k          the code page of typed characters becomes Latin2
+// With the argument "early" it first reads two keys before its screen is up and
+// writes their codes to standard output.
 
 #include <unistd.h>
 
@@ -32,6 +34,13 @@ void leave() { platform::screen().leaveProgramMode(); }
 int main(int argc, char** argv) {
     platform::installTerminalPlatform(argc, argv);
     platform::consoleWrite(platform::ConsoleHandle::output, "before\r\n");
+    if (argc > 1 && std::string_view(argv[1]) == "early") {
+        for (int i = 0; i < 2; ++i) {
+            char line[40];
+            std::snprintf(line, sizeof line, "EARLY %04X\r\n", platform::keyboard().readKey());
+            platform::consoleWrite(platform::ConsoleHandle::output, line);
+        }
+    }
     platform::TextScreen& screen = platform::screen();
     screen.enterProgramMode();
     platform::registerExitHandler(leave);

@@ -1,0 +1,505 @@
+#include "diary/diary_store.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "texts/file_access.h"
+
+DiaryStore diaryStore;
+
+namespace {
+
+constexpr unsigned char ctrlZ = 26;
+constexpr std::string_view recordNames = "$DEL $UPD ";
+// An update record that names no slot: it cancels an update left waiting for its text.
+constexpr std::string_view updateWithoutSlot = "[$UPD---]";
+
+DiaryStore& store = diaryStore;
+
+bool succeeded() { return store.status == DiaryStatus::ok; }
+
+// Memory rule: a text of length n needs a free block larger than n bytes.
+bool memoryAllows(std::size_t length) { return platform::heap().largestFreeBlock() > length; }
+
+std::string_view textOf(const unsigned char* block) {
+    return {reinterpret_cast<const char*>(block + 1), block[0]};
+}
+
+unsigned char* newText(std::string_view text) {
+    auto* block = static_cast<unsigned char*>(platform::heap().allocate(static_cast<std::uint32_t>(text.size() + 1)));
+    block[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(block + 1, text.data(), text.size());
+    return block;
+}
+
+void copyText(Text255& text, const unsigned char* block) {
+    text.length = block[0];
+    std::memcpy(text.data, block + 1, block[0]);
+}
+
+void freeText(unsigned char*& block) {
+    if (block == nullptr) return;
+    platform::heap().release(block, block[0] + 1u);
+    block = nullptr;
+}
+
+Text255 converted(std::string_view text, EncodingId from, EncodingId to) {
+    Text255 result(text);
+    if (from != to) {
+        TranslationMap map;
+        buildMap(map, from, to);
+        applyMap(result.data, map, result.length);
+    }
+    return result;
+}
+
+// A text that the next load would not read back as the entry it is.
+bool isRecordLike(std::string_view text) {
+    if (classifyDiaryLine(text).kind != DiaryLineKind::data) return true;
+    return text.find(static_cast<char>(ctrlZ)) != std::string_view::npos || text.find('\r') != std::string_view::npos;
+}
+
+// Characters 6 to 8 of a record as a slot number: leading spaces skipped, then digits only.
+int slotNumber(std::string_view line) {
+    std::string_view digits = line.size() > 5 ? line.substr(5, 3) : std::string_view();
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+    if (digits.empty()) return -1;
+    int number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+Text255 recordLine(std::string_view kind, std::uint16_t index) {
+    Text255 line("[");
+    line.append(kind);
+    line.push_back(static_cast<unsigned char>('0' + index / 100 % 10));
+    line.push_back(static_cast<unsigned char>('0' + index / 10 % 10));
+    line.push_back(static_cast<unsigned char>('0' + index % 10));
+    line.push_back(']');
+    return line;
+}
+
+std::string directoryPart(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The new file of a rewrite: the diary's name with its last character changed, so that it
+// lies in the same directory and is no longer than the diary's name.
+std::string temporaryNameFor(const std::string& path) {
+    std::string temporary = path;
+    temporary.back() = temporary.back() == '~' ? '$' : '~';
+    return temporary;
+}
+
+// Where appending starts: the file is cut at its first Ctrl+Z, and `end` is its length
+// then. `needsLineEnd` tells that the last line has no line end, so that a line appended
+// directly would join it.
+bool prepareForAppend(const std::string& path, std::int64_t& end, bool& needsLineEnd) {
+    platform::Files& files = platform::files();
+    int handle = -1;
+    if (files.open(path, platform::OpenMode::readOnly, handle) != 0) return false;
+    unsigned char buffer[4096];
+    std::int64_t position = 0;
+    std::int64_t cut = -1;
+    unsigned char last = 0, beforeLast = 0;
+    bool readFailed = false;
+    while (cut < 0) {
+        std::uint32_t got = 0;
+        if (files.read(handle, buffer, sizeof buffer, got) != 0) {
+            readFailed = true;
+            break;
+        }
+        if (got == 0) break;
+        for (std::uint32_t i = 0; i < got; ++i) {
+            if (buffer[i] == ctrlZ) {
+                cut = position + i;
+                break;
+            }
+            beforeLast = last;
+            last = buffer[i];
+        }
+        position += got;
+    }
+    files.close(handle);
+    if (readFailed) return false;
+    end = cut >= 0 ? cut : position;
+    if (cut >= 0) {
+        if (files.open(path, platform::OpenMode::readWrite, handle) != 0) return false;
+        platform::DosError truncated = files.truncate(handle, cut);
+        platform::DosError closed = files.close(handle);
+        if (truncated != 0 || closed != 0) return false;
+    }
+    needsLineEnd = end > 0 && last != '\r' && !(last == '\n' && end > 1 && beforeLast == '\r');
+    return true;
+}
+
+// Takes the file back to the given length after a journal record failed midway.
+bool cutBack(const std::string& path, std::int64_t length) {
+    platform::Files& files = platform::files();
+    int handle = -1;
+    if (files.open(path, platform::OpenMode::readWrite, handle) != 0) return false;
+    platform::DosError truncated = files.truncate(handle, length);
+    platform::DosError closed = files.close(handle);
+    return truncated == 0 && closed == 0;
+}
+
+void journalFailed(bool fileLeftWhole) {
+    store.status = DiaryStatus::cannotWrite;
+    // In a store that holds the whole file, the rewrite at the end of the run takes the
+    // place of this record and of all later ones. A store that does not hold the whole
+    // file cannot be rewritten; its slot numbers still agree with the file's as long as
+    // the file was left whole, so its later records may still be written.
+    if (store.wholeFile || !fileLeftWhole) store.journalStopped = true;
+    if (store.wholeFile) store.rewriteNeeded = true;
+}
+
+// Appends lines to the diary file, all or nothing: the record lines that are not empty,
+// then the data line.
+bool appendToFile(std::string_view header, std::string_view record, std::string_view data, bool cancelPendingUpdate) {
+    if (store.status == DiaryStatus::replaying) {
+        store.status = DiaryStatus::journalSuppressed;
+        return false;
+    }
+    if (store.journalStopped || store.fileName.empty()) {
+        journalFailed(true);
+        return false;
+    }
+    std::string path(store.fileName.view());
+    std::int64_t start = 0;
+    bool needsLineEnd = false;
+    TextFile file;
+    IoStatus present = fileStatus(path);
+    if (present == ioOk) {
+        if (!prepareForAppend(path, start, needsLineEnd)) {
+            journalFailed(true);
+            return false;
+        }
+        openTextForAppend(path, file, 0);
+    } else if (present == platform::dosFileNotFound) {
+        createText(path, file, 0);
+    } else {
+        // The file is there but cannot be read: creating it anew would destroy it.
+        journalFailed(true);
+        return false;
+    }
+    if (lastIoStatus != ioOk) {
+        journalFailed(true);
+        return false;
+    }
+    IoStatus written = ioOk;
+    if (needsLineEnd) written = writeLine(file, "");
+    if (cancelPendingUpdate && store.updatePendingAtEnd && written == ioOk) written = writeLine(file, updateWithoutSlot);
+    if (!header.empty() && written == ioOk) written = writeLine(file, header);
+    if (!record.empty() && written == ioOk) written = writeLine(file, record);
+    if (written == ioOk) written = writeLine(file, data);
+    IoStatus closed = closeText(file);
+    if (written != ioOk || closed != ioOk) {
+        journalFailed(cutBack(path, start));
+        return false;
+    }
+    if (cancelPendingUpdate) store.updatePendingAtEnd = false;
+    store.status = DiaryStatus::ok;
+    return true;
+}
+
+bool indexOutOfRange(std::uint16_t index) {
+    if (index < store.count) return false;
+    store.status = DiaryStatus::badIndex;
+    return true;
+}
+
+void resetStore() {
+    for (unsigned char*& block : store.lines) freeText(block);
+    store.fileName.clear();
+    store.count = 0;
+    for (EncodingId& encoding : store.encodings) encoding = encodingKamenicky;
+    store.cursor = 0;
+    store.status = DiaryStatus::ok;
+    store.wholeFile = true;
+    store.journalStopped = false;
+    store.rewriteNeeded = false;
+    store.fileEndEncoding = encodingKamenicky;
+    store.updatePendingAtEnd = false;
+}
+
+}  // namespace
+
+DiaryLineInfo classifyDiaryLine(std::string_view line) {
+    DiaryLineInfo info;
+    if (line.size() < 3 || line[0] != '[') return info;
+    std::size_t close = line.find(']');
+    if (close == std::string_view::npos || close < 2) return info;
+    EncodingId encoding = encodingFromLetter(static_cast<unsigned char>(line[1]));
+    if (encoding != noEncoding) {
+        info.kind = DiaryLineKind::header;
+        info.encoding = encoding;
+        return info;
+    }
+    std::size_t at = recordNames.find(line.substr(1, 4));
+    if (at == std::string_view::npos) return info;
+    info.kind = at < 4 ? DiaryLineKind::deleteRecord : DiaryLineKind::updateRecord;
+    info.slot = slotNumber(line);
+    return info;
+}
+
+Text255 encodingHeader(EncodingId encoding) {
+    Text255 header("[");
+    if (encoding == encodingKoi8cs) header.push_back('8');
+    header.append(encodingNames[encoding]);
+    header.push_back(']');
+    return header;
+}
+
+void initDiaryStore() {
+    resetStore();
+    store.initialised = false;
+}
+
+void ensureDiaryStoreInitialised() {
+    if (store.initialised) return;
+    resetStore();
+    store.initialised = true;
+}
+
+bool load(std::string_view name) {
+    ensureDiaryStoreInitialised();
+    if (!name.empty()) store.fileName = name;
+    reportFileErrors = false;
+    if (store.fileName.empty()) {
+        store.status = DiaryStatus::cannotOpen;
+        return false;
+    }
+    TextFile file;
+    openTextForRead(store.fileName.view(), file, diaryBufferSize);
+    if (lastIoStatus != ioOk) {
+        store.status = DiaryStatus::cannotOpen;
+        // An absent file is an empty diary; one that is there but unreadable is not ours
+        // to replace.
+        store.wholeFile = lastIoStatus == platform::dosFileNotFound || lastIoStatus == platform::dosPathNotFound;
+        return false;
+    }
+    EncodingId block = encodingKamenicky;
+    TranslationMap map;
+    int pending = -1;
+    bool outOfMemory = false, outOfSlots = false, replayLost = false;
+    Text255 line;
+    while (readLine(file, line)) {
+        DiaryLineInfo info = classifyDiaryLine(line);
+        if (info.kind == DiaryLineKind::header) {
+            block = info.encoding;
+            if (block != encodingKamenicky) buildMap(map, block, encodingKamenicky);
+        } else if (info.kind == DiaryLineKind::deleteRecord) {
+            if (info.slot >= 0) {
+                store.status = DiaryStatus::replaying;
+                deleteLine(static_cast<std::uint16_t>(info.slot));
+            }
+        } else if (info.kind == DiaryLineKind::updateRecord) {
+            pending = info.slot;
+        } else if (pending >= 0) {
+            store.status = DiaryStatus::replaying;
+            if (!updateLine(static_cast<std::uint16_t>(pending), line) && store.status == DiaryStatus::noMemory)
+                replayLost = true;
+            pending = -1;
+        } else if (outOfMemory || outOfSlots) {
+            // Storing has stopped; the rest of the file is still read, so that the
+            // records of changes to the stored lines are applied.
+        } else if (store.count == diarySlots) {
+            outOfSlots = true;
+        } else if (!memoryAllows(line.size())) {
+            outOfMemory = true;
+        } else {
+            if (block != encodingKamenicky) applyMap(line.data, map, line.length);
+            store.lines[store.count] = newText(line);
+            store.encodings[store.count] = block;
+            ++store.count;
+        }
+    }
+    // A read that failed ended the file early: the rest of it is not in the store.
+    bool readFailed = file.readFailure != ioOk;
+    closeText(file);
+    store.status = readFailed    ? DiaryStatus::cannotOpen
+                   : outOfMemory ? DiaryStatus::noMemory
+                   : outOfSlots  ? DiaryStatus::full
+                                 : DiaryStatus::ok;
+    store.wholeFile = !readFailed && !outOfMemory && !outOfSlots && !replayLost;
+    store.fileEndEncoding = block;
+    store.updatePendingAtEnd = pending >= 0;
+    return succeeded();
+}
+
+bool writeJournal(std::string_view record, std::string_view data) { return appendToFile("", record, data, false); }
+
+bool appendLine(std::string_view text) {
+    if (store.count == diarySlots) {
+        store.status = DiaryStatus::full;
+        return false;
+    }
+    if (!store.wholeFile) {
+        // The unread part of the file would take the slot numbers first.
+        store.status = DiaryStatus::partlyLoaded;
+        return false;
+    }
+    EncodingId encoding = store.count > 0 ? store.encodings[store.count - 1] : encodingKamenicky;
+    Text255 inFile = converted(text, encodingKamenicky, encoding);
+    if (isRecordLike(inFile)) {
+        store.status = DiaryStatus::recordLike;
+        return false;
+    }
+    Text255 entry(text);
+    if (!memoryAllows(entry.size())) {
+        store.status = DiaryStatus::noMemory;
+        return false;
+    }
+    store.lines[store.count] = newText(entry);
+    store.encodings[store.count] = encoding;
+    Text255 header;
+    if (store.fileEndEncoding != encoding) header = encodingHeader(encoding);
+    if (appendToFile(header, "", inFile, true)) store.fileEndEncoding = encoding;
+    ++store.count;
+    return succeeded();
+}
+
+bool updateLine(std::uint16_t index, std::string_view text) {
+    if (indexOutOfRange(index)) return false;
+    Text255 entry(text);
+    if (isRecordLike(entry)) {
+        store.status = DiaryStatus::recordLike;
+        return false;
+    }
+    if (!memoryAllows(entry.size())) {
+        store.status = DiaryStatus::noMemory;
+        return false;
+    }
+    unsigned char*& slot = store.lines[index];
+    if (slot != nullptr && slot[0] != entry.size()) freeText(slot);
+    if (slot == nullptr || textOf(slot) != entry.view()) {
+        if (slot == nullptr) slot = newText(entry);
+        else std::memcpy(slot + 1, entry.data, entry.size());
+        // The record's text goes with it, so an update left waiting at the end of the file
+        // is answered as well.
+        if (appendToFile("", recordLine("$UPD", index), entry, false)) store.updatePendingAtEnd = false;
+    }
+    return succeeded();
+}
+
+bool deleteLine(std::uint16_t index) {
+    if (indexOutOfRange(index)) return false;
+    unsigned char*& slot = store.lines[index];
+    if (slot != nullptr) {
+        freeText(slot);
+        writeJournal("", recordLine("$DEL", index));
+    }
+    return succeeded();
+}
+
+bool rewrite(std::string_view name) {
+    ensureDiaryStoreInitialised();
+    if (!name.empty()) store.fileName = name;
+    reportFileErrors = false;
+    overwriteWithoutAsking = true;
+    if (!store.wholeFile) {
+        store.status = DiaryStatus::partlyLoaded;
+        return false;
+    }
+    store.status = DiaryStatus::cannotWrite;
+    if (store.fileName.empty()) return false;
+    platform::Files& files = platform::files();
+    std::string target(store.fileName.view());
+    std::uint32_t mode = 0;
+    platform::DosError existing = files.permissions(target, mode);
+    if (existing != 0 && existing != platform::dosFileNotFound) return false;
+    if (existing == 0) {
+        // A diary that may not be written is not replaced, as a DOS create would refuse it.
+        int handle = -1;
+        if (files.open(target, platform::OpenMode::append, handle) != 0) return false;
+        files.close(handle);
+    }
+    std::string temporary = temporaryNameFor(target);
+    TextFile file;
+    createText(temporary, file, diaryBufferSize);
+    if (lastIoStatus != ioOk) return false;
+    bool good = existing != 0 || files.setPermissions(file.handle, mode) == 0;
+
+    EncodingId current = encodingKamenicky;
+    EncodingId mapped = encodingKamenicky;
+    TranslationMap map;
+    for (std::uint16_t i = 0; i < store.count && good; ++i) {
+        if (store.lines[i] == nullptr) continue;
+        EncodingId encoding = store.encodings[i];
+        Text255 line;
+        copyText(line, store.lines[i]);
+        if (encoding != encodingKamenicky) {
+            if (encoding != mapped) {
+                buildMap(map, encodingKamenicky, encoding);
+                mapped = encoding;
+            }
+            applyMap(line.data, map, line.length);
+            // An encoding without accented letters can turn an entry into something that
+            // reads as a header or a record; such a line is kept in the internal code page.
+            if (isRecordLike(line)) {
+                copyText(line, store.lines[i]);
+                encoding = encodingKamenicky;
+            }
+        }
+        if (encoding != current) {
+            current = encoding;
+            good = writeLine(file, encodingHeader(current)) == ioOk;
+        }
+        if (good) good = writeLine(file, line) == ioOk;
+    }
+    if (good) good = syncText(file) == ioOk;
+    IoStatus closed = closeText(file);
+    if (!good || closed != ioOk || files.rename(temporary, target) != 0) {
+        files.remove(temporary);
+        return false;
+    }
+    files.syncDirectory(directoryPart(target));
+    store.status = DiaryStatus::ok;
+    store.journalStopped = false;
+    store.rewriteNeeded = false;
+    store.fileEndEncoding = current;
+    store.updatePendingAtEnd = false;
+    return true;
+}
+
+bool setFileTime(std::uint32_t dateTime) {
+    std::string path(store.fileName.view());
+    if (path.empty() || fileStatus(path) != ioOk || platform::files().setFileTime(path, dateTime) != 0) {
+        store.status = DiaryStatus::cannotOpen;
+        return false;
+    }
+    store.status = DiaryStatus::ok;
+    return true;
+}
+
+bool getLine(std::uint16_t index, Text255& text) {
+    if (indexOutOfRange(index)) return false;
+    const unsigned char* slot = store.lines[index];
+    text = slot != nullptr ? textOf(slot) : std::string_view();
+    store.status = DiaryStatus::ok;
+    return true;
+}
+
+void rewind() {
+    ensureDiaryStoreInitialised();
+    store.cursor = 0;
+}
+
+std::uint16_t nextLine(Text255& text) {
+    std::uint16_t index = store.cursor;
+    if (index < store.count) {
+        const unsigned char* slot = store.lines[index];
+        text = slot != nullptr ? textOf(slot) : std::string_view();
+        ++store.cursor;
+    } else {
+        text.clear();
+    }
+    return index;
+}
+
+bool atEndOfLines() { return store.cursor >= store.count; }

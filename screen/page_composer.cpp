@@ -1,0 +1,303 @@
+#include "screen/page_composer.h"
+
+#include <algorithm>
+
+#include "encoding/console_encoding.h"
+#include "encoding/encoding_tables.h"
+#include "platform/platform.h"
+#include "screen/console_services.h"
+
+PageComposer composer;
+
+std::uint8_t screenColumns = 80;
+std::uint8_t lastScreenRow = 24;
+std::uint8_t activePage = 0;
+std::uint8_t screenColour = 15;
+
+namespace {
+
+constexpr std::uint8_t frameWidth = 64;
+constexpr std::uint8_t markAttribute = 0;
+constexpr std::uint8_t listMarkChar = 'L';
+constexpr std::uint8_t inputMarkChar = 'E';
+constexpr std::uint16_t visibleCursor = 0x0607;
+constexpr std::uint16_t hiddenCursor = 0x2000;
+constexpr std::uint8_t space = ' ';
+constexpr std::uint8_t ruleChar = 196;
+
+enum Orientation { horizontal = 0, vertical = 1 };
+
+// [orientation][style]
+constexpr std::uint8_t frameLineChars[2][2] = {{196, 205}, {179, 186}};
+// [style][corner]: top-left, top-right, bottom-right, bottom-left
+constexpr std::uint8_t frameCornerChars[2][4] = {{218, 191, 217, 192}, {201, 187, 188, 200}};
+enum Corner { topLeft = 0, topRight = 1, bottomRight = 2, bottomLeft = 3 };
+
+// The cells of the screen that exist both in the geometry and in the platform's array;
+// everything else is silently left alone.
+bool onScreen(int row, int column) {
+    return row >= 0 && column >= 0 && row <= lastScreenRow && column < screenColumns &&
+           row < platform::screenRows && column < platform::screenColumns;
+}
+
+void putScreenCell(int row, int column, std::uint8_t character, std::uint8_t attribute) {
+    if (!onScreen(row, column)) return;
+    platform::ScreenCell& cell = platform::screen().at(row, column);
+    cell.character = character;
+    cell.attribute = attribute;
+}
+
+void putScreenChar(int row, int column, std::uint8_t character) {
+    if (onScreen(row, column)) platform::screen().at(row, column).character = character;
+}
+
+void fillRectangle(int top, int left, int bottom, int right, std::uint8_t attribute) {
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column) putScreenCell(row, column, space, attribute);
+}
+
+void frameLine(Orientation orientation, int from, int to, int fixed, std::uint8_t style) {
+    std::uint8_t c = frameLineChars[orientation][style];
+    for (int i = from; i <= to; ++i) {
+        if (orientation == vertical) putScreenChar(i, fixed, c);
+        else putScreenChar(fixed, i, c);
+    }
+}
+
+std::uint8_t topColour() { return composer.colourStack[std::min<int>(composer.colourTop, stackDepth - 1)]; }
+
+Alignment topAlignment() {
+    return composer.alignmentStack[std::min<int>(composer.alignmentTop, stackDepth - 1)];
+}
+
+// Copies the first count characters of text into the page from (row, column) on in the
+// top colour. Cells outside the 40 x 60 page are dropped.
+void putText(const Text255& text, int row, int column, int count) {
+    if (row >= pageRows) return;
+    std::uint8_t colour = topColour();
+    for (int i = 0; i < count; ++i) {
+        int c = column + i;
+        if (c >= pageColumns) break;
+        composer.pageChars[row * pageColumns + c] = text[i];
+        composer.pageAttrs[row * pageColumns + c] = colour;
+    }
+}
+
+void encodePage() {
+    TranslationMap map;
+    buildMap(map, encodingKamenicky, screenEncoding);
+    applyMap(composer.pageChars, map, pageRows * pageColumns);
+}
+
+}  // namespace
+
+void initPageComposer() {
+    composer = PageComposer{};
+    screenColumns = 80;
+    lastScreenRow = 24;
+    activePage = 0;
+    setScreenColour(15);
+}
+
+void beginPage(std::string_view title, std::uint8_t colour, Alignment alignment) {
+    composer.currentLine = 0;
+    composer.currentColumn = 0;
+    composer.colourStack[0] = baseColour;
+    composer.alignmentStack[0] = Left;
+    composer.colourTop = 0;
+    composer.alignmentTop = 0;
+    std::fill(std::begin(composer.pageChars), std::end(composer.pageChars), space);
+    std::fill(std::begin(composer.pageAttrs), std::end(composer.pageAttrs), baseColour);
+    std::fill(composer.pageChars, composer.pageChars + pageColumns, ruleChar);
+    if (!title.empty()) {
+        Text255 heading;
+        heading.push_back(space);
+        heading.append(title);
+        heading.push_back(space);
+        pushColour(colour);
+        pushAlignment(alignment);
+        addText(heading);
+        popColour();
+        popAlignment();
+    }
+    newLine();
+    composer.pagePending = true;
+}
+
+std::uint8_t findBreak(std::string_view text, std::uint8_t limit) {
+    if (limit >= text.size()) return static_cast<std::uint8_t>(text.size());  // nothing to break
+    int i = limit;
+    // Back to the last position not beyond limit that a space follows ...
+    while (i > 0 && text[i] != ' ') --i;
+    // ... without the spaces that end the chunk.
+    while (i > 0 && text[i - 1] == ' ') --i;
+    if (i == 0) i = limit;
+    return static_cast<std::uint8_t>(i);
+}
+
+Text255 justifyText(std::string_view text, std::uint8_t width) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return Text255{};
+    std::size_t last = text.find_last_not_of(' ');
+    Text255 trimmed(text.substr(first, last - first + 1));
+    std::size_t length = trimmed.size();
+    if (length >= width) return trimmed;
+    int gaps = static_cast<int>(std::count(trimmed.view().begin(), trimmed.view().end(), ' '));
+    if (gaps == 0) return trimmed;
+    int extra = width - static_cast<int>(length);
+    Text255 result;
+    for (std::size_t i = 0; i < length; ++i) {
+        result.push_back(trimmed[i]);
+        if (trimmed[i] != ' ') continue;
+        int add = extra / gaps;
+        for (int k = 0; k < add; ++k) result.push_back(space);
+        extra -= add;
+        --gaps;
+    }
+    return result;
+}
+
+void addText(std::string_view text) {
+    Text255 w(text);
+    while (!w.empty()) {
+        int n = w.size();
+        if (n > pageColumns) n = findBreak(w, pageColumns);
+        int column = std::min<int>(composer.currentColumn, pageColumns);
+        int row = composer.currentLine;
+        int c = column;
+        switch (topAlignment()) {
+            case Centre:
+            case Right:
+                c = topAlignment() == Centre ? (pageColumns - n) / 2 : pageColumns - n;
+                // A chunk that would touch or overlap the text already on the line goes
+                // on the next one.
+                if (c <= column + 1) {
+                    newLine();
+                    row = composer.currentLine;
+                }
+                break;
+            case Indent:
+                c = std::max(5, column);
+                break;
+            case Justify:
+                w = justifyText(w, static_cast<std::uint8_t>(pageColumns - column));
+                n = w.size();
+                break;
+            case Left:
+            default:
+                break;
+        }
+        if (n + c > pageColumns) n = findBreak(w, static_cast<std::uint8_t>(pageColumns - c));
+        for (int i = 0; i < n; ++i)
+            if (w[i] == hardSpace) w[i] = space;
+        putText(w, row, c, n);
+        composer.currentColumn = static_cast<std::uint8_t>(c + n);
+        if (n < static_cast<int>(w.size())) newLine();
+        w.erase(0, n);
+        std::size_t spaces = 0;
+        while (spaces < w.size() && w[spaces] == space) ++spaces;
+        w.erase(0, spaces);
+    }
+}
+
+// The line count stops at 255 instead of wrapping back onto the heading row.
+void newLine() {
+    if (composer.currentLine < 255) ++composer.currentLine;
+    composer.currentColumn = 0;
+}
+
+void backLine() {
+    if (composer.currentLine > 0) --composer.currentLine;
+    composer.currentColumn = 0;
+}
+
+void pushColour(std::uint8_t colour) {
+    if (composer.colourTop < stackDepth - 1) ++composer.colourTop;
+    composer.colourStack[std::min<int>(composer.colourTop, stackDepth - 1)] = colour;
+}
+
+void pushAlignment(Alignment alignment) {
+    if (composer.alignmentTop < stackDepth - 1) ++composer.alignmentTop;
+    composer.alignmentStack[std::min<int>(composer.alignmentTop, stackDepth - 1)] = alignment;
+}
+
+void popColour() {
+    if (composer.colourTop > 0) --composer.colourTop;
+}
+
+void popAlignment() {
+    if (composer.alignmentTop > 0) --composer.alignmentTop;
+}
+
+void showPage() {
+    if (composer.listMark) {
+        composer.listMark = false;
+        putScreenCell(0, 0, listMarkChar, markAttribute);
+    } else {
+        clearScreen();
+    }
+    if (screenEncoding != encodingKamenicky && screenEncoding != noEncoding) encodePage();
+
+    // A current line that is still empty is not shown; the heading row always is.
+    int last = composer.currentLine;
+    if (composer.currentColumn == 0 && last > 0) --last;
+    int left = screenColumns > frameWidth ? (screenColumns - frameWidth) / 2 : 0;
+    int top = 0;
+    if (last < lastScreenRow) {
+        top = (lastScreenRow - last) / 2;
+    } else {
+        last = lastScreenRow;
+        composer.currentLine = static_cast<std::uint8_t>(last);
+        beep();
+    }
+    auto byte = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
+    clearWindow(byte(top), byte(left), byte(top + last + 1), byte(left + frameWidth - 1), baseColour);
+    drawFrame(byte(top), byte(left), byte(top + last + 1), byte(left + frameWidth - 1), 0);
+    for (int i = 0; i <= last && i < pageRows; ++i)
+        for (int j = 0; j < pageColumns; ++j)
+            putScreenCell(top + i, left + 2 + j, composer.pageChars[i * pageColumns + j],
+                          composer.pageAttrs[i * pageColumns + j]);
+
+    if (composer.inputMark) {
+        setCursorShape(visibleCursor);
+        setCursor(byte(top + last), byte(left + 2));
+        putScreenCell(0, 0, inputMarkChar, markAttribute);
+        composer.inputMark = false;
+    } else {
+        setCursorShape(hiddenCursor);
+    }
+    if (composer.currentColumn == 0) composer.currentLine = byte(last + 1);
+    composer.pagePending = false;
+}
+
+void setScreenColour(std::uint8_t attribute) { screenColour = attribute; }
+
+void clearScreen() {
+    fillRectangle(0, 0, lastScreenRow, screenColumns - 1, screenColour);
+    setCursor(0, 0);
+}
+
+void clearWindow(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t attribute) {
+    fillRectangle(top, left, bottom, right, attribute);
+}
+
+void setCursor(std::uint8_t row, std::uint8_t column) {
+    platform::TextScreen& screen = platform::screen();
+    screen.cursorRow = row;
+    screen.cursorColumn = column;
+}
+
+void setCursorShape(std::uint16_t shape) { platform::screen().cursorShape = shape; }
+
+void drawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t style) {
+    style = style == 0 ? 0 : 1;
+    const std::uint8_t* corners = frameCornerChars[style];
+    putScreenChar(top, left, corners[topLeft]);
+    frameLine(horizontal, left + 1, right - 1, top, style);
+    frameLine(vertical, top + 1, bottom - 1, left, style);
+    putScreenChar(top, right, corners[topRight]);
+    putScreenChar(bottom, left, corners[bottomLeft]);
+    frameLine(vertical, top + 1, bottom - 1, right, style);
+    frameLine(horizontal, left + 1, right - 1, bottom, style);
+    putScreenChar(bottom, right, corners[bottomRight]);
+}

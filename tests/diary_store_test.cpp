@@ -1,0 +1,772 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diary/diary_store.h"
+#include "encoding/kamenicky_literal.h"
+#include "platform/virtual_platform.h"
+#include "texts/file_access.h"
+
+namespace {
+
+using platform::DosError;
+
+std::string str(std::string_view text) { return std::string(text); }
+
+std::string inEncoding(std::string_view kamenicky, EncodingId to) {
+    TranslationMap map;
+    buildMap(map, encodingKamenicky, to);
+    std::string bytes(kamenicky);
+    applyMap(reinterpret_cast<unsigned char*>(bytes.data()), map, static_cast<std::uint16_t>(bytes.size()));
+    return bytes;
+}
+
+std::string fromEncoding(std::string_view bytes, EncodingId from) {
+    TranslationMap map;
+    buildMap(map, from, encodingKamenicky);
+    std::string text(bytes);
+    applyMap(reinterpret_cast<unsigned char*>(text.data()), map, static_cast<std::uint16_t>(text.size()));
+    return text;
+}
+
+std::string dosLines(const std::vector<std::string>& lines) {
+    std::string file;
+    for (const std::string& line : lines) file += line + "\r\n";
+    return file;
+}
+
+// All 45 letters of the encoding table, with some ASCII around them.
+std::string alphabet() {
+    std::string text = "Abc ";
+    for (int p = 0; p < alphabetSize; ++p) text += static_cast<char>(encodingAlphabets[encodingKamenicky][p]);
+    return text + " xyz";
+}
+
+class DiaryStoreTest : public ::testing::Test {
+protected:
+    platform::VirtualPlatform vp;
+    std::string diary = vp.path("DIAR.TXT");
+
+    void SetUp() override {
+        initFileAccess();
+        initDiaryStore();
+    }
+    void TearDown() override { initDiaryStore(); }
+
+    bool loadFile(std::string_view bytes) {
+        vp.writeFile("DIAR.TXT", bytes);
+        return load(diary);
+    }
+    // The texts of all slots; a deleted slot shows as "<deleted>".
+    std::vector<std::string> slots() const {
+        std::vector<std::string> texts;
+        for (std::uint16_t i = 0; i < diaryStore.count; ++i)
+            texts.push_back(diaryStore.lines[i] == nullptr
+                                ? "<deleted>"
+                                : std::string(reinterpret_cast<const char*>(diaryStore.lines[i] + 1), diaryStore.lines[i][0]));
+        return texts;
+    }
+    // Loads the diary file afresh, as the next run would.
+    std::vector<std::string> reloaded(DiaryStatus expected = DiaryStatus::ok) {
+        initDiaryStore();
+        load(diary);
+        EXPECT_EQ(diaryStore.status, expected);
+        return slots();
+    }
+    std::vector<std::string> directoryEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(vp.directory))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+    // Makes the n-th call of an operation (counting from 1; 0 for every call) fail with an
+    // error; with a path given, only calls on that path count.
+    void failCall(const std::string& operation, int n, DosError error, const std::string& onPath = {}) {
+        auto seen = std::make_shared<int>(0);
+        vp.files.fault = [=](const std::string& op, const std::string& path) -> DosError {
+            if (op != operation || (!onPath.empty() && path != onPath)) return 0;
+            return ++*seen == n || n == 0 ? error : 0;
+        };
+    }
+    // A store loaded whole, rewritten and loaded again holds the same entries, and a
+    // second rewrite gives the same bytes.
+    void expectStableRewrite() {
+        if (diaryStore.status != DiaryStatus::ok || !diaryStore.wholeFile) return;
+        std::vector<std::string> entries;
+        for (const std::string& text : slots())
+            if (text != "<deleted>") entries.push_back(text);
+        ASSERT_TRUE(rewrite(""));
+        std::string first = vp.readFile("DIAR.TXT");
+        std::vector<std::string> again = reloaded();
+        EXPECT_EQ(again.size(), entries.size());
+        ASSERT_TRUE(rewrite(""));
+        EXPECT_EQ(vp.readFile("DIAR.TXT"), first);
+    }
+};
+
+// ---- Loading ----
+
+TEST_F(DiaryStoreTest, EmptyFileAndFileOfHeadersLoadAsEmptyStore) {
+    for (std::string bytes : {std::string(), dosLines({"[Latin2]", "[w]", "[8KOI8CS]"})}) {
+        initDiaryStore();
+        EXPECT_TRUE(loadFile(bytes));
+        EXPECT_EQ(diaryStore.count, 0);
+        EXPECT_EQ(diaryStore.status, DiaryStatus::ok);
+    }
+}
+
+TEST_F(DiaryStoreTest, MissingFileOrEmptyNameCannotBeOpened) {
+    EXPECT_FALSE(load(vp.path("NONE.TXT")));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotOpen);
+    initDiaryStore();
+    EXPECT_FALSE(load(""));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotOpen);
+    EXPECT_TRUE(vp.streams.error.empty());
+}
+
+TEST_F(DiaryStoreTest, MixedFileReplaysItsJournal) {
+    // The update's text is in the internal code page whatever header stands before it:
+    // byte 9Fh is ť in Kamenický (and č in Latin2) and must stay 9Fh.
+    std::string third = "t\x9F" "eti";
+    ASSERT_TRUE(loadFile(dosLines({"prvni", "[Latin2]", "druh\xA0", "[$UPD000]", third, "[$DEL001]"})));
+    EXPECT_EQ(slots(), (std::vector<std::string>{third, "<deleted>"}));
+    EXPECT_EQ(diaryStore.encodings[0], encodingKamenicky);
+    EXPECT_EQ(diaryStore.encodings[1], encodingLatin2);
+    Text255 text("x");
+    EXPECT_TRUE(getLine(1, text));
+    EXPECT_TRUE(text.empty());
+
+    ASSERT_TRUE(rewrite(""));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), third + "\r\n");
+}
+
+TEST_F(DiaryStoreTest, HeadersAreToldByTheirSecondCharacter) {
+    struct Case {
+        std::string header;
+        EncodingId expected;
+    };
+    const Case cases[] = {
+        {"[Latin2]", encodingLatin2},    {"[l]", encodingLatin2},       {"[windows]", encodingWindows1250},
+        {"[ISO-8859-2]", encodingIso8859_2}, {"[8KOI8CS]", encodingKoi8cs}, {"[KOI8CS]", encodingKamenicky},
+        {"[MacintoshCE]", encodingMacintoshCe}, {"[s]", encodingStandard437}, {"[ascii7]", encodingAscii7},
+        {str("[Kamenických]"_kam), encodingKamenicky}, {"[A", noEncoding}, {"[]ASCII7", noEncoding},
+    };
+    for (const Case& c : cases) {
+        initDiaryStore();
+        // A header before Latin2 text; a data line when it is no header.
+        std::string entry = inEncoding("žluťoučký kůň"_kam, c.expected == noEncoding ? 0 : c.expected);
+        ASSERT_TRUE(loadFile(dosLines({"[Latin2]", c.header, entry})));
+        if (c.expected == noEncoding) {
+            EXPECT_EQ(slots(), (std::vector<std::string>{fromEncoding(c.header, encodingLatin2), fromEncoding(entry, encodingLatin2)}))
+                << c.header;
+            continue;
+        }
+        ASSERT_EQ(diaryStore.count, 1) << c.header;
+        EXPECT_EQ(diaryStore.encodings[0], c.expected) << c.header;
+        EXPECT_EQ(slots()[0], fromEncoding(entry, c.expected)) << c.header;
+    }
+}
+
+TEST_F(DiaryStoreTest, LinesThatOnlyResembleHeadersOrRecordsAreEntries) {
+    std::vector<std::string> entries = {"[]", "[x] not a header", "[ahoj", "[$D]", "[$DE]", "[ $DEL001]", "[", "x[$DEL001]"};
+    ASSERT_TRUE(loadFile(dosLines(entries)));
+    EXPECT_EQ(slots(), entries);
+}
+
+TEST_F(DiaryStoreTest, JournalRecordsWithBadOrForeignNumbers) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"a", "b", "[$DEL999]"}, {"a", "b"}},
+        {{"a", "b", "[$DELabc]"}, {"a", "b"}},
+        {{"a", "b", "[$DEL]"}, {"a", "b"}},
+        {{"a", "b", "[$DEL  1]"}, {"a", "<deleted>"}},
+        {{"a", "b", "[DEL 001]"}, {"a", "<deleted>"}},  // "DEL " stands in "$DEL $UPD " too
+        {{"a", "b", "[$UPD000]"}, {"a", "b"}},          // an update without its text
+        {{"a", "[$UPDxyz]", "b"}, {"a", "b"}},          // names no slot: nothing pending
+        {{"a", "[$UPD005]", "b", "c"}, {"a", "c"}},     // for a slot that is not there
+        {{"a", "[$DEL000]", "[$UPD000]", "again"}, {"again"}},
+        {{"a", "[$UPD000]", "[$UPD001]", "b", "x"}, {"a", "x"}},  // the later record wins
+        {{"a", "[$UPD000]", "[Latin2]", "[$DEL000]", "new", "b"}, {"new", "b"}},
+    };
+    for (const Case& c : cases) {
+        initDiaryStore();
+        EXPECT_TRUE(loadFile(dosLines(c.lines)));
+        EXPECT_EQ(slots(), c.expected) << c.lines.back();
+    }
+}
+
+TEST_F(DiaryStoreTest, SlotLimitWhenLoading) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1000; ++i) lines.push_back("line " + std::to_string(i));
+    EXPECT_TRUE(loadFile(dosLines(lines)));
+    EXPECT_EQ(diaryStore.count, 1000);
+
+    // Records after the last slot still apply to the stored lines.
+    initDiaryStore();
+    auto withRecords = lines;
+    withRecords.insert(withRecords.end(), {"[$DEL005]", "[$UPD006]", "six"});
+    EXPECT_TRUE(loadFile(dosLines(withRecords)));
+    EXPECT_EQ(slots()[5], "<deleted>");
+    EXPECT_EQ(slots()[6], "six");
+
+    initDiaryStore();
+    lines.push_back("line 1000");
+    EXPECT_FALSE(loadFile(dosLines(lines)));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::full);
+    EXPECT_EQ(diaryStore.count, 1000);
+    EXPECT_EQ(slots()[999], "line 999");
+}
+
+TEST_F(DiaryStoreTest, SlotLimitWhenAppending) {
+    vp.writeFile("DIAR.TXT", "");
+    ASSERT_TRUE(load(diary));
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(appendLine("entry " + std::to_string(i))) << i;
+    EXPECT_FALSE(appendLine("one too many"));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::full);
+    EXPECT_EQ(reloaded().size(), 1000u);
+}
+
+TEST_F(DiaryStoreTest, LongLinesAreCutAndCtrlZEndsTheFile) {
+    std::string longLine(300, 'x');
+    longLine[254] = 'y';
+    longLine[255] = 'z';
+    EXPECT_TRUE(loadFile(longLine + "\r\nnext\r\nlast\x1A" "hidden\r\nalso hidden\r\n"));
+    EXPECT_EQ(slots(), (std::vector<std::string>{longLine.substr(0, 255), "next", "last"}));
+}
+
+TEST_F(DiaryStoreTest, LoneLineFeedBelongsToTheLine) {
+    EXPECT_TRUE(loadFile("a\nb\r\nc\r\rd"));
+    EXPECT_EQ(slots(), (std::vector<std::string>{"a\nb", "c", "", "d"}));
+}
+
+TEST_F(DiaryStoreTest, MemoryRuleStopsTheStoringOfLines) {
+    std::vector<std::string> lines(10, std::string(100, 'm'));
+    vp.writeFile("DIAR.TXT", dosLines(lines));
+    platform::heap().budget = platform::heap().used + 350;  // three texts of 101 bytes
+    EXPECT_FALSE(load(diary));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::noMemory);
+    EXPECT_EQ(diaryStore.count, 3);
+    EXPECT_FALSE(appendLine(""));
+    EXPECT_EQ(diaryStore.count, 3);
+}
+
+// ---- Reading in sequence ----
+
+TEST_F(DiaryStoreTest, SequentialReadingGivesSlotNumbersAndEmptyDeletedSlots) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "b", "[$DEL001]", "c"})));
+    rewind();
+    std::vector<std::pair<int, std::string>> seen;
+    while (!atEndOfLines()) {
+        Text255 text;
+        int index = nextLine(text);
+        seen.emplace_back(index, str(text));
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{0, "a"}, {1, ""}, {2, "c"}}));
+    Text255 text("kept");
+    EXPECT_EQ(nextLine(text), 3);
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(getLine(3, text));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::badIndex);
+}
+
+// ---- Changes and their journal ----
+
+TEST_F(DiaryStoreTest, ChangesAreJournalledAndReplayed) {
+    std::string original = dosLines({"a", "b"});
+    ASSERT_TRUE(loadFile(original));
+    EXPECT_TRUE(updateLine(0, "změna"_kam));
+    EXPECT_TRUE(deleteLine(1));
+    EXPECT_TRUE(appendLine("c"));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), original + dosLines({"[$UPD000]", str("změna"_kam), "[$DEL001]", "c"}));
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{str("změna"_kam), "<deleted>", "c"}));
+}
+
+TEST_F(DiaryStoreTest, ChangesWithNothingToDoWriteNothingAndKeepTheStatus) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "b", "[$DEL001]"})));
+    std::string before = vp.readFile("DIAR.TXT");
+    diaryStore.status = DiaryStatus::cannotWrite;  // the outcome of an earlier change
+    EXPECT_FALSE(updateLine(0, "a"));
+    EXPECT_FALSE(deleteLine(1));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotWrite);
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+
+    EXPECT_FALSE(updateLine(2, "x"));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::badIndex);
+    EXPECT_FALSE(deleteLine(2));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::badIndex);
+}
+
+TEST_F(DiaryStoreTest, UpdateGivesDeletedSlotItsTextAgainAndResizesTexts) {
+    ASSERT_TRUE(loadFile(dosLines({"abc", "def"})));
+    std::uint32_t used = platform::heap().used;
+    EXPECT_TRUE(deleteLine(0));
+    EXPECT_EQ(platform::heap().used, used - 4);
+    EXPECT_TRUE(updateLine(0, "back again"));
+    EXPECT_TRUE(updateLine(1, "xyz"));
+    EXPECT_EQ(platform::heap().used, used - 4 + 11);
+    EXPECT_EQ(slots(), (std::vector<std::string>{"back again", "xyz"}));
+    EXPECT_EQ(reloaded(), slots());
+}
+
+TEST_F(DiaryStoreTest, MemoryRuleRefusesChangesWithoutChangingAnything) {
+    ASSERT_TRUE(loadFile(dosLines({"abc"})));
+    platform::heap().budget = platform::heap().used + 10;
+    EXPECT_FALSE(appendLine(std::string(10, 'x')));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::noMemory);
+    EXPECT_FALSE(updateLine(0, std::string(10, 'x')));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::noMemory);
+    EXPECT_TRUE(appendLine(std::string(9, 'y')));
+    EXPECT_EQ(slots(), (std::vector<std::string>{"abc", std::string(9, 'y')}));
+}
+
+TEST_F(DiaryStoreTest, AppendedLineTakesTheEncodingOfTheLastSlot) {
+    ASSERT_TRUE(loadFile(dosLines({"[Latin2]", "a", "[$DEL000]"})));
+    std::string before = vp.readFile("DIAR.TXT");
+    EXPECT_TRUE(appendLine("kůň"_kam));
+    EXPECT_EQ(diaryStore.encodings[1], encodingLatin2);
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before + inEncoding("kůň"_kam, encodingLatin2) + "\r\n");
+
+    initDiaryStore();
+    vp.writeFile("DIAR.TXT", "");
+    ASSERT_TRUE(load(diary));
+    EXPECT_TRUE(appendLine("kůň"_kam));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), str("kůň"_kam) + "\r\n");
+}
+
+TEST_F(DiaryStoreTest, ChangesToMissingFileCreateIt) {
+    EXPECT_FALSE(load(diary));
+    EXPECT_TRUE(appendLine("first"));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), "first\r\n");
+}
+
+TEST_F(DiaryStoreTest, JournalWhileReplayingWritesNothing) {
+    ASSERT_TRUE(loadFile(dosLines({"a"})));
+    diaryStore.status = DiaryStatus::replaying;
+    EXPECT_FALSE(writeJournal("[$DEL000]", "x"));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::journalSuppressed);
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), "a\r\n");
+}
+
+TEST_F(DiaryStoreTest, SetFileTimeStampsTheDiary) {
+    ASSERT_TRUE(loadFile(dosLines({"a"})));
+    const std::uint32_t stamp = (44u << 9 | 3u << 5 | 15u) << 16 | (10u << 11 | 20u << 5 | 15u);
+    EXPECT_TRUE(setFileTime(stamp));
+    std::uint32_t found = 0;
+    ASSERT_EQ(platform::files().fileTime(diary, found), 0);
+    EXPECT_EQ(found, stamp);
+    std::filesystem::remove(diary);
+    EXPECT_FALSE(setFileTime(stamp));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotOpen);
+}
+
+// ---- Rewriting ----
+
+TEST_F(DiaryStoreTest, RewriteWritesHeadersOnlyWhereTheEncodingChanges) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "[Latin2]", "b", "c", "[$UPD001]", "B", "[K]", "d", "[$DEL002]", "[I]"})));
+    ASSERT_TRUE(rewrite(""));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"a", "[Latin2]", "B", str("[Kamenických]"_kam), "d"}));
+    EXPECT_FALSE(diaryStore.rewriteNeeded);
+}
+
+TEST_F(DiaryStoreTest, RoundTripThroughEveryEncoding) {
+    for (EncodingId e = 0; e < encodingCount; ++e) {
+        initDiaryStore();
+        std::string inFile = inEncoding(alphabet(), e);
+        std::string expected = fromEncoding(inFile, e);
+        std::string original = dosLines({"ascii only", str(encodingHeader(e)), inFile, inFile});
+        ASSERT_TRUE(loadFile(original)) << int(e);
+        EXPECT_EQ(slots(), (std::vector<std::string>{"ascii only", expected, expected})) << int(e);
+        ASSERT_TRUE(rewrite("")) << int(e);
+        if (e != encodingKamenicky) {
+            EXPECT_EQ(vp.readFile("DIAR.TXT"), original) << int(e);
+        }
+        EXPECT_EQ(reloaded(), (std::vector<std::string>{"ascii only", expected, expected})) << int(e);
+        if (e <= encodingMacintoshCe) {
+            EXPECT_EQ(expected, alphabet()) << int(e);
+        }
+    }
+}
+
+TEST_F(DiaryStoreTest, KoiHeaderCarriesItsEight) {
+    EXPECT_EQ(str(encodingHeader(encodingKoi8cs)), "[8KOI8CS]");
+    EXPECT_EQ(classifyDiaryLine(encodingHeader(encodingKoi8cs)).encoding, encodingKoi8cs);
+    for (EncodingId e = 0; e < encodingCount; ++e) EXPECT_EQ(classifyDiaryLine(encodingHeader(e)).encoding, e);
+}
+
+TEST_F(DiaryStoreTest, RewriteGoesThroughNewFileFlushedBeforeTheRename) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "b"})));
+    ASSERT_TRUE(updateLine(0, "x"));
+    std::vector<std::string> log;
+    vp.files.fault = [&](const std::string& op, const std::string& path) -> DosError {
+        if (op == "sync" || op == "rename" || op == "syncDirectory" || op == "truncate") log.push_back(op + " " + path);
+        return 0;
+    };
+    ASSERT_TRUE(rewrite(""));
+    EXPECT_EQ(log, (std::vector<std::string>{"sync " + vp.path("DIAR.TX~"), "rename " + diary, "syncDirectory " + vp.directory}));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"x", "b"}));
+    EXPECT_EQ(directoryEntries(), std::vector<std::string>{"DIAR.TXT"});
+}
+
+TEST_F(DiaryStoreTest, RewriteKeepsThePermissionsOfTheDiary) {
+    ASSERT_TRUE(loadFile(dosLines({"a"})));
+    ::chmod(diary.c_str(), 0640);
+    ASSERT_TRUE(updateLine(0, "b"));
+    ASSERT_TRUE(rewrite(""));
+    struct stat info {};
+    ASSERT_EQ(::stat(diary.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A failure at any step of a rewrite leaves the old file as it was and no new file behind.
+TEST_F(DiaryStoreTest, FailedRewriteLeavesTheOldFileWhole) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) lines.push_back("entry " + std::to_string(i) + std::string(40, '.'));
+    std::vector<std::string> changed = lines;
+    changed[3] = "changed";
+    const auto newSize = static_cast<std::int64_t>(dosLines(changed).size());
+    const std::string temporary = vp.path("DIAR.TX~");
+    struct Fault {
+        std::string what;
+        std::string operation;  // empty: a disk that fills up after writableBytes bytes
+        int call;
+        std::int64_t writable;
+        DosError error;
+    };
+    const Fault faults[] = {
+        {"first write", "write", 1, -1, platform::dosWriteProtected},
+        {"second write", "write", 2, -1, platform::dosHardwareFailure},
+        {"sync", "sync", 1, -1, platform::dosHardwareFailure},
+        {"close", "close", 1, -1, platform::dosHardwareFailure},
+        {"rename", "rename", 1, -1, platform::dosAccessDenied},
+        {"permissions", "setPermissions", 1, -1, platform::dosAccessDenied},
+        {"create", "open", 0, -1, platform::dosAccessDenied},
+        {"disk full at once", "", 0, 0, 0},
+        {"disk full at byte 1", "", 0, 1, 0},
+        {"disk full midway", "", 0, newSize / 2, 0},
+        {"disk full at the last byte", "", 0, newSize - 1, 0},
+    };
+    for (const Fault& f : faults) {
+        initDiaryStore();
+        vp.files.fault = nullptr;
+        vp.files.writableBytes = -1;
+        ASSERT_TRUE(loadFile(dosLines(lines)));
+        ASSERT_TRUE(updateLine(3, "changed"));
+        std::string before = vp.readFile("DIAR.TXT");
+        if (f.operation.empty()) vp.files.writableBytes = f.writable;
+        else failCall(f.operation, f.call, f.error, f.operation == "rename" ? diary : temporary);
+        EXPECT_FALSE(rewrite("")) << f.what;
+        EXPECT_EQ(diaryStore.status, DiaryStatus::cannotWrite) << f.what;
+        vp.files.fault = nullptr;
+        vp.files.writableBytes = -1;
+        EXPECT_EQ(vp.readFile("DIAR.TXT"), before) << f.what;
+        EXPECT_EQ(directoryEntries(), std::vector<std::string>{"DIAR.TXT"}) << f.what;
+        // The journal still holds the change.
+        EXPECT_EQ(reloaded()[3], "changed") << f.what;
+    }
+}
+
+TEST_F(DiaryStoreTest, ReadOnlyDiaryIsNotReplaced) {
+    ASSERT_TRUE(loadFile(dosLines({"a"})));
+    std::string before = vp.readFile("DIAR.TXT");
+    // From here on the diary refuses to be opened, as a read-only file refuses writing.
+    vp.files.fault = [&](const std::string& op, const std::string& path) -> DosError {
+        return op == "open" && path == diary ? platform::dosAccessDenied : 0;
+    };
+    EXPECT_FALSE(updateLine(0, "b"));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotWrite);
+    EXPECT_TRUE(diaryStore.rewriteNeeded);
+    EXPECT_FALSE(rewrite(""));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotWrite);
+    vp.files.fault = nullptr;
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+    EXPECT_EQ(directoryEntries(), std::vector<std::string>{"DIAR.TXT"});
+}
+
+// Behaviour 1 with a real process: a rewrite killed at any moment leaves a whole diary.
+TEST_F(DiaryStoreTest, KilledRewriteLeavesTheOldOrTheNewFile) {
+    auto generation = [](char mark) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 1000; ++i) {
+            std::string line = std::string(1, mark) + " " + std::to_string(i) + " ";
+            line.resize(255, static_cast<char>('a' + i % 26));
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const char marks[] = {'A', 'B', 'C'};
+    vp.writeFile("A.TXT", dosLines(generation('A')));
+    vp.writeFile("B.TXT", dosLines(generation('B')));
+    vp.writeFile("DIAR.TXT", dosLines(generation('C')));
+    int temporaryLeft = 0;
+    for (int delayUs = 0; delayUs < 24000; delayUs += 1500) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int g = 0;; ++g) {
+                initDiaryStore();
+                load(vp.path(g % 2 == 0 ? "A.TXT" : "B.TXT"));
+                rewrite(diary);
+            }
+        }
+        usleep(static_cast<useconds_t>(delayUs));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (std::filesystem::exists(vp.path("DIAR.TX~"))) ++temporaryLeft;
+
+        std::vector<std::string> texts = reloaded();
+        ASSERT_EQ(texts.size(), 1000u) << delayUs;
+        char mark = texts[0][0];
+        EXPECT_NE(std::find(std::begin(marks), std::end(marks), mark), std::end(marks));
+        EXPECT_EQ(texts, generation(mark)) << delayUs;
+    }
+    std::cout << "rewrites killed with their new file unfinished: " << temporaryLeft << "\n";
+}
+
+// ---- A store that does not hold the whole file ----
+
+TEST_F(DiaryStoreTest, PartlyLoadedStoreIsNeverRewrittenButKeepsItsJournal) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1001; ++i) lines.push_back("line " + std::to_string(i));
+    ASSERT_FALSE(loadFile(dosLines(lines)));
+    ASSERT_EQ(diaryStore.status, DiaryStatus::full);
+    EXPECT_TRUE(updateLine(0, "changed"));
+    EXPECT_TRUE(deleteLine(1));
+    std::string before = vp.readFile("DIAR.TXT");
+    EXPECT_FALSE(rewrite(""));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::partlyLoaded);
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+    EXPECT_NE(before.find("line 1000\r\n"), std::string::npos);
+
+    std::vector<std::string> next = reloaded(DiaryStatus::full);
+    EXPECT_EQ(next[0], "changed");
+    EXPECT_EQ(next[1], "<deleted>");
+}
+
+TEST_F(DiaryStoreTest, StoreShortOfMemoryIsNeverRewritten) {
+    std::vector<std::string> lines(10, std::string(100, 'm'));
+    vp.writeFile("DIAR.TXT", dosLines(lines));
+    platform::heap().budget = platform::heap().used + 350;
+    ASSERT_FALSE(load(diary));
+    platform::heap().budget = 64u << 20;
+    EXPECT_TRUE(updateLine(0, "short"));
+    EXPECT_FALSE(rewrite(""));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::partlyLoaded);
+    lines[0] = "short";
+    EXPECT_EQ(reloaded(), lines);
+}
+
+TEST_F(DiaryStoreTest, UnreadableDiaryIsNeitherReplacedNorAppendedTo) {
+    vp.writeFile("DIAR.TXT", dosLines({"a"}));
+    vp.files.fault = [&](const std::string& op, const std::string& path) -> DosError {
+        return op == "open" && path == diary ? platform::dosHardwareFailure : 0;
+    };
+    EXPECT_FALSE(load(diary));
+    vp.files.fault = nullptr;
+    EXPECT_FALSE(appendLine("b"));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::partlyLoaded);
+    EXPECT_FALSE(rewrite(""));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), "a\r\n");
+}
+
+TEST_F(DiaryStoreTest, ReadFailureLeavesThePartBeyondItAlone) {
+    std::vector<std::string> lines(400, std::string(100, 'r'));
+    vp.writeFile("DIAR.TXT", dosLines(lines));
+    std::string before = vp.readFile("DIAR.TXT");
+    failCall("read", 2, platform::dosHardwareFailure, diary);
+    EXPECT_FALSE(load(diary));
+    vp.files.fault = nullptr;
+    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotOpen);
+    EXPECT_LT(diaryStore.count, 400);
+    EXPECT_FALSE(rewrite(""));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+}
+
+TEST_F(DiaryStoreTest, DiaryIsReadInLargeTransfers) {
+    std::vector<std::string> lines(200, std::string(100, 'r'));  // about 20 kB
+    vp.writeFile("DIAR.TXT", dosLines(lines));
+    ASSERT_TRUE(load(diary));
+    EXPECT_LE(vp.files.calls["read"], 3);
+}
+
+// ---- A journal record that cannot be written ----
+
+TEST_F(DiaryStoreTest, FailedRecordStopsTheJournalAndAsksForRewrite) {
+    struct Fault {
+        std::string what;
+        std::string operation;
+        std::int64_t writable;
+    };
+    const Fault faults[] = {
+        {"write refused", "write", -1},
+        {"disk full at once", "", 0},
+        {"disk full in the record", "", 4},
+        {"disk full in the text", "", 13},
+    };
+    for (const Fault& f : faults) {
+        initDiaryStore();
+        vp.files.fault = nullptr;
+        vp.files.writableBytes = -1;
+        std::string original = dosLines({"a", "b"});
+        ASSERT_TRUE(loadFile(original));
+        if (f.operation.empty()) vp.files.writableBytes = f.writable;
+        else failCall(f.operation, 1, platform::dosHardwareFailure);
+
+        EXPECT_FALSE(updateLine(1, "changed line")) << f.what;
+        EXPECT_EQ(diaryStore.status, DiaryStatus::cannotWrite) << f.what;
+        EXPECT_TRUE(diaryStore.rewriteNeeded) << f.what;
+        vp.files.fault = nullptr;
+        vp.files.writableBytes = -1;
+        EXPECT_EQ(vp.readFile("DIAR.TXT"), original) << f.what;
+
+        // Later changes stay in memory only: their records would name the wrong slots.
+        EXPECT_FALSE(appendLine("appended")) << f.what;
+        EXPECT_FALSE(deleteLine(0)) << f.what;
+        EXPECT_EQ(vp.readFile("DIAR.TXT"), original) << f.what;
+        EXPECT_EQ(slots(), (std::vector<std::string>{"<deleted>", "changed line", "appended"})) << f.what;
+
+        ASSERT_TRUE(rewrite("")) << f.what;
+        EXPECT_FALSE(diaryStore.rewriteNeeded);
+        EXPECT_EQ(reloaded(), (std::vector<std::string>{"changed line", "appended"})) << f.what;
+    }
+}
+
+TEST_F(DiaryStoreTest, FailedAppendFollowedByFailedRewriteLeavesTheFileAsBefore) {
+    std::string original = dosLines({"a", "b"});
+    ASSERT_TRUE(loadFile(original));
+    vp.files.writableBytes = 2;
+    EXPECT_FALSE(appendLine("new entry"));
+    EXPECT_FALSE(updateLine(0, "x"));
+    EXPECT_FALSE(rewrite(""));
+    vp.files.writableBytes = -1;
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), original);
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(DiaryStoreTest, PartlyLoadedStoreKeepsJournallingAfterFailedRecord) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1001; ++i) lines.push_back("line " + std::to_string(i));
+    ASSERT_FALSE(loadFile(dosLines(lines)));
+    std::string before = vp.readFile("DIAR.TXT");
+    vp.files.writableBytes = 3;
+    EXPECT_FALSE(updateLine(0, "lost"));
+    vp.files.writableBytes = -1;
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+    EXPECT_FALSE(diaryStore.rewriteNeeded);  // it could not be rewritten anyway
+    // The file was left whole and the slot numbers still agree, so the journal goes on.
+    EXPECT_TRUE(updateLine(1, "kept"));
+    EXPECT_EQ(reloaded(DiaryStatus::full)[1], "kept");
+}
+
+// ---- Entries that would not read back as entries ----
+
+TEST_F(DiaryStoreTest, EntriesThatReadAsHeadersOrRecordsAreRefused) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "[ASCII7]", "b"})));
+    std::string before = vp.readFile("DIAR.TXT");
+    std::vector<std::string> refused = {"[Latin2]", "[l]", "[$DEL000]", "[$UPD001]", "[DEL 001]", "[ $UP]",
+                                        "a\x1A" "b", "a\rb"};
+    for (const std::string& text : refused) {
+        EXPECT_FALSE(appendLine(text)) << text;
+        EXPECT_EQ(diaryStore.status, DiaryStatus::recordLike) << text;
+        EXPECT_FALSE(updateLine(0, text)) << text;
+        EXPECT_EQ(diaryStore.status, DiaryStatus::recordLike) << text;
+    }
+    // The last slot is in ASCII7, where this entry would be written as "[a]".
+    EXPECT_FALSE(appendLine("[á]"_kam));
+    EXPECT_EQ(diaryStore.status, DiaryStatus::recordLike);
+    EXPECT_EQ(slots(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+
+    for (std::string text : {"[]", "[x]", "[ahoj", "a\nb"}) EXPECT_TRUE(appendLine(text)) << text;
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b", "[]", "[x]", "[ahoj", "a\nb"}));
+}
+
+TEST_F(DiaryStoreTest, RewriteKeepsEntriesThatAnEncodingWithoutAccentsWouldTurnIntoHeaders) {
+    std::string tricky = str("[á]"_kam);  // in ASCII7 it would become "[a]"
+    ASSERT_TRUE(loadFile(dosLines({"[ASCII7]", "x", tricky, "y"})));
+    ASSERT_TRUE(rewrite(""));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"[ASCII7]", "x", str("[Kamenických]"_kam), tricky, "[ASCII7]", "y"}));
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{"x", tricky, "y"}));
+}
+
+// ---- Appending to a file that does not end as the store expects ----
+
+TEST_F(DiaryStoreTest, AppendAfterTrailingHeaderWritesTheSlotsHeaderFirst) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "[Latin2]"})));
+    EXPECT_TRUE(appendLine("kůň"_kam));
+    EXPECT_TRUE(appendLine("žena"_kam));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"a", "[Latin2]", str("[Kamenických]"_kam), str("kůň"_kam), str("žena"_kam)}));
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", str("kůň"_kam), str("žena"_kam)}));
+}
+
+TEST_F(DiaryStoreTest, AppendAfterUpdateWithoutItsTextIsNotTakenForThatText) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "b", "[$UPD000]"})));
+    EXPECT_TRUE(appendLine("c"));
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(appendLine("d"));
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(DiaryStoreTest, AppendCutsTheFileAtItsFirstCtrlZWhereverItStands) {
+    struct Case {
+        std::string file;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n\x1A", {"a", "b", "new"}},
+        {"a\r\nb\x1A" "c\r\n", {"a", "b", "new"}},
+        {"a\r\n\x1A" + std::string(500, 'h') + "\r\n\x1A", {"a", "new"}},
+        {"a\r\nb", {"a", "b", "new"}},
+        {"a\r\nb\r", {"a", "b", "new"}},
+        {"a\nb\n", {"a\nb\n", "new"}},
+        {"\x1A" "everything hidden\r\n", {"new"}},
+    };
+    for (const Case& c : cases) {
+        initDiaryStore();
+        EXPECT_TRUE(loadFile(c.file));
+        EXPECT_TRUE(appendLine("new"));
+        EXPECT_EQ(reloaded(), c.expected) << c.file;
+        EXPECT_EQ(vp.readFile("DIAR.TXT").find('\x1A'), std::string::npos) << c.file;
+    }
+}
+
+// ---- Bad input ----
+
+TEST_F(DiaryStoreTest, JunkLoadsAndRewritesStably) {
+    // Random bytes, and random lines made of the characters that records and headers use.
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    std::string bytes, soup;
+    const std::string parts[] = {"[", "]", "$DEL", "$UPD", "0", "07", " ", "\r\n", "\r", "\n", "L", "8", "a",
+                                 "\xA0", "\x87", "\x9F", "[A]", "[8]", "[L]", "[S]", "[$DEL001]", "[$UPD002]"};
+    for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(next());
+    for (int i = 0; i < 40000; ++i) soup += parts[next() % std::size(parts)];
+    const std::string inputs[] = {bytes, soup, std::string(70000, 'x'), std::string(5000, '['),
+                                  dosLines(std::vector<std::string>(5000, "[L]")),
+                                  dosLines(std::vector<std::string>(3000, "[$UPD1x]")),
+                                  dosLines(std::vector<std::string>(3000, "[$DEL000]"))};
+    for (const std::string& input : inputs) {
+        initDiaryStore();
+        loadFile(input);
+        EXPECT_LE(diaryStore.count, diarySlots);
+        expectStableRewrite();
+    }
+}
+
+}  // namespace
