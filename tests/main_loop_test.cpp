@@ -321,6 +321,12 @@ TEST_F(MainLoopSteps, KeyBetweenF1PressesStartsAgainAtTheInformationPage) {
     press(keys::tab);
     press(keys::f1);
     EXPECT_EQ(helpStep, 1);
+
+    // However long the run without F1, the step stops growing once it reaches 20.
+    for (int i = 0; i < 40; ++i) press(keys::tab);
+    EXPECT_EQ(helpStep, 21);
+    press(keys::f1);
+    EXPECT_EQ(helpStep, 1);
 }
 
 TEST_F(MainLoopSteps, CtrlF1ShowsTheKeysPageAndF1ThenTheOptionsPage) {
