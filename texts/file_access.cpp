@@ -303,13 +303,21 @@ bool enlargeTextBuffer(TextFile& file, std::uint16_t size) {
 bool readLine(TextFile& file, Text255& line) {
     line.clear();
     if (peekText(file) < 0) return false;
-    for (int byte = peekText(file); byte >= 0; byte = peekText(file)) {
-        ++file.bufferPosition;
-        if (byte == '\r') {
-            if (peekText(file) == '\n') ++file.bufferPosition;
-            break;
-        }
-        line.push_back(static_cast<unsigned char>(byte));  // beyond 255 the rest is skipped
+    while (peekText(file) >= 0) {
+        // The run of ordinary bytes in the buffer is taken at once; beyond 255 it is skipped.
+        const unsigned char* start = file.buffer() + file.bufferPosition;
+        const unsigned char* end = file.buffer() + file.bufferEnd;
+        const unsigned char* stop = start;
+        while (stop < end && *stop != '\r' && *stop != ctrlZ) ++stop;
+        std::size_t run = static_cast<std::size_t>(stop - start);
+        std::size_t taken = std::min(run, line.capacity - line.size());
+        std::memcpy(line.data + line.length, start, taken);
+        line.length = static_cast<std::uint8_t>(line.length + taken);
+        file.bufferPosition = static_cast<std::uint16_t>(file.bufferPosition + run);
+        if (stop == end || *stop == ctrlZ) continue;  // refill, or let peekText see the end
+        ++file.bufferPosition;  // the CR
+        if (peekText(file) == '\n') ++file.bufferPosition;
+        break;
     }
     return true;
 }

@@ -1,0 +1,43 @@
+// Moving from day to day in a full year file: a seek and the reading of one day's text
+// (about 180 bytes), served from the buffer that holds the whole file.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/virtual_platform.h"
+#include "screen/console_services.h"
+#include "texts/block_reader.h"
+
+namespace {
+
+void readDaysOfAFullYearFile(benchmark::State& state) {
+    platform::VirtualPlatform vp;
+    constexpr std::int32_t size = 65024;
+    std::string bytes(size, 'x');
+    for (std::int32_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    vp.writeFile("TAVRA24.TVD", bytes);
+    initConsoleServices();
+    initFileAccess();
+    initBlockReaders();
+    BlockReader reader;
+    openReader(vp.path("TAVRA24.TVD"), reader, 1.0);
+    if (lastIoStatus != ioOk) state.SkipWithError("open failed");
+    std::int32_t day = 0;
+    for (auto _ : state) {
+        seekReader(reader, day * 178);
+        unsigned sum = 0;
+        for (int i = 0; i < 178 && !reader.atEnd; ++i) {
+            unsigned char c = 0;
+            readByte(reader, c);
+            sum += c;
+        }
+        benchmark::DoNotOptimize(sum);
+        day = (day + 149) % 366;
+    }
+    state.counters["reads"] = vp.files.calls["read"];
+    closeReader(reader);
+}
+BENCHMARK(readDaysOfAFullYearFile);
+
+}  // namespace

@@ -1,0 +1,489 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "encoding/kamenicky_literal.h"
+#include "platform/virtual_platform.h"
+#include "screen/page_composer.h"
+#include "shell/shell_state.h"
+#include "texts/block_reader.h"
+#include "texts/file_access.h"
+#include "texts/sample_year_data.h"
+#include "texts/year_file.h"
+
+namespace {
+
+int lengthOfMonth(int month, int year) {
+    static const int lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : lengths[month];
+}
+
+std::string marker(char kind, int number) {
+    std::string text = "{";
+    text += kind;
+    text += static_cast<char>('0' + number / 10);
+    text += static_cast<char>('0' + number % 10);
+    return text + "}";
+}
+
+using DayText = std::function<std::string(int month, int day)>;
+
+std::string plainDay(int month, int day) { return "day " + std::to_string(day) + "." + std::to_string(month) + "."; }
+
+// A complete year: the preamble, then every month with all its days.
+std::string yearData(int year, const DayText& text = plainDay, const std::string& preamble = "Preamble") {
+    std::string data = preamble;
+    for (int month = 1; month <= 12; ++month) {
+        data += marker('$', month);
+        for (int day = 1; day <= lengthOfMonth(month, year); ++day) data += marker('#', day) + text(month, day);
+    }
+    return data;
+}
+
+DayText sameText(const std::string& text) {
+    return [text](int, int) { return text; };
+}
+
+std::string rowOf(const std::uint8_t* cells, int row) {
+    return std::string(reinterpret_cast<const char*>(cells) + row * pageColumns, pageColumns);
+}
+std::string pageRow(int row) { return rowOf(composer.pageChars, row); }
+std::string attrRow(int row) { return rowOf(composer.pageAttrs, row); }
+
+// All text rows of the page below the heading, right-trimmed, joined by "|".
+std::string pageText(int rows = 12) {
+    std::string text;
+    for (int row = 1; row <= rows; ++row) {
+        std::string line = pageRow(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + "|";
+    }
+    while (text.size() >= 2 && text.ends_with("||")) text.pop_back();
+    return text;
+}
+
+class YearFileTest : public ::testing::Test {
+protected:
+    platform::VirtualPlatform vp;
+    std::vector<std::string> opened;  // the path of every open, in order
+
+    void SetUp() override {
+        initFileAccess();
+        initBlockReaders();
+        initPageComposer();
+        initYearFiles();
+        textVersion = 0;
+        currentDate = CalendarDate{1, 1, 1999};
+        vp.files.fault = [this](const std::string& operation, const std::string& path) -> platform::DosError {
+            if (operation == "open") opened.push_back(path.substr(path.find_last_of('/') + 1));
+            return 0;
+        };
+    }
+    void TearDown() override { closeYearFile(); }
+
+    void show(int day, int month, int year) {
+        currentDate = CalendarDate{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
+                                   static_cast<std::uint16_t>(year)};
+        showTextsPage();
+    }
+
+    // Opens the bytes as a year file and scans its index into `index`.
+    bool scans(const std::string& bytes) {
+        vp.writeFile("SCAN.TVD", bytes);
+        BlockReader reader;
+        openReader(vp.path("SCAN.TVD"), reader, 1.0);
+        EXPECT_EQ(lastIoStatus, 0);
+        bool complete = scanYearIndex(reader, index);
+        closeReader(reader);
+        return complete;
+    }
+    std::int32_t index[12 * 31] = {};
+    std::int32_t& entry(int month, int day) { return index[(month - 1) * 31 + day - 1]; }
+
+    // The tokens readToken hands on for the whole content of a file.
+    std::vector<std::string> tokensOf(const std::string& bytes) {
+        vp.writeFile("TOKENS.TVD", bytes);
+        BlockReader reader;
+        openReader(vp.path("TOKENS.TVD"), reader, 1.0);
+        std::vector<std::string> tokens;
+        Text255 token;
+        while (!reader.atEnd) {
+            readToken(reader, token);
+            tokens.emplace_back(token.view());
+        }
+        closeReader(reader);
+        return tokens;
+    }
+};
+
+TEST_F(YearFileTest, FileNamesCarryTheTwoDigitYearAndTheVersionLetter) {
+    currentDate.year = 1999;
+    EXPECT_EQ(yearFileName(0), "TAVRA99.TVD");
+    EXPECT_EQ(yearFileName(1), "TAVRA99A.TVD");
+    EXPECT_EQ(yearFileName(26), "TAVRA99Z.TVD");
+    currentDate.year = 2000;
+    EXPECT_EQ(yearFileName(0), "TAVRA00.TVD");
+    currentDate.year = 2007;
+    EXPECT_EQ(yearFileName(3), "TAVRA07C.TVD");
+}
+
+TEST_F(YearFileTest, TabMovesToTheNextVersionThatExistsAndWrapsToTheFileWithoutLetter) {
+    vp.writeFile("TAVRA99.TVD", yearData(1999, sameText("plain")));
+    vp.writeFile("TAVRA99A.TVD", yearData(1999, sameText("alpha")));
+
+    show(1, 1, 1999);
+    EXPECT_EQ(pageText(), "plain|");
+    EXPECT_EQ(opened.front(), "TAVRA99.TVD");  // the preferred version is there: no failed test
+    EXPECT_EQ(textVersion, 0);
+
+    textVersion = 1;  // Tab
+    opened.clear();
+    show(1, 1, 1999);
+    EXPECT_EQ(pageText(), "alpha|");
+    EXPECT_EQ(opened.front(), "TAVRA99A.TVD");
+    EXPECT_EQ(textVersion, 1);
+
+    textVersion = 2;  // Tab again: B to Z are missing
+    opened.clear();
+    show(1, 1, 1999);
+    EXPECT_EQ(pageText(), "plain|");
+    EXPECT_EQ(textVersion, 0);
+    std::vector<std::string> expectedFailures;
+    for (char letter = 'B'; letter <= 'Z'; ++letter) expectedFailures.push_back(std::string("TAVRA99") + letter + ".TVD");
+    ASSERT_GE(opened.size(), 27u);
+    EXPECT_EQ(std::vector<std::string>(opened.begin(), opened.begin() + 25), expectedFailures);
+    for (std::size_t i = 25; i < opened.size(); ++i) EXPECT_EQ(opened[i], "TAVRA99.TVD") << i;
+}
+
+TEST_F(YearFileTest, APreferredVersionWithoutFileFallsBackAndMovesThePreference) {
+    vp.writeFile("TAVRA99.TVD", yearData(1999, sameText("plain")));
+    textVersion = 3;
+    show(1, 1, 1999);
+    EXPECT_EQ(pageText(), "plain|");
+    EXPECT_EQ(textVersion, 0);
+    int failed = 0;
+    for (const std::string& name : opened) failed += name != "TAVRA99.TVD";
+    EXPECT_EQ(failed, 24);  // C to Z
+    EXPECT_EQ(opened[24], "TAVRA99.TVD");
+}
+
+TEST_F(YearFileTest, AYearWithoutFileSaysSoUnderTheHeadingAndKeepsTheVersion) {
+    vp.writeFile("TAVRA99.TVD", yearData(1999));
+    textVersion = 5;
+    show(15, 1, 2001);
+    EXPECT_EQ(pageRow(0).substr(48), " LEDEN 2001 ");
+    EXPECT_EQ(pageText(), "Data pro rok 2001 nebyla nalezena!|");
+    EXPECT_EQ(textVersion, 5);
+    EXPECT_EQ(opened.size(), 28u);  // all 27 names, then the preferred one once more
+    EXPECT_EQ(yearFiles.loadedYear, yearNotFound);
+    EXPECT_EQ(vp.streams.error, "");
+    EXPECT_EQ(vp.streams.output, "");
+
+    // A year that is not found is searched again on every page.
+    opened.clear();
+    show(16, 1, 2001);
+    EXPECT_EQ(opened.size(), 28u);
+}
+
+TEST_F(YearFileTest, TheIndexScanAcceptsCompleteYearsAndRejectsBrokenOrder) {
+    const std::string common = yearData(1999);
+    const std::string leap = yearData(2000);
+    const std::size_t december = common.find("{$12}");
+    auto without = [](std::string data, const std::string& what) { return data.erase(data.find(what), what.size()); };
+    struct Case {
+        const char* name;
+        std::string data;
+        bool complete;
+    } cases[] = {
+        {"common year", common, true},
+        {"leap year", leap, true},
+        {"February without its 29th in a leap year", without(leap, "{#29}day 29.2."), true},
+        {"31 December ended by the end of the file", common.substr(0, december) + without(common.substr(december), "day 31.12."), true},
+        {"January 01, 02, 04", without(common, "{#03}"), false},
+        {"months 01, 03", without(common, "{$02}"), false},
+        {"months swapped", [&] {
+             std::string data = common;
+             std::size_t may = data.find("{$05}"), june = data.find("{$06}");
+             data[may + 3] = '6';
+             data[june + 3] = '5';
+             return data;
+         }(), false},
+        {"December stops at day 30", common.substr(0, common.find("{#31}", december)), false},
+        {"truncated in June", common.substr(0, common.find("{$06}") + 200), false},
+        {"November runs on into December's days", without(common, "{$12}"), false},
+        {"a day marker before the first month", "{#01}" + common, false},
+        {"a month marker with letters", std::string(common).replace(common.find("{$07}"), 5, "{$0x}"), false},
+        {"empty file", "", false},
+        {"only a brace", "{", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(scans(c.data), c.complete) << c.name;
+}
+
+TEST_F(YearFileTest, TheIndexPointsAfterEachDayMarkerAndLeavesMissingDaysEmpty) {
+    const std::string data = yearData(1999);
+    ASSERT_TRUE(scans(data));
+    EXPECT_EQ(entry(1, 1), static_cast<std::int32_t>(data.find("{#01}") + 5));
+    EXPECT_EQ(data.substr(entry(1, 1), 8), "day 1.1.");
+    EXPECT_EQ(data.substr(entry(7, 14), 9), "day 14.7.");
+    EXPECT_EQ(data.substr(entry(12, 31)), "day 31.12.");
+    EXPECT_EQ(entry(2, 29), 0);
+    EXPECT_EQ(entry(2, 30), 0);
+    EXPECT_EQ(entry(4, 31), 0);
+    EXPECT_EQ(entry(11, 31), 0);
+}
+
+TEST_F(YearFileTest, ADamagedFileSaysSoAndIsReadAgainOnTheNextPage) {
+    std::string data = yearData(1999);
+    data.erase(data.find("{#03}"), 5);
+    vp.writeFile("TAVRA99.TVD", data);
+    show(1, 1, 1999);
+    EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
+    EXPECT_EQ(yearFiles.loadedYear, yearDamaged);
+    const int reads = vp.files.calls["read"];
+    const int opens = vp.files.calls["open"];
+    const int closes = vp.files.calls["close"];
+    show(2, 1, 1999);
+    EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
+    EXPECT_GT(vp.files.calls["read"], reads);
+    EXPECT_GT(vp.files.calls["open"], opens);
+    // Every open of the second page is closed again: nothing stays open.
+    EXPECT_EQ(vp.files.calls["open"] - opens, vp.files.calls["close"] - closes);
+}
+
+TEST_F(YearFileTest, ADayWithoutMarkerShowsThePreambleUpToTheFirstMarker) {
+    std::string data = yearData(2000, plainDay, std::string("Úvod{D}roku{d}druhý{\\}řádek"_kam));
+    data.erase(data.find("{#29}day 29.2."), 14);
+    vp.writeFile("TAVRA00.TVD", data);
+    show(29, 2, 2000);
+    EXPECT_EQ(pageText(), "Úvodroku|druhý|řádek|"_kam);
+    EXPECT_EQ(attrRow(1).substr(0, 8), std::string(4, 31) + std::string(4, 30));
+    show(28, 2, 2000);
+    EXPECT_EQ(pageText(), "day 28.2.|");
+}
+
+TEST_F(YearFileTest, EveryMarkupCodeLaysTheDayOutCellByCell) {
+    vp.writeFile("TAVRA99.TVD", yearData(1999, [](int month, int day) -> std::string {
+        if (month == 1 && day == 1)
+            return std::string("{S}Nadpis{s}{N}Jméno{n}{O}Zdroj{o}{P}Odstavec{p}{\\}{D}Důraz{d}{H}Šedá{h}{T}a b c d{t}{\\}"
+                   "{Dxyz}X{d}{Q}Y{\\}a}b{&}not shown"_kam);
+        if (month == 1 && day == 2) return "{P}Text{p}";
+        return plainDay(month, day);
+    }));
+    show(1, 1, 1999);
+
+    std::vector<std::string> chars(13, std::string(60, ' '));
+    std::vector<std::string> attrs(13, std::string(60, '\x1f'));
+    auto put = [&](int row, int column, std::string_view text, std::uint8_t attribute) {
+        chars[row].replace(column, text.size(), text);
+        attrs[row].replace(column, text.size(), std::string(text.size(), static_cast<char>(attribute)));
+    };
+    chars[0] = std::string(60, '\xc4');
+    put(0, 48, " LEDEN 1999 ", 23);
+    put(1, 27, "Nadpis", 30);
+    put(2, 27, "Jméno"_kam, 30);
+    put(3, 55, "Zdroj", 23);
+    // {P} begins a new line after its push: row 4 stays empty.
+    put(5, 5, "Odstavec", 23);
+    put(6, 0, "Důraz"_kam, 30);
+    put(7, 0, "Šedá"_kam, 23);
+    // Justified from column 4 to the end of the row: 52 spaces in three gaps.
+    put(7, 4, "a", 31);
+    put(7, 22, "b", 31);
+    put(7, 40, "c", 31);
+    put(7, 59, "d", 31);
+    put(8, 0, "X", 30);
+    put(9, 0, "Y", 31);
+    put(10, 0, "a}b", 31);
+    for (int row = 0; row < 13; ++row) {
+        EXPECT_EQ(pageRow(row), chars[row]) << "characters of row " << row;
+        EXPECT_EQ(attrRow(row), attrs[row]) << "attributes of row " << row;
+    }
+
+    show(2, 1, 1999);
+    EXPECT_EQ(pageText(), "|     Text|");
+    EXPECT_EQ(attrRow(2).substr(5, 4), std::string(4, 23));
+}
+
+TEST_F(YearFileTest, TokensEndAtTheirBraceAndTheLookaheadBraceStartsTheNext) {
+    struct Case {
+        const char* bytes;
+        std::vector<std::string> tokens;
+    } cases[] = {
+        {"a}b", {"a}", "b"}},
+        {"{Dxyz}T", {"{Dxyz}", "T"}},
+        {"{D{S}x", {"{D", "{S}", "x"}},
+        {"x{{y", {"x", "{", "{y"}},
+        {"{", {"{"}},
+        {"}}", {"}", "}"}},
+    };
+    for (const Case& c : cases) {
+        yearFiles.tokenLookahead = 0;
+        EXPECT_EQ(tokensOf(c.bytes), c.tokens) << c.bytes;
+    }
+}
+
+TEST_F(YearFileTest, ALookaheadBraceIsKeptAcrossFiles) {
+    EXPECT_EQ(tokensOf("text{"), (std::vector<std::string>{"text"}));
+    EXPECT_EQ(yearFiles.tokenLookahead, '{');
+    EXPECT_EQ(tokensOf("S}x"), (std::vector<std::string>{"{S}", "x"}));
+}
+
+TEST_F(YearFileTest, LongRunsAreHandedOnInPiecesEndingInASpaceAndCutAt255) {
+    std::string words;
+    for (int i = 0; i < 100; ++i) words += "word" + std::to_string(i % 10) + " ";
+    std::vector<std::string> pieces = tokensOf(words);
+    ASSERT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        joined += pieces[i];
+        if (i + 1 < pieces.size()) {
+            EXPECT_GT(pieces[i].size(), 200u);
+            EXPECT_LE(pieces[i].size(), 206u);
+            EXPECT_EQ(pieces[i].back(), ' ');
+        }
+    }
+    EXPECT_EQ(joined, words);  // nothing lost
+
+    // The first space after 255 characters: the bytes between are dropped.
+    yearFiles.tokenLookahead = 0;
+    EXPECT_EQ(tokensOf(std::string(258, 'a') + " tail"), (std::vector<std::string>{std::string(255, 'a'), "tail"}));
+}
+
+TEST_F(YearFileTest, ARunOf300CharactersShowsItsFirst255) {
+    std::string run;
+    for (int i = 0; i < 300; ++i) run += static_cast<char>('A' + i % 26);
+    vp.writeFile("TAVRA99.TVD", yearData(1999, [&](int month, int day) {
+        return month == 1 && day == 1 ? run + "{D}Z{d}" : plainDay(month, day);
+    }));
+    show(1, 1, 1999);
+    std::string shown;
+    for (int row = 1; row <= 4; ++row) shown += pageRow(row);
+    shown += pageRow(5).substr(0, 15);
+    EXPECT_EQ(shown, run.substr(0, 255));
+    // What follows the run still gets its style.
+    EXPECT_EQ(pageRow(5).substr(15, 2), "Z ");
+    EXPECT_EQ(attrRow(5)[15], 30);
+}
+
+TEST_F(YearFileTest, TheIndexIsBuiltOncePerFileAndADayStepTouchesNoFile) {
+    vp.writeFile("TAVRA99.TVD", yearData(1999));
+    show(1, 1, 1999);
+    EXPECT_EQ(yearFiles.loadedYear, 1999);
+    const std::map<std::string, int> before = vp.files.calls;
+    for (int day = 2; day <= 31; ++day) {
+        show(day, 1, 1999);
+        EXPECT_EQ(pageText(), "day " + std::to_string(day) + ".1.|");
+    }
+    EXPECT_EQ(vp.files.calls, before);  // the whole file sits in the reader's buffer
+
+    // The last day reads up to the end of the file; no page opens it again.
+    show(31, 12, 1999);
+    EXPECT_EQ(pageText(), "day 31.12.|");
+    show(30, 12, 1999);
+    EXPECT_EQ(pageText(), "day 30.12.|");
+    EXPECT_EQ(vp.files.calls["open"], before.at("open"));
+    EXPECT_EQ(vp.files.calls["close"], before.at("close"));
+
+    textVersion = 1;  // another version: the next page searches again
+    show(30, 12, 1999);
+    EXPECT_GT(vp.files.calls["open"], before.at("open"));
+    EXPECT_EQ(textVersion, 0);
+}
+
+TEST_F(YearFileTest, AFileLargerThanTheBufferSeeksWithoutOpeningAgain) {
+    std::string preamble(70000, 'p');
+    vp.writeFile("TAVRA99.TVD", yearData(1999, plainDay, preamble));
+    show(1, 1, 1999);
+    EXPECT_EQ(pageText(), "day 1.1.|");
+    const int opens = vp.files.calls["open"];
+    show(31, 12, 1999);
+    EXPECT_EQ(pageText(), "day 31.12.|");
+    show(1, 3, 1999);
+    EXPECT_EQ(pageText(), "day 1.3.|");
+    EXPECT_EQ(vp.files.calls["open"], opens);
+}
+
+TEST_F(YearFileTest, ChangingTheYearClosesTheFileAndLoadsTheOther) {
+    vp.writeFile("TAVRA99.TVD", yearData(1999, sameText("ninety-nine")));
+    vp.writeFile("TAVRA00.TVD", yearData(2000, sameText("two thousand")));
+    show(31, 12, 1999);
+    EXPECT_EQ(pageText(), "ninety-nine|");
+    show(1, 1, 2000);
+    EXPECT_EQ(pageText(), "two thousand|");
+    EXPECT_EQ(yearFiles.loadedYear, 2000);
+    closeYearFile();
+    closeYearFile();  // nothing left to close
+    EXPECT_EQ(vp.files.calls["open"], vp.files.calls["close"]);
+}
+
+TEST_F(YearFileTest, BadContentGivesThePageOrTheDamagedMessage) {
+    std::string junk;
+    for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 7919 + 13) % 256);
+    std::string valid = yearData(1999);
+    const std::string cases[] = {
+        junk,
+        "",
+        "{",
+        "{#",
+        "{$01}{#01}{{{{{{{{{{",
+        "{$01}{#01}{Dunclosed",
+        valid.substr(0, valid.size() - 4) + "{#3",
+        valid + "{D" + std::string(300, 'x'),
+        "{$01}{#00}{#01}",
+        std::string(70000, '{'),
+    };
+    for (const std::string& data : cases) {
+        closeYearFile();
+        vp.writeFile("TAVRA99.TVD", data);
+        show(31, 12, 1999);
+        EXPECT_EQ(pageRow(0).substr(45), " PROSINEC 1999 ");
+        if (yearFiles.loadedYear == 1999) continue;
+        EXPECT_EQ(yearFiles.loadedYear, yearDamaged);
+        EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
+    }
+}
+
+TEST_F(YearFileTest, SampleDataScansAsACompleteYearInEveryVersion) {
+    for (int year : {2023, 2024}) {
+        for (std::uint8_t version : {0, 1}) {
+            const std::string data = sampleYearData(static_cast<std::uint16_t>(year), version);
+            EXPECT_LE(data.size(), 65024u) << "the whole year fits in one reader buffer";
+            ASSERT_TRUE(scans(data)) << year << " version " << int(version);
+            for (int month = 1; month <= 12; ++month)
+                for (int day = 1; day <= 31; ++day)
+                    EXPECT_EQ(entry(month, day) != 0, day <= lengthOfMonth(month, year)) << day << "." << month;
+        }
+    }
+}
+
+TEST_F(YearFileTest, SamplePagesShowEveryStyleAndTheVersionsDiffer) {
+    vp.writeFile("TAVRA24.TVD", sampleYearData(2024, 0));
+    vp.writeFile("TAVRA24A.TVD", sampleYearData(2024, 1));
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= lengthOfMonth(month, 2024); ++day) {
+            show(day, month, 2024);
+            const std::string text = pageText(20);
+            ASSERT_NE(text.find(std::to_string(day) + ". "), std::string::npos) << text;
+            ASSERT_NE(text.find("2024"), std::string::npos) << text;
+            const std::string attributes(reinterpret_cast<const char*>(composer.pageAttrs) + pageColumns,
+                                         pageColumns * 12);
+            ASSERT_NE(attributes.find('\x1e'), std::string::npos) << day << "." << month;
+            ASSERT_NE(attributes.find('\x17'), std::string::npos) << day << "." << month;
+            ASSERT_EQ(text.find('\r'), std::string::npos) << day << "." << month;
+        }
+    }
+    show(24, 12, 2024);
+    const std::string plain = pageText(20);
+    textVersion = 1;
+    show(24, 12, 2024);
+    const std::string lettered = pageText(20);
+    EXPECT_NE(plain, lettered);
+    EXPECT_NE(lettered.find("verze A"), std::string::npos);
+    EXPECT_EQ(plain.find("verze"), std::string::npos);
+}
+
+}  // namespace
