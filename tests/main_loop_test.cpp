@@ -10,6 +10,7 @@
 #include "screen/page_composer.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
+#include "texts/sample_year_data.h"
 
 namespace {
 
@@ -277,6 +278,20 @@ TEST_F(MainLoop, TabCyclesThroughTheTextVersions) {
     EXPECT_EQ(textVersion, 0);
     EXPECT_EQ(dateString(currentDate), dateString(fixedToday));
     expectUserScreenBack();
+}
+
+TEST_F(MainLoop, EveryWayOutClosesTheYearFile) {
+    const std::vector<KeyCode> waysOut[] = {{keys::enter}, {keys::escape}, {letterX, letterX}, {}};
+    for (const std::vector<KeyCode>& keysToEnd : waysOut) {
+        freshPlatform();
+        vp->writeFile("TAVRA05.TVD", sampleYearData(2005, 0));
+        vp->keyboard.queue.assign(keysToEnd.begin(), keysToEnd.end());
+        EXPECT_EQ(run({}), 0);
+        EXPECT_FALSE(screenShows("nebyla nalezena"_kam));
+        EXPECT_GT(vp->files.calls["open"], 0);
+        EXPECT_TRUE(vp->files.openPaths.empty());
+        expectUserScreenBack();
+    }
 }
 
 // Step by step: one iteration of the loop per key.
