@@ -407,6 +407,36 @@ TEST_F(YearFileTest, AFileLargerThanTheBufferSeeksWithoutOpeningAgain) {
     EXPECT_EQ(vp.files.calls["open"], opens);
 }
 
+TEST_F(YearFileTest, AReadErrorWhileScanningEndsTheProgramOrCountsAsTheEndOfTheFile) {
+    vp.writeFile("TAVRA99.TVD", yearData(1999));
+    vp.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
+        return operation == "read" ? platform::dosAccessDenied : 0;
+    };
+    try {
+        show(1, 1, 1999);
+        ADD_FAILURE() << "a reported read error ends the program";
+    } catch (const platform::ProgramEnded& ended) {
+        EXPECT_EQ(ended.exitCode, 3);
+    }
+    closeYearFile();
+
+    reportFileErrors = false;  // as after the diary's first load
+    show(1, 1, 1999);
+    EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
+    // The unreadable file was opened: it is closed again and its buffer given back.
+    EXPECT_TRUE(vp.files.openPaths.empty());
+    EXPECT_DOUBLE_EQ(memoryBudget, 1.0);
+}
+
+TEST_F(YearFileTest, TheHeadingIsTheMonthNameAndTheYearAtTheRight) {
+    vp.writeFile("TAVRA99.TVD", yearData(1999));
+    show(14, 2, 1999);
+    const std::string heading(" ÚNOR 1999 "_kam);
+    EXPECT_EQ(pageRow(0), std::string(60 - heading.size(), '\xc4') + heading);
+    EXPECT_EQ(attrRow(0), std::string(60 - heading.size(), 31) + std::string(heading.size(), 23));
+    EXPECT_EQ(pageText(), "day 14.2.|");
+}
+
 TEST_F(YearFileTest, ChangingTheYearClosesTheFileAndLoadsTheOther) {
     vp.writeFile("TAVRA99.TVD", yearData(1999, sameText("ninety-nine")));
     vp.writeFile("TAVRA00.TVD", yearData(2000, sameText("two thousand")));

@@ -43,7 +43,7 @@ void forgetYearIndex() {
 // Finds the file of the year from the preferred version on, opens it and builds its index.
 void loadYear(std::uint16_t year) {
     YearFileState& state = yearFiles;
-    if (state.loadedYear < yearNotFound) closeReader(state.yearReader);
+    if (state.yearReader.file.open) closeReader(state.yearReader);
 
     int tried = 0;
     while (tried < versionCount && fileStatus(yearFilePath((textVersion + tried) % versionCount)) != ioOk) ++tried;
@@ -57,7 +57,10 @@ void loadYear(std::uint16_t year) {
     }
     state.loadedVersion = textVersion;
     openReader(path, state.yearReader, 1.0);
-    if (lastIoStatus != ioOk) {
+    // A failed first read leaves lastIoStatus set although the file is open (when file
+    // errors are not reported): such a reader stands at its end and is scanned as a
+    // damaged file, so that it is closed again.
+    if (!state.yearReader.file.open) {
         forgetYearIndex();
         state.loadedYear = yearNotFound;
         return;
@@ -224,8 +227,9 @@ void showTextsPage() {
 }
 
 void closeYearFile() {
-    if (yearFiles.loadedYear < yearNotFound) closeReader(yearFiles.yearReader);
-    // Nothing stays open, so a second call (or a page after it) does not close twice.
+    // The reader itself tells whether it is open: also a load cut short by a reported
+    // read error leaves nothing open. A second call finds nothing to close.
+    if (yearFiles.yearReader.file.open) closeReader(yearFiles.yearReader);
     yearFiles.loadedYear = yearNotFound;
     yearFiles.loadedVersion = 255;
 }
