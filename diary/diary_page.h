@@ -1,0 +1,5 @@
+#pragma once
+// The diary page of the current date.
+
+// Composes the diary page of currentDate into the page composer; the main loop shows it.
+void showDiaryPage();
