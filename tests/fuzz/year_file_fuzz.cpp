@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "calendar/calendar.h"
@@ -21,6 +22,20 @@ platform::VirtualPlatform& virtualPlatform() {
     return *vp;
 }
 
+// A complete year whose day texts are empty; the input becomes the text of one day, so
+// that most inputs reach the page composition and not only the index scan.
+std::string yearWithDayText(std::string_view text, std::uint8_t day, std::uint8_t month) {
+    std::string data = "preamble";
+    for (int m = 1; m <= 12; ++m) {
+        data += "{$" + std::string(1, char('0' + m / 10)) + char('0' + m % 10) + "}";
+        for (int d = 1; d <= daysInMonth(static_cast<std::uint8_t>(m), 1999); ++d) {
+            data += "{#" + std::string(1, char('0' + d / 10)) + char('0' + d % 10) + "}";
+            if (d == day && m == month) data += text;
+        }
+    }
+    return data;
+}
+
 void showDay(std::uint8_t day, std::uint8_t month) {
     currentDate = CalendarDate{day, month, 1999};
     showTextsPage();
@@ -36,12 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     initPageComposer();
     initYearFiles();
     textVersion = 0;
-    vp.writeFile("TAVRA99.TVD", std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    // The first bytes choose the days, so that any day can be reached.
+    // The first bytes choose the day, so that any day can be reached, and whether the
+    // input is the whole file or the text of that day in an otherwise complete year.
     std::uint8_t day = size > 0 ? static_cast<std::uint8_t>(data[0] % 31 + 1) : 1;
     std::uint8_t month = size > 1 ? static_cast<std::uint8_t>(data[1] % 12 + 1) : 1;
     if (day > daysInMonth(month, 1999)) day = 1;
+    if (size > 2 && data[2] % 2 == 1) vp.writeFile("TAVRA99.TVD", yearWithDayText(bytes.substr(3), day, month));
+    else vp.writeFile("TAVRA99.TVD", bytes);
     showDay(day, month);
     showDay(1, 1);
     showDay(31, 12);
