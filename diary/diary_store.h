@@ -33,6 +33,7 @@
 
 #include "encoding/encoding_tables.h"
 #include "platform/short_string.h"
+#include "texts/file_access.h"
 
 constexpr std::uint16_t diarySlots = 1000;
 constexpr std::uint16_t diaryBufferSize = 10240;
@@ -51,7 +52,7 @@ enum class DiaryStatus : std::uint8_t {
 };
 
 struct DiaryStore {
-    ShortString<79> fileName;
+    PathText fileName;
     std::uint16_t count = 0;                       // slots in use, deleted ones included
     unsigned char* lines[diarySlots] = {};         // length byte + characters, or none
     EncodingId encodings[diarySlots] = {};         // encoding of each line in the file

@@ -146,7 +146,7 @@ TEST_F(FileAccess, DirectoryOfTakesTheDirectoryPartWithSlash) {
     EXPECT_EQ(directoryOf(""), "");
     EXPECT_EQ(directoryOf("/"), "/");
     EXPECT_EQ(directoryOf("nikde/ani/tady.txt"), "nikde/ani/");
-    EXPECT_EQ(directoryOf(std::string(100, 'a') + "/b"), std::string(79, 'a'));
+    EXPECT_EQ(directoryOf(std::string(300, 'a') + "/b"), std::string(255, 'a'));
 
     host.environment.executable = prog + "/tavra";
     initProgramDirectory();

@@ -12,14 +12,14 @@ IoStatus lastIoStatus = ioOk;
 bool reportFileErrors = true;
 bool fileErrorsFatal = true;
 bool overwriteWithoutAsking = false;
-ShortString<79> programDirectory;
+PathText programDirectory;
 
 namespace {
 
 using platform::OpenMode;
 
 constexpr unsigned char ctrlZ = 26;
-constexpr std::size_t directoryQueryLength = 78;
+constexpr std::size_t directoryQueryLength = PathText::capacity;
 constexpr std::size_t appendTailLength = 128;
 constexpr int reportedErrorExitCode = 3;
 
@@ -177,17 +177,17 @@ void initFileAccess() {
     programDirectory.clear();
 }
 
-ShortString<79> directoryOf(std::string_view path) {
+PathText directoryOf(std::string_view path) {
     bool directory = false;
     std::string query = pathOf(path.substr(0, std::min(path.size(), directoryQueryLength)));
     if (files().isDirectory(query, directory) == 0 && directory) {
-        ShortString<79> result(path);
+        PathText result(path);
         if (path.empty() || path.back() != '/') result += '/';
         return result;
     }
     std::size_t slash = path.find_last_of('/');
     if (slash == std::string_view::npos) return {};
-    return ShortString<79>(path.substr(0, slash + 1));
+    return PathText(path.substr(0, slash + 1));
 }
 
 void initProgramDirectory() { programDirectory = directoryOf(platform::environment().programPath()); }

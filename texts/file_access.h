@@ -17,7 +17,9 @@ extern IoStatus lastIoStatus;
 extern bool reportFileErrors;        // initially on
 extern bool fileErrorsFatal;         // initially on
 extern bool overwriteWithoutAsking;  // initially off
-extern ShortString<79> programDirectory;
+// Paths: DOS allowed 79 characters; POSIX paths are longer, so they get the longest text.
+using PathText = ShortString<255>;
+extern PathText programDirectory;
 
 constexpr std::uint16_t builtInTextBufferSize = 128;
 constexpr std::uint16_t smallestEnlargedBuffer = 512;
@@ -29,7 +31,7 @@ enum class TextFileMode : std::uint8_t { closed, reading, writing };
 struct TextFile {
     int handle = -1;
     TextFileMode mode = TextFileMode::closed;
-    ShortString<79> name;
+    PathText name;
     unsigned char builtInBuffer[builtInTextBufferSize] = {};
     unsigned char* heapBuffer = nullptr;  // an enlarged buffer, or none
     std::uint16_t bufferSize = builtInTextBufferSize;
@@ -46,11 +48,11 @@ struct TextFile {
 struct BinaryFile {
     int handle = -1;
     std::uint16_t recordSize = 128;
-    unsigned char name[80] = {};  // zero-terminated
+    unsigned char name[256] = {};  // zero-terminated
     bool open = false;
 };
 
-ShortString<79> directoryOf(std::string_view path);
+PathText directoryOf(std::string_view path);
 // Sets programDirectory from the running executable's path.
 void initProgramDirectory();
 // Puts the flags and lastIoStatus in their initial state; programDirectory empty.
