@@ -504,6 +504,10 @@ TEST_F(YearFileTest, SamplePagesShowEveryStyleAndTheVersionsDiffer) {
             ASSERT_NE(attributes.find('\x1e'), std::string::npos) << day << "." << month;
             ASSERT_NE(attributes.find('\x17'), std::string::npos) << day << "." << month;
             ASSERT_EQ(text.find('\r'), std::string::npos) << day << "." << month;
+            bool justifiedRow = false;  // a row that the sentence fills from edge to edge
+            for (int row = 1; row <= 12; ++row)
+                justifiedRow = justifiedRow || (pageRow(row).front() != ' ' && pageRow(row).back() != ' ');
+            ASSERT_TRUE(justifiedRow) << day << "." << month << ": " << text;
         }
     }
     show(24, 12, 2024);

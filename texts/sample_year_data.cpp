@@ -27,28 +27,29 @@ constexpr std::string_view monthGenitives[13] = {
 
 constexpr int sentenceCount = 8;
 
-// The file without a letter and the lettered versions say different things. The sentences
-// are short, so that a whole year stays within one block of the reader.
+// The file without a letter and the lettered versions say different things. Each
+// sentence is a little shorter than a row, so that justifying it widens its gaps by a
+// space or two.
 constexpr std::string_view sentences[2][sentenceCount] = {
     {
-        "Den je dobré začít v klidu."_kam,
-        "Kdo se dívá kolem, najde nové věci."_kam,
-        "Malý krok vpřed je víc než plán."_kam,
-        "Dobré slovo nic nestojí."_kam,
-        "Trpělivost otevírá zavřené dveře."_kam,
-        "Čas s přáteli se nikdy neztrácí."_kam,
-        "Večer je čas poděkovat za den."_kam,
-        "I šedý den má kousek světla."_kam,
+        "Kdo se ráno zastaví a nadechne, zvládne celý den lépe."_kam,
+        "Každý den přináší něco, co stojí za pozornost a úsměv."_kam,
+        "Velké věci začínají malými kroky, které děláme každý den."_kam,
+        "Laskavé slovo potěší toho, kdo je slyší, i toho, kdo mluví."_kam,
+        "Trpělivost a vlídnost otevřou i dveře, které byly zavřené."_kam,
+        "Čas strávený s přáteli se nikdy neztrácí, jen se proměňuje."_kam,
+        "Večer je dobrá chvíle poděkovat za to, co se dnes podařilo."_kam,
+        "I v šedém a deštivém dni se dá najít kousek světla."_kam,
     },
     {
-        "Zahrada roste pomalu, ale roste."_kam,
-        "Voda neteče dvakrát stejně."_kam,
-        "Kniha u okna je okno do světa."_kam,
-        "Chléb chutná tomu, kdo ho upekl."_kam,
-        "Ptáci vědí o počasí víc než my."_kam,
-        "Z kopce je vidět daleko."_kam,
-        "Teplý čaj spraví dlouhý den."_kam,
-        "Každé ráno je nová stránka."_kam,
+        "Zahrada se nedá uspěchat, roste pomalu, ale vytrvale."_kam,
+        "Voda v potoce neteče nikdy dvakrát stejnou cestou."_kam,
+        "Kniha otevřená u okna je malé okno do celého světa."_kam,
+        "Chléb chutná nejlépe tomu, kdo jej sám zadělal a upekl."_kam,
+        "Ptáci na střeše vědí o zítřejším počasí víc než my."_kam,
+        "Cesta do kopce je těžká, ale výhled z vrcholu ji splatí."_kam,
+        "Teplý čaj a tichý pokoj spraví i dlouhý a náročný den."_kam,
+        "Každé ráno přináší novou stránku, kterou si píšeme sami."_kam,
     },
 };
 
@@ -67,12 +68,11 @@ void appendVersionName(std::string& out, std::uint8_t version) {
     }
 }
 
-// One day: its marker, a centred heading and name day, the day of the year, an indented
-// and a justified sentence, a right-aligned source, and the end marker; the line break
-// after the end marker only makes the file easier to read.
+// One day: its marker, a centred heading and name day, the day of the year in an
+// indented paragraph, a justified sentence, a right-aligned source, and the end marker;
+// the line break after the end marker only makes the file easier to read.
 void appendDay(std::string& out, std::uint16_t year, std::uint8_t month, std::uint8_t day, int dayOfYear,
                std::uint8_t version) {
-    const std::string_view* said = sentences[version == 0 ? 0 : 1];
     out += "{#";
     appendTwoDigits(out, day);
     out += "}{S}";
@@ -85,12 +85,10 @@ void appendDay(std::string& out, std::uint16_t year, std::uint8_t month, std::ui
     appendNumber(out, year);
     out += "{s}{N}";
     out += nameDays[month][day];
-    out += "{n}{H}Den roku: {h}{D}";
+    out += "{n}{P}{H}Den roku: {h}{D}";
     appendNumber(out, dayOfYear);
-    out += "{d}{P}";
-    out += said[dayOfYear % sentenceCount];
-    out += "{p}{\\}{T}";
-    out += said[(dayOfYear + 3) % sentenceCount];
+    out += "{d}{p}{T}";
+    out += sentences[version == 0 ? 0 : 1][dayOfYear % sentenceCount];
     out += "{t}{\\}{O}- ";
     appendVersionName(out, version);
     out += "{o}{&}\r\n";
