@@ -409,7 +409,9 @@ bool rewrite(std::string_view name) {
     store.status = DiaryStatus::cannotWrite;
     if (store.fileName.empty()) return false;
     platform::Files& files = platform::files();
+    // A diary that is a symbolic link is rewritten where the link points, so the link stays.
     std::string target(store.fileName.view());
+    if (std::string resolved; files.resolve(target, resolved) == 0) target = resolved;
     std::uint32_t mode = 0;
     platform::DosError existing = files.permissions(target, mode);
     if (existing != 0 && existing != platform::dosFileNotFound) return false;

@@ -54,6 +54,8 @@ public:
     virtual DosError setPermissions(int handle, std::uint32_t mode) = 0;
     // Flushes a directory's entries (after a rename) to the disk.
     virtual DosError syncDirectory(const std::string& directory) = 0;
+    // The file a path names in the end, symbolic links followed.
+    virtual DosError resolve(const std::string& path, std::string& target) = 0;
 };
 
 // The DOS error number for a POSIX errno; path is what the failing call was given,

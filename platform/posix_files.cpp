@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 
 namespace platform {
@@ -200,6 +201,15 @@ DosError PosixFiles::syncDirectory(const std::string& directory) {
     DosError result = ::fsync(fd) != 0 ? lastError() : 0;
     ::close(fd);
     return result;
+}
+
+DosError PosixFiles::resolve(const std::string& path, std::string& target) {
+    if (path.empty()) return dosFileNotFound;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return lastError(path);
+    target = resolved;
+    std::free(resolved);
+    return 0;
 }
 
 }  // namespace platform

@@ -24,6 +24,7 @@ public:
     DosError permissions(const std::string& path, std::uint32_t& mode) override;
     DosError setPermissions(int handle, std::uint32_t mode) override;
     DosError syncDirectory(const std::string& directory) override;
+    DosError resolve(const std::string& path, std::string& target) override;
 };
 
 }  // namespace platform

@@ -147,6 +147,11 @@ DosError VirtualFiles::syncDirectory(const std::string& directory) {
     return PosixFiles::syncDirectory(directory);
 }
 
+DosError VirtualFiles::resolve(const std::string& path, std::string& target) {
+    if (DosError e = check("resolve", path)) return e;
+    return PosixFiles::resolve(path, target);
+}
+
 VirtualPlatform::VirtualPlatform() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavra-test-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());

@@ -121,6 +121,7 @@ public:
     DosError permissions(const std::string& path, std::uint32_t& mode) override;
     DosError setPermissions(int handle, std::uint32_t mode) override;
     DosError syncDirectory(const std::string& directory) override;
+    DosError resolve(const std::string& path, std::string& target) override;
 
 private:
     DosError check(const std::string& operation, const std::string& path);

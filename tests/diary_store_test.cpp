@@ -430,6 +430,18 @@ TEST_F(DiaryStoreTest, RewriteKeepsThePermissionsOfTheDiary) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+TEST_F(DiaryStoreTest, RewriteOfALinkedDiaryWritesWhereTheLinkPointsAndKeepsTheLink) {
+    std::filesystem::create_directory(vp.path("kept"));
+    vp.writeFile("kept/diary.txt", dosLines({"a", "b"}));
+    std::filesystem::create_symlink(vp.path("kept/diary.txt"), diary);
+    ASSERT_TRUE(load(diary));
+    ASSERT_TRUE(deleteLine(0));
+    ASSERT_TRUE(rewrite(""));
+    EXPECT_TRUE(std::filesystem::is_symlink(diary));
+    EXPECT_EQ(vp.readFile("kept/diary.txt"), dosLines({"b"}));
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{"b"}));
+}
+
 // A failure at any step of a rewrite leaves the old file as it was and no new file behind.
 TEST_F(DiaryStoreTest, FailedRewriteLeavesTheOldFileWhole) {
     std::vector<std::string> lines;
