@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -358,6 +360,15 @@ PlainRun runWithoutTerminal(const std::string& program, const std::string& direc
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+void expectTerminalRestored(const PtySession& session) {
+    EXPECT_FALSE(session.alternateScreen);
+    EXPECT_TRUE(session.cursorVisible);
+    termios modes = session.modes();
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ISIG);
 }
 
 }  // namespace e2e

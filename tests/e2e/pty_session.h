@@ -109,4 +109,8 @@ struct PlainRun {
 };
 PlainRun runWithoutTerminal(const std::string& program, const std::string& directory);
 
+// After the program has ended: the user's screen is back, the cursor is visible, and
+// echo, line editing and signal keys work again.
+void expectTerminalRestored(const PtySession& session);
+
 }  // namespace e2e

@@ -47,17 +47,9 @@ protected:
         return result;
     }
 
-    static void expectRestored(const PtySession& session) {
-        EXPECT_FALSE(session.alternateScreen);
-        EXPECT_TRUE(session.cursorVisible);
-        termios modes = session.modes();
-        EXPECT_TRUE(modes.c_lflag & ECHO);
-        EXPECT_TRUE(modes.c_lflag & ICANON);
-    }
-
     void expectEndsWithZero(PtySession& session) {
         EXPECT_EQ(session.waitExit(), 0) << session.screenText();
-        expectRestored(session);
+        e2e::expectTerminalRestored(session);
     }
 };
 

@@ -31,14 +31,6 @@ protected:
         return line;
     }
 
-    static void expectRestored(const PtySession& session) {
-        EXPECT_FALSE(session.alternateScreen);
-        EXPECT_TRUE(session.cursorVisible);
-        termios modes = session.modes();
-        EXPECT_TRUE(modes.c_lflag & ECHO);
-        EXPECT_TRUE(modes.c_lflag & ICANON);
-        EXPECT_TRUE(modes.c_lflag & ISIG);
-    }
 };
 
 TEST_F(TerminalPlatformE2E, CellsInPcColoursAndGlyphs) {
@@ -134,7 +126,7 @@ TEST_F(TerminalPlatformE2E, KeysBeforeTheProgramsScreenIsUp) {
     EXPECT_FALSE(session.modes().c_lflag & ECHO);
     session.type("\r");
     EXPECT_EQ(session.waitExit(), 0);
-    expectRestored(session);
+    e2e::expectTerminalRestored(session);
 }
 
 TEST_F(TerminalPlatformE2E, SequenceSplitAcrossReads) {
@@ -155,7 +147,7 @@ TEST_F(TerminalPlatformE2E, EnterEndsAndTheTerminalIsRestored) {
     EXPECT_FALSE(during.c_lflag & ISIG);  // Ctrl+C is a key
     session.type("\r");
     EXPECT_EQ(session.waitExit(), 0);
-    expectRestored(session);
+    e2e::expectTerminalRestored(session);
     EXPECT_NE(session.screenText().find("before"), std::string::npos);  // the user's screen is back
 }
 
@@ -182,7 +174,7 @@ TEST_F(TerminalPlatformE2E, CloseRequestAnswersZeroAtEveryRead) {
         session.signal(signalNumber);
         // The probe ends at the second key 0 in a row.
         EXPECT_EQ(session.waitExit(), 5) << signalNumber;
-        if (signalNumber == SIGTERM) expectRestored(session);
+        if (signalNumber == SIGTERM) e2e::expectTerminalRestored(session);
     }
 }
 
@@ -198,7 +190,7 @@ TEST_F(TerminalPlatformE2E, FatalSignalRestoresTheTerminal) {
     start(session);
     session.type("s");
     EXPECT_EQ(session.waitExit(), -2 - SIGSEGV);
-    expectRestored(session);
+    e2e::expectTerminalRestored(session);
 }
 
 TEST_F(TerminalPlatformE2E, ErrorMessageWrittenAgainAfterTheScreenIsBack) {
@@ -206,7 +198,7 @@ TEST_F(TerminalPlatformE2E, ErrorMessageWrittenAgainAfterTheScreenIsBack) {
     start(session);
     session.type("e");
     EXPECT_EQ(session.waitExit(), 3);
-    expectRestored(session);
+    e2e::expectTerminalRestored(session);
     EXPECT_NE(session.screenText().find("CHYBA! Zkouška"), std::string::npos) << session.screenText();
 }
 
