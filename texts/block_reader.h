@@ -2,7 +2,9 @@
 // The reader of the year data files: one buffer, as large as the memory budget allows,
 // that holds a block of the file, and seeks that reuse it.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "files/file_access.h"
@@ -35,5 +37,13 @@ void openReader(std::string_view name, BlockReader& reader, double share);
 void closeReader(BlockReader& reader);
 void seekReader(BlockReader& reader, std::int32_t offset);
 void readByte(BlockReader& reader, unsigned char& c);
+
+// The bytes that the next readByte calls would give without a fill: from the next byte
+// to the end of the block in the buffer; empty at the end of the file. Scanners take
+// them a block at a time instead of a call a byte.
+std::span<const unsigned char> bufferedBytes(const BlockReader& reader);
+// Passes over count bytes of bufferedBytes (at most all of them), as count readByte
+// calls would: when the block is used up, the next one is read at once.
+void skipBytes(BlockReader& reader, std::size_t count);
 
 }  // namespace texts

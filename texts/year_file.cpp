@@ -3,6 +3,8 @@
 #include "common/attributes.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 #include "calendar/calendar.h"
 #include "calendar/calendar_tables.h"
@@ -36,6 +38,23 @@ int readMarkerNumber(BlockReader& reader, unsigned char& c) {
     int value = (c - 48) * 10;
     readByte(reader, c);
     return value + (c - 48);
+}
+
+// Reads up to and including the next "{", a block of the buffer at a time; returns the
+// last byte read: the brace, or the file's last byte when no brace is left.
+unsigned char skipToBrace(BlockReader& reader) {
+    unsigned char last = 0;
+    while (!reader.atEnd) {
+        std::span<const unsigned char> bytes = bufferedBytes(reader);
+        const void* brace = std::memchr(bytes.data(), '{', bytes.size());
+        if (brace != nullptr) {
+            skipBytes(reader, static_cast<std::size_t>(static_cast<const unsigned char*>(brace) - bytes.data()) + 1);
+            return '{';
+        }
+        last = bytes.back();
+        skipBytes(reader, bytes.size());
+    }
+    return last;
 }
 
 void forgetYearIndex() {
@@ -164,7 +183,7 @@ bool scanYearIndex(BlockReader& reader, std::int32_t* index) {
     std::uint8_t day = 0;
     unsigned char c = 0;
     for (;;) {
-        while (c != '{' && !reader.atEnd) readByte(reader, c);
+        if (c != '{') c = skipToBrace(reader);
         if (reader.atEnd) break;
         readByte(reader, c);
         if (c == '$') {
@@ -191,11 +210,24 @@ void readToken(BlockReader& reader, common::Text255& token) {
     token.clear();
     if (lookahead == '{') token += '{';
     while (!reader.atEnd) {
-        readByte(reader, lookahead);
-        if (lookahead == '{' && !token.empty()) return;  // the brace begins the next token
-        token += lookahead;                               // bytes beyond 255 are dropped
-        if (token.size() > 200 && lookahead == ' ') return;
-        if (lookahead == '}') return;
+        std::span<const unsigned char> bytes = bufferedBytes(reader);
+        std::size_t taken = 0;
+        bool complete = false;
+        while (taken < bytes.size()) {
+            unsigned char c = bytes[taken++];
+            if (c == '{' && !token.empty()) {  // the brace begins the next token
+                complete = true;
+                break;
+            }
+            token += c;  // bytes beyond 255 are dropped
+            if ((token.size() > 200 && c == ' ') || c == '}') {
+                complete = true;
+                break;
+            }
+        }
+        lookahead = bytes[taken - 1];
+        skipBytes(reader, taken);
+        if (complete) return;
     }
 }
 
