@@ -93,3 +93,36 @@ TEST(TerminalPaint, CursorVisibility) {
     EXPECT_FALSE(cursorVisible(0x2000));
     EXPECT_FALSE(cursorVisible(0x2607));
 }
+
+TEST(TerminalPaint, BlanksOnBlackNeedNoColourOfTheirOwn) {
+    // One row: blanks in 15, "ab" in 15, a blank, "c" in 15, a blank, a blue cell, blanks,
+    // "d" in light grey, a blank, a blinking blank.
+    ScreenCell row[screenColumns];
+    for (ScreenCell& cell : row) cell = {' ', 15};
+    row[3] = {'a', 15};
+    row[4] = {'b', 15};
+    row[6] = {'c', 15};
+    row[8] = {' ', 0x1F};
+    row[11] = {'d', 0x07};
+    row[13] = {0, 0x8F};
+    struct Case {
+        int column;
+        int pair;  // 0: the default pair, light grey on black
+    };
+    const int white = cellStyle(15, 16).pair;
+    const int blue = cellStyle(0x1F, 16).pair;
+    const Case cases[] = {
+        {0, 0},      // the blanks at the start of a row
+        {3, white},  // text keeps its colour
+        {5, white},  // the space between two words goes on in the words' colour
+        {7, white},  // and so does the blank after the last word, up to a cell of another colour
+        {8, blue},   // a blank on blue is painted in blue
+        {9, 0},      // blanks after a cell that is not on black
+        {11, 0},     // light grey on black is the default pair
+        {12, 0},
+        {13, cellStyle(0x8F, 16).pair},  // a blinking blank keeps its attribute
+        {14, 0},                         // but passes nothing on: it is not on black alone
+    };
+    for (const Case& c : cases) EXPECT_EQ(paintedStyle(row, c.column, 16).pair, c.pair) << "column " << c.column;
+    EXPECT_TRUE(paintedStyle(row, 13, 16).blink);
+}

@@ -6,8 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_platform.h"
@@ -70,6 +73,7 @@ void TerminalKeyboard::learnKeys() {
 void TerminalKeyboard::handleSignals() {
     terminal::SignalEvents events = terminal::takeSignalEvents();
     if (events.closeRequest) hostClosing = true;
+    if (events.suspend) terminalPlatform().screen.suspend();
     if (events.resize) terminalPlatform().screen.resized();
 }
 
@@ -79,7 +83,6 @@ bool TerminalKeyboard::closeRequested() {
 }
 
 bool TerminalKeyboard::keyWaiting() {
-    handleSignals();
     while (!hostClosing && pending.empty())
         if (!takeKey(false)) break;
     return hostClosing || !pending.empty();
@@ -87,7 +90,6 @@ bool TerminalKeyboard::keyWaiting() {
 
 KeyCode TerminalKeyboard::readKey() {
     for (;;) {
-        handleSignals();
         if (hostClosing) return 0;
         if (!pending.empty()) {
             KeyCode key = pending.front();
@@ -98,88 +100,121 @@ KeyCode TerminalKeyboard::readKey() {
     }
 }
 
-// Reads what the terminal sent, waiting for it when wait is set; true when input was
-// taken (whether or not it made a key).
-bool TerminalKeyboard::takeKey(bool wait) {
-    TerminalScreen& screen = terminalPlatform().screen;
-    if (!screen.cursesActive()) return readOutsideProgramMode(wait);
-    // What curses has read already is not seen by poll.
-    wint_t character = 0;
-    wtimeout(stdscr, 0);
-    int status = wget_wch(stdscr, &character);
-    if (status != ERR) {
-        KeyCode key = 0;
-        if (translate(status, character, key)) pending.push_back(key);
-        return true;
-    }
-    if (!wait) return false;
-    screen.present();
-    pollfd watched[2] = {{fileno(screen.input), POLLIN, 0}, {terminal::signalPipe(), POLLIN, 0}};
-    if (poll(watched, 2, -1) < 0) return false;  // a signal: its byte is in the pipe
+// Waits up to timeoutMs (-1: no limit) for the terminal or the signal pipe. The pipe is
+// read only when it holds something; what the terminal has sent is read in one go.
+// True when typed bytes were taken.
+bool TerminalKeyboard::waitForInput(int timeoutMs) {
+    pollfd watched[2] = {{fileno(terminalPlatform().screen.input), POLLIN, 0}, {terminal::signalPipe(), POLLIN, 0}};
+    if (poll(watched, 2, timeoutMs) <= 0) return false;  // nothing, or a signal: its byte is in the pipe
+    if ((watched[1].revents & POLLIN) != 0) handleSignals();
+    if ((watched[0].revents & POLLIN) != 0) return fillTyped(watched[0].fd);
     // The terminal went away without a hangup signal: that is a close request too.
-    if ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (watched[0].revents & POLLIN) == 0)
-        hostClosing = true;
+    if ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hostClosing = true;
     return false;
 }
 
-bool TerminalKeyboard::translate(int status, unsigned int character, KeyCode& key) {
-    if (status == KEY_CODE_YES) {
-        if (character == KEY_RESIZE) {
-            terminalPlatform().screen.resized();
-            return false;
-        }
-        key = terminal::unmappedKey;
-        bool found = false;
-        for (const auto& entry : learned)
-            if (entry.first == static_cast<int>(character)) {
-                key = entry.second;
-                found = true;
-                break;
-            }
-        if (!found) key = terminal::cursesKeyCode(static_cast<int>(character));
-        // The Linux console sends plain keys for Ctrl+arrow and the like.
-        if (linuxConsole && terminal::isPlainNamedKey(key)) key = terminal::withLinuxShiftState(key, linuxShiftState());
-        return true;
+// All the bytes that are waiting, in one read.
+bool TerminalKeyboard::fillTyped(int fd) {
+    ssize_t count = read(fd, typed, sizeof typed);
+    if (count <= 0) {
+        if (count == 0 || (errno != EINTR && errno != EAGAIN)) hostClosing = true;  // the terminal is gone
+        return false;
     }
-    if (character == 27) {
-        key = readEscape();
-        return true;
-    }
-    int typed = terminal::typedCharacterKey(static_cast<char32_t>(character), inputCodePage);
-    if (typed < 0) return false;  // the code page has no byte for it
-    key = static_cast<KeyCode>(typed);
+    typedNext = 0;
+    typedCount = static_cast<std::size_t>(count);
     return true;
 }
 
-// Esc alone, or the start of a sequence curses did not know: that whole sequence is
-// one unmapped key, so that its bytes do not act as Esc and a row of characters.
-KeyCode TerminalKeyboard::readEscape() {
-    wint_t character = 0;
-    wtimeout(stdscr, 0);
-    int status = wget_wch(stdscr, &character);
-    if (status == ERR) return keys::escape;
-    if (status == KEY_CODE_YES) {
-        ungetch(static_cast<int>(character));
-        return keys::escape;
+// The next typed byte; when none is left over from the last read, what comes within
+// timeoutMs.
+bool TerminalKeyboard::nextTyped(int timeoutMs, unsigned char& byte) {
+    if (typedNext == typedCount) {
+        pollfd ready{fileno(terminalPlatform().screen.input), POLLIN, 0};
+        if (poll(&ready, 1, timeoutMs) <= 0 || (ready.revents & POLLIN) == 0) return false;
+        if (!fillTyped(ready.fd)) return false;
     }
-    if (character == 27) {
-        unget_wch(character);
-        return keys::escape;
+    byte = typed[typedNext++];
+    return true;
+}
+
+// Decodes the terminal's bytes into keys, waiting for them when wait is set; true when
+// input was taken (whether or not it made a key).
+bool TerminalKeyboard::takeKey(bool wait) {
+    TerminalScreen& screen = terminalPlatform().screen;
+    if (!screen.cursesActive()) return readOutsideProgramMode(wait);
+    if (typedNext == typedCount) {
+        if (wait) screen.present();
+        if (!waitForInput(wait ? -1 : 0)) return false;
     }
-    if (character >= 0x80) return terminal::unmappedKey;
-    std::string sequence(1, static_cast<char>(character));
-    wtimeout(stdscr, sequenceByteWaitMs);
-    while (!terminal::escapeSequenceComplete(sequence)) {
-        status = wget_wch(stdscr, &character);
-        if (status == ERR) break;
-        if (status == KEY_CODE_YES) {
-            ungetch(static_cast<int>(character));
+    KeyCode key = 0;
+    if (decodeKey(key)) pending.push_back(key);
+    return true;
+}
+
+// One key from the typed bytes, of which at least one is waiting.
+bool TerminalKeyboard::decodeKey(KeyCode& key) {
+    unsigned char byte = 0;
+    nextTyped(0, byte);
+    if (byte == 27) {
+        key = readEscape();
+        return true;
+    }
+    if (byte < 0x80) {
+        key = terminal::asciiKeyCode(byte);
+        return true;
+    }
+    // A character of the locale's character set; its further bytes may come a little later.
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    char piece = static_cast<char>(byte);
+    std::size_t result = std::mbrtowc(&character, &piece, 1, &state);
+    while (result == static_cast<std::size_t>(-2)) {
+        if (!nextTyped(sequenceByteWaitMs, byte)) return false;
+        piece = static_cast<char>(byte);
+        result = std::mbrtowc(&character, &piece, 1, &state);
+    }
+    if (result == static_cast<std::size_t>(-1)) return false;
+    int typedKey = terminal::typedCharacterKey(static_cast<char32_t>(character), inputCodePage);
+    if (typedKey < 0) return false;  // the code page has no byte for it
+    key = static_cast<KeyCode>(typedKey);
+    return true;
+}
+
+KeyCode TerminalKeyboard::cursesKey(int cursesCode) {
+    KeyCode key = terminal::cursesKeyCode(cursesCode);
+    for (const auto& entry : learned)
+        if (entry.first == cursesCode) {
+            key = entry.second;
             break;
         }
-        sequence += static_cast<char>(character & 0x7F);
+    // The Linux console sends plain keys for Ctrl+arrow and the like.
+    if (linuxConsole && terminal::isPlainNamedKey(key)) key = terminal::withLinuxShiftState(key, linuxShiftState());
+    return key;
+}
+
+// Esc alone, a key of the terminal's key table, or a sequence that is neither: that
+// whole sequence is one unmapped key, so that its bytes do not act as Esc and a row of
+// characters.
+KeyCode TerminalKeyboard::readEscape() {
+    std::string sequence(1, '\x1b');
+    bool known = true;  // still the start of a key that curses knows
+    unsigned char byte = 0;
+    while (nextTyped(sequenceByteWaitMs, byte)) {
+        if (byte == 27) {  // a second Esc begins the next key
+            --typedNext;
+            break;
+        }
+        if (sequence.size() == 1 && byte >= 0x80) return terminal::unmappedKey;
+        sequence += static_cast<char>(byte);
+        if (known) {
+            int cursesCode = key_defined(sequence.c_str());
+            if (cursesCode > 0) return cursesKey(cursesCode);
+            known = cursesCode < 0;  // -1: the bytes so far begin a longer key
+        }
+        if (!known && terminal::escapeSequenceComplete(std::string_view(sequence).substr(1))) break;
     }
-    wtimeout(stdscr, 0);
-    if (sequence.size() == 1) return terminal::altKeyCode(static_cast<unsigned char>(sequence[0]));
+    if (sequence.size() == 1) return keys::escape;
+    if (sequence.size() == 2) return terminal::altKeyCode(static_cast<unsigned char>(sequence[1]));
     return terminal::unmappedKey;
 }
 

@@ -36,6 +36,27 @@ CellStyle cellStyle(std::uint8_t attribute, int terminalColours) {
     return style;
 }
 
+namespace {
+
+constexpr bool onBlackWithoutBlink(const ScreenCell& cell) { return (cell.attribute & 0xF0) == 0; }
+constexpr bool blankOnBlack(const ScreenCell& cell) {
+    return (cell.character == ' ' || cell.character == 0) && onBlackWithoutBlink(cell);
+}
+
+}  // namespace
+
+CellStyle paintedStyle(const ScreenCell* row, int column, int terminalColours) {
+    int source = column;
+    while (source >= 0 && blankOnBlack(row[source])) --source;
+    if (source < 0 || (source != column && !onBlackWithoutBlink(row[source]))) return CellStyle{};
+    CellStyle style = cellStyle(row[source].attribute, terminalColours);
+    CellStyle plain;
+    if (style.foreground == plain.foreground && style.background == plain.background && !style.bold && !style.blink &&
+        !style.reverse)
+        return plain;
+    return style;
+}
+
 int colourPairsNeeded(int terminalColours) {
     if (terminalColours >= 16) return 129;
     if (terminalColours >= 8) return 64;

@@ -40,6 +40,14 @@ struct ScreenOrigin {
 };
 ScreenOrigin screenOrigin(int terminalRows, int terminalColumns);
 
+// The style a cell is painted in. Light grey on black is the terminal's default pair,
+// which curses can clear instead of writing cell by cell. A blank (space or NUL) on
+// black without blink looks the same in any foreground colour: it goes on in the style
+// of the text on black to its left, so that the spaces between words need no colour
+// change, and is painted in the default pair where no such text precedes it (most of the
+// screen outside the page's window).
+CellStyle paintedStyle(const ScreenCell* row, int column, int terminalColours);
+
 // Indexes of the cells that differ between what is shown and what should be.
 std::vector<int> changedCells(const ScreenCell* shown, const ScreenCell* wanted, int count);
 

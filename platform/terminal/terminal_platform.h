@@ -27,6 +27,9 @@ public:
 
     // The terminal's size changed: take it over and paint everything again.
     void resized();
+    // Gives the terminal back and stops the process (SIGTSTP); when it is continued,
+    // takes the terminal again and paints everything.
+    void suspend();
     // True when the terminal has no alternate screen (the Linux console).
     bool withoutAlternateScreen() const { return noAlternateScreen; }
     bool cursesActive() const { return cursesStarted && programMode; }
@@ -59,11 +62,18 @@ public:
 
 private:
     bool takeKey(bool wait);
-    bool translate(int status, unsigned int character, KeyCode& key);
+    bool waitForInput(int timeoutMs);
+    bool fillTyped(int fd);
+    bool nextTyped(int timeoutMs, unsigned char& byte);
+    bool decodeKey(KeyCode& key);
+    KeyCode cursesKey(int cursesCode);
     KeyCode readEscape();
     bool readOutsideProgramMode(bool wait);
     void handleSignals();
 
+    // The bytes of the terminal's last read that are not decoded yet.
+    unsigned char typed[256] = {};
+    std::size_t typedNext = 0, typedCount = 0;
     std::vector<KeyCode> pending;
     std::vector<std::pair<int, KeyCode>> learned;  // curses key code, BIOS code
     bool linuxConsole = false;

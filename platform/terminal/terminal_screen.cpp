@@ -27,6 +27,28 @@ std::string capability(const char* name) {
 
 }  // namespace
 
+// curses' own output routine: what it is given joins the update in curses' buffer.
+// (putp would write through stdio, curs_set at once, each in a write of its own.)
+// Declared here because term.h's capability macros would clash with our names.
+extern "C" int _nc_outch_sp(SCREEN*, int);
+extern "C" int tputs_sp(SCREEN*, const char*, int, int (*)(SCREEN*, int));
+
+namespace {
+
+SCREEN* cursesSession = nullptr;
+
+// Puts a terminfo string capability into curses' output, to leave with the next update.
+void queueCapability(const char* name) {
+    std::string value = capability(name);
+    if (!value.empty() && cursesSession != nullptr) tputs_sp(cursesSession, value.c_str(), 1, _nc_outch_sp);
+}
+
+// The cursor is shown again once the program's screen is left: a terminal may keep the
+// cursor's visibility with the screen it saves on entering and bring it back on leaving.
+void showCursorAfterLeaving(int fd) { writeAllBytes(fd, capability("cnorm")); }
+
+}  // namespace
+
 void TerminalScreen::startCurses() {
     std::string type = terminalType;
     if (type.empty()) {
@@ -43,6 +65,7 @@ void TerminalScreen::startCurses() {
         std::_Exit(1);
     }
     set_term(session);
+    cursesSession = session;
     cursesStarted = true;
     raw();
     noecho();
@@ -52,6 +75,9 @@ void TerminalScreen::startCurses() {
     meta(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     set_escdelay(25);
+    // The key wait reads the terminal itself: curses need not look for typed keys while
+    // it paints (a poll a line).
+    typeahead(-1);
     noAlternateScreen = capability("smcup").empty();
 
     colours = 0;
@@ -68,10 +94,17 @@ void TerminalScreen::startCurses() {
                       static_cast<short>(style.background));
         }
     }
+    // Until its first end and resumption, curses sends its output after every cursor
+    // jump; once through that cycle, all of an update leaves in one write. So the cycle
+    // is made here, before anything is painted, and the program's modes are put back at
+    // once. The first update then enters the program's screen with the first page.
+    def_prog_mode();
+    endwin();
+    reset_prog_mode();
 }
 
 void TerminalScreen::prepareRestoreSequence(const termios& userModes) {
-    std::string leave = capability("rmkx") + capability("sgr0") + capability("cnorm");
+    std::string leave = capability("rmkx") + capability("sgr0");
     if (noAlternateScreen) {
         leave += capability("clear");
         std::string move = capability("cup");
@@ -82,6 +115,7 @@ void TerminalScreen::prepareRestoreSequence(const termios& userModes) {
     } else {
         leave += capability("rmcup");
     }
+    leave += capability("cnorm");
     terminal::armTerminalRestore(fileno(output), userModes, leave);
 }
 
@@ -100,7 +134,10 @@ void TerminalScreen::enterProgramMode() {
     if (this == &terminalPlatform().screen) terminalPlatform().keyboard.learnKeys();
     // A fatal signal puts back the modes the user had before we began.
     if (haveModes) prepareRestoreSequence(userModes);
-    present();
+    // Keys are read without curses, which would switch the keypad's mode on by itself.
+    queueCapability("smkx");
+    // Nothing is painted yet: the first update, at the first wait, brings the program's
+    // first page, so that the terminal never shows a blank screen before it.
 }
 
 void TerminalScreen::leaveProgramMode() {
@@ -116,14 +153,14 @@ void TerminalScreen::leaveProgramMode() {
         wmove(stdscr, LINES - 1, 0);
         wrefresh(stdscr);
     }
-    curs_set(1);
     endwin();
+    showCursorAfterLeaving(fileno(output));
     std::fflush(output);
 }
 
 void TerminalScreen::paintCell(int index, int originRow, int originColumn) {
     const ScreenCell& cell = cells[index];
-    terminal::CellStyle style = terminal::cellStyle(cell.attribute, colours);
+    terminal::CellStyle style = terminal::paintedStyle(cells + index / screenColumns * screenColumns, index % screenColumns, colours);
     attr_t attributes = A_NORMAL;
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
@@ -161,9 +198,8 @@ void TerminalScreen::present() {
     bool everything = !shownValid || shownCodePage != displayCodePage || origin.row != shownOriginRow ||
                       origin.column != shownOriginColumn;
     if (everything) {
-        terminal::CellStyle outside = terminal::cellStyle(0x07, colours);
         wattrset(stdscr, A_NORMAL);
-        wbkgdset(stdscr, ' ' | COLOR_PAIR(outside.pair));
+        wbkgdset(stdscr, ' ');
         werase(stdscr);
         for (int i = 0; i < screenRows * screenColumns; ++i) paintCell(i, origin.row, origin.column);
     } else {
@@ -177,7 +213,9 @@ void TerminalScreen::present() {
 
     int visibility = terminal::cursorVisible(cursorShape) ? 1 : 0;
     if (visibility != cursorState) {
-        curs_set(visibility);
+        // Into curses' output buffer, so that it leaves with the update (curs_set would
+        // write it on its own).
+        queueCapability(visibility != 0 ? "cnorm" : "civis");
         cursorState = visibility;
     }
     // Also a hidden cursor goes to its cell, for screen readers and braille displays.
@@ -194,6 +232,28 @@ void TerminalScreen::resized() {
         resize_term(size.ws_row, size.ws_col);
     shownValid = false;
     noticeShown = false;
+    clearok(curscr, TRUE);
+    present();
+}
+
+void TerminalScreen::suspend() {
+    if (!cursesActive()) {
+        terminal::stopProcess();
+        return;
+    }
+    terminal::disarmTerminalRestore();
+    endwin();
+    showCursorAfterLeaving(fileno(output));
+    terminal::stopProcess();
+    // Continued: the terminal holds the user's modes again, as at the start.
+    termios userModes;
+    bool haveModes = tcgetattr(fileno(input), &userModes) == 0;
+    reset_prog_mode();
+    queueCapability("smkx");
+    if (haveModes) prepareRestoreSequence(userModes);
+    shownValid = false;
+    noticeShown = false;
+    cursorState = -1;
     clearok(curscr, TRUE);
     present();
 }

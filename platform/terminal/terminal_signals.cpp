@@ -32,6 +32,7 @@ void notify(char what) {
 
 void onCloseRequest(int) { notify('c'); }
 void onResize(int) { notify('w'); }
+void onSuspend(int) { notify('z'); }
 
 void onFatalSignal(int signalNumber) {
     if (restoreArmed) {
@@ -64,6 +65,9 @@ void installSignalHandlers() {
     setHandler(SIGHUP, onCloseRequest, SA_RESTART);
     setHandler(SIGTERM, onCloseRequest, SA_RESTART);
     setHandler(SIGWINCH, onResize, SA_RESTART);
+    // Stopping is done by the key wait, which gives the terminal back first. Having a
+    // handler of our own also keeps curses from switching one around every update.
+    setHandler(SIGTSTP, onSuspend, SA_RESTART);
     setHandler(SIGPIPE, SIG_IGN, 0);
     for (int fatal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) setHandler(fatal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
 }
@@ -80,6 +84,7 @@ SignalEvents takeSignalEvents() {
         for (ssize_t i = 0; i < n; ++i) {
             if (buffer[i] == 'c') events.closeRequest = true;
             if (buffer[i] == 'w') events.resize = true;
+            if (buffer[i] == 'z') events.suspend = true;
         }
     }
     return events;
@@ -95,5 +100,11 @@ void armTerminalRestore(int fd, const termios& userModes, std::string_view leave
 }
 
 void disarmTerminalRestore() { restoreArmed = 0; }
+
+void stopProcess() {
+    setHandler(SIGTSTP, SIG_DFL, 0);
+    raise(SIGTSTP);
+    setHandler(SIGTSTP, onSuspend, SA_RESTART);
+}
 
 }  // namespace platform::terminal

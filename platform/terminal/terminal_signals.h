@@ -16,6 +16,7 @@ int signalPipe();
 struct SignalEvents {
     bool closeRequest = false;
     bool resize = false;
+    bool suspend = false;  // SIGTSTP: stop until continued
 };
 // Takes every byte waiting in the pipe.
 SignalEvents takeSignalEvents();
@@ -24,5 +25,8 @@ SignalEvents takeSignalEvents();
 // up: the user's terminal modes for fd, and the bytes that leave the program's screen.
 void armTerminalRestore(int fd, const termios& userModes, std::string_view leaveBytes);
 void disarmTerminalRestore();
+
+// Stops the process as SIGTSTP by default does; returns when it is continued.
+void stopProcess();
 
 }  // namespace platform::terminal
