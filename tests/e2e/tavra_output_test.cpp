@@ -1,0 +1,86 @@
+// What the program sends the terminal, counted by the kernel: every screen update leaves
+// in one write, a key that arrives in one piece is taken with one read, and nothing else
+// (no file, no signal pipe) is read on the way. Counts, not times.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/pty_session.h"
+
+using e2e::PtySession;
+
+namespace {
+
+struct SystemCalls {
+    long reads = -1, writes = -1;
+};
+
+// The read and write calls the process has made so far (/proc/<pid>/io).
+SystemCalls systemCallsOf(pid_t pid) {
+    SystemCalls calls;
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    long value = 0;
+    while (io >> name >> value) {
+        if (name == "syscr:") calls.reads = value;
+        if (name == "syscw:") calls.writes = value;
+    }
+    return calls;
+}
+
+class TavraOutputE2E : public ::testing::Test {
+protected:
+    e2e::TempDirectory directory;
+    std::string program;
+
+    void SetUp() override {
+        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+        program = directory.copyIn(TAVRA_BINARY, "tavra");
+        std::string command = std::string("'") + YEAR_DATA_TOOL + "' 1999 '" + directory.path() + "'";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    }
+
+    // Types the key and waits for the text; the calls that the key cost.
+    SystemCalls step(PtySession& session, const std::string& key, const std::string& text) {
+        SystemCalls before = systemCallsOf(session.child);
+        session.type(key);
+        EXPECT_TRUE(session.waitForText(text)) << session.screenText();
+        session.settle();
+        SystemCalls after = systemCallsOf(session.child);
+        return {after.reads - before.reads, after.writes - before.writes};
+    }
+};
+
+TEST_F(TavraOutputE2E, EveryKeyIsOneReadAndEveryUpdateOneWrite) {
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.startOn("1999-12-24 10:00:00", program, {}, directory.path()));
+    ASSERT_TRUE(session.waitForText("Den roku: 358")) << session.screenText();
+    session.settle();
+    if (systemCallsOf(session.child).writes < 0) GTEST_SKIP() << "no /proc/<pid>/io here";
+
+    struct Step {
+        const char* key;
+        const char* text;
+    };
+    const Step steps[] = {
+        {"\x1bOB", "Den roku: 359"},             // Down, one day on (the application-mode arrow)
+        {"\x1b[A", "Den roku: 358"},             // Up, one day back
+        {"\x1b[1;5B", "Den roku: 365"},          // Ctrl+Down, a week on
+        {" ", "Pátek 31.12.1999"},               // the diary page
+        {" ", "Den roku: 365"},                  // and back
+    };
+    for (const Step& s : steps) {
+        SystemCalls cost = step(session, s.key, s.text);
+        EXPECT_EQ(cost.reads, 1) << "reads for the key " << s.text;
+        EXPECT_EQ(cost.writes, 1) << "writes for the update " << s.text;
+    }
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
+}  // namespace
