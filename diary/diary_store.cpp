@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "texts/file_access.h"
+#include "files/file_access.h"
+
+namespace diary {
 
 DiaryStore diaryStore;
 
@@ -33,7 +35,7 @@ unsigned char* newText(std::string_view text) {
     return block;
 }
 
-void copyText(Text255& text, const unsigned char* block) {
+void copyText(common::Text255& text, const unsigned char* block) {
     text.length = block[0];
     std::memcpy(text.data, block + 1, block[0]);
 }
@@ -44,12 +46,12 @@ void freeText(unsigned char*& block) {
     block = nullptr;
 }
 
-Text255 converted(std::string_view text, EncodingId from, EncodingId to) {
-    Text255 result(text);
+common::Text255 converted(std::string_view text, common::EncodingId from, common::EncodingId to) {
+    common::Text255 result(text);
     if (from != to) {
-        TranslationMap map;
-        buildMap(map, from, to);
-        applyMap(result.data, map, result.length);
+        common::TranslationMap map;
+        encoding::buildMap(map, from, to);
+        encoding::applyMap(result.data, map, result.length);
     }
     return result;
 }
@@ -73,8 +75,8 @@ int slotNumber(std::string_view line) {
     return number;
 }
 
-Text255 recordLine(std::string_view kind, std::uint16_t index) {
-    Text255 line("[");
+common::Text255 recordLine(std::string_view kind, std::uint16_t index) {
+    common::Text255 line("[");
     line.append(kind);
     line.push_back(static_cast<unsigned char>('0' + index / 100 % 10));
     line.push_back(static_cast<unsigned char>('0' + index / 10 % 10));
@@ -172,33 +174,33 @@ bool appendToFile(std::string_view header, std::string_view record, std::string_
     std::string path(store.fileName.view());
     std::int64_t start = 0;
     bool needsLineEnd = false;
-    TextFile file;
-    IoStatus present = fileStatus(path);
-    if (present == ioOk) {
+    files::TextFile file;
+    files::IoStatus present = files::fileStatus(path);
+    if (present == files::ioOk) {
         if (!prepareForAppend(path, start, needsLineEnd)) {
             journalFailed(true);
             return false;
         }
-        openTextForAppend(path, file, 0);
+        files::openTextForAppend(path, file, 0);
     } else if (present == platform::dosFileNotFound) {
-        createText(path, file, 0);
+        files::createText(path, file, 0);
     } else {
         // The file is there but cannot be read: creating it anew would destroy it.
         journalFailed(true);
         return false;
     }
-    if (lastIoStatus != ioOk) {
+    if (files::lastIoStatus != files::ioOk) {
         journalFailed(true);
         return false;
     }
-    IoStatus written = ioOk;
-    if (needsLineEnd) written = writeLine(file, "");
-    if (cancelPendingUpdate && store.updatePendingAtEnd && written == ioOk) written = writeLine(file, updateWithoutSlot);
-    if (!header.empty() && written == ioOk) written = writeLine(file, header);
-    if (!record.empty() && written == ioOk) written = writeLine(file, record);
-    if (written == ioOk) written = writeLine(file, data);
-    IoStatus closed = closeText(file);
-    if (written != ioOk || closed != ioOk) {
+    files::IoStatus written = files::ioOk;
+    if (needsLineEnd) written = files::writeLine(file, "");
+    if (cancelPendingUpdate && store.updatePendingAtEnd && written == files::ioOk) written = files::writeLine(file, updateWithoutSlot);
+    if (!header.empty() && written == files::ioOk) written = files::writeLine(file, header);
+    if (!record.empty() && written == files::ioOk) written = files::writeLine(file, record);
+    if (written == files::ioOk) written = files::writeLine(file, data);
+    files::IoStatus closed = files::closeText(file);
+    if (written != files::ioOk || closed != files::ioOk) {
         journalFailed(cutBack(path, start));
         return false;
     }
@@ -217,13 +219,13 @@ void resetStore() {
     for (unsigned char*& block : store.lines) freeText(block);
     store.fileName.clear();
     store.count = 0;
-    for (EncodingId& encoding : store.encodings) encoding = encodingKamenicky;
+    for (common::EncodingId& encoding : store.encodings) encoding = common::encodingKamenicky;
     store.cursor = 0;
     store.status = DiaryStatus::ok;
     store.wholeFile = true;
     store.journalStopped = false;
     store.rewriteNeeded = false;
-    store.fileEndEncoding = encodingKamenicky;
+    store.fileEndEncoding = common::encodingKamenicky;
     store.updatePendingAtEnd = false;
 }
 
@@ -234,8 +236,8 @@ DiaryLineInfo classifyDiaryLine(std::string_view line) {
     if (line.size() < 3 || line[0] != '[') return info;
     std::size_t close = line.find(']');
     if (close == std::string_view::npos || close < 2) return info;
-    EncodingId encoding = encodingFromLetter(static_cast<unsigned char>(line[1]));
-    if (encoding != noEncoding) {
+    common::EncodingId encoding = encoding::encodingFromLetter(static_cast<unsigned char>(line[1]));
+    if (encoding != common::noEncoding) {
         info.kind = DiaryLineKind::header;
         info.encoding = encoding;
         return info;
@@ -247,10 +249,10 @@ DiaryLineInfo classifyDiaryLine(std::string_view line) {
     return info;
 }
 
-Text255 encodingHeader(EncodingId encoding) {
-    Text255 header("[");
-    if (encoding == encodingKoi8cs) header.push_back('8');
-    header.append(encodingNames[encoding]);
+common::Text255 encodingHeader(common::EncodingId encoding) {
+    common::Text255 header("[");
+    if (encoding == common::encodingKoi8cs) header.push_back('8');
+    header.append(encoding::encodingNames[encoding]);
     header.push_back(']');
     return header;
 }
@@ -269,30 +271,30 @@ void ensureDiaryStoreInitialised() {
 bool load(std::string_view name) {
     ensureDiaryStoreInitialised();
     if (!name.empty()) store.fileName = name;
-    reportFileErrors = false;
+    files::reportFileErrors = false;
     if (store.fileName.empty()) {
         store.status = DiaryStatus::cannotOpen;
         return false;
     }
-    TextFile file;
-    openTextForRead(store.fileName.view(), file, diaryBufferSize);
-    if (lastIoStatus != ioOk) {
+    files::TextFile file;
+    files::openTextForRead(store.fileName.view(), file, diaryBufferSize);
+    if (files::lastIoStatus != files::ioOk) {
         store.status = DiaryStatus::cannotOpen;
         // An absent file is an empty diary; one that is there but unreadable is not ours
         // to replace.
-        store.wholeFile = lastIoStatus == platform::dosFileNotFound || lastIoStatus == platform::dosPathNotFound;
+        store.wholeFile = files::lastIoStatus == platform::dosFileNotFound || files::lastIoStatus == platform::dosPathNotFound;
         return false;
     }
-    EncodingId block = encodingKamenicky;
-    TranslationMap map;
+    common::EncodingId block = common::encodingKamenicky;
+    common::TranslationMap map;
     int pending = -1;
     bool outOfMemory = false, outOfSlots = false, replayLost = false;
-    Text255 line;
-    while (readLine(file, line)) {
+    common::Text255 line;
+    while (files::readLine(file, line)) {
         DiaryLineInfo info = classifyDiaryLine(line);
         if (info.kind == DiaryLineKind::header) {
             block = info.encoding;
-            if (block != encodingKamenicky) buildMap(map, block, encodingKamenicky);
+            if (block != common::encodingKamenicky) encoding::buildMap(map, block, common::encodingKamenicky);
         } else if (info.kind == DiaryLineKind::deleteRecord) {
             if (info.slot >= 0) {
                 store.status = DiaryStatus::replaying;
@@ -313,15 +315,15 @@ bool load(std::string_view name) {
         } else if (!memoryAllows(line.size())) {
             outOfMemory = true;
         } else {
-            if (block != encodingKamenicky) applyMap(line.data, map, line.length);
+            if (block != common::encodingKamenicky) encoding::applyMap(line.data, map, line.length);
             store.lines[store.count] = newText(line);
             store.encodings[store.count] = block;
             ++store.count;
         }
     }
     // A read that failed ended the file early: the rest of it is not in the store.
-    bool readFailed = file.readFailure != ioOk;
-    closeText(file);
+    bool readFailed = file.readFailure != files::ioOk;
+    files::closeText(file);
     store.status = readFailed    ? DiaryStatus::cannotOpen
                    : outOfMemory ? DiaryStatus::noMemory
                    : outOfSlots  ? DiaryStatus::full
@@ -344,20 +346,20 @@ bool appendLine(std::string_view text) {
         store.status = DiaryStatus::partlyLoaded;
         return false;
     }
-    EncodingId encoding = store.count > 0 ? store.encodings[store.count - 1] : encodingKamenicky;
-    Text255 inFile = converted(text, encodingKamenicky, encoding);
+    common::EncodingId encoding = store.count > 0 ? store.encodings[store.count - 1] : common::encodingKamenicky;
+    common::Text255 inFile = converted(text, common::encodingKamenicky, encoding);
     if (isRecordLike(inFile)) {
         store.status = DiaryStatus::recordLike;
         return false;
     }
-    Text255 entry(text);
+    common::Text255 entry(text);
     if (!memoryAllows(entry.size())) {
         store.status = DiaryStatus::noMemory;
         return false;
     }
     store.lines[store.count] = newText(entry);
     store.encodings[store.count] = encoding;
-    Text255 header;
+    common::Text255 header;
     if (store.fileEndEncoding != encoding) header = encodingHeader(encoding);
     if (appendToFile(header, "", inFile, true)) store.fileEndEncoding = encoding;
     ++store.count;
@@ -366,7 +368,7 @@ bool appendLine(std::string_view text) {
 
 bool updateLine(std::uint16_t index, std::string_view text) {
     if (indexOutOfRange(index)) return false;
-    Text255 entry(text);
+    common::Text255 entry(text);
     if (isRecordLike(entry)) {
         store.status = DiaryStatus::recordLike;
         return false;
@@ -400,8 +402,8 @@ bool deleteLine(std::uint16_t index) {
 bool rewrite(std::string_view name) {
     ensureDiaryStoreInitialised();
     if (!name.empty()) store.fileName = name;
-    reportFileErrors = false;
-    overwriteWithoutAsking = true;
+    files::reportFileErrors = false;
+    files::overwriteWithoutAsking = true;
     if (!store.wholeFile) {
         store.status = DiaryStatus::partlyLoaded;
         return false;
@@ -422,41 +424,41 @@ bool rewrite(std::string_view name) {
         files.close(handle);
     }
     std::string temporary = temporaryNameFor(target);
-    TextFile file;
-    createText(temporary, file, diaryBufferSize);
-    if (lastIoStatus != ioOk) return false;
+    files::TextFile file;
+    files::createText(temporary, file, diaryBufferSize);
+    if (files::lastIoStatus != files::ioOk) return false;
     bool good = existing != 0 || files.setPermissions(file.handle, mode) == 0;
 
-    EncodingId current = encodingKamenicky;
-    EncodingId mapped = encodingKamenicky;
-    TranslationMap map;
+    common::EncodingId current = common::encodingKamenicky;
+    common::EncodingId mapped = common::encodingKamenicky;
+    common::TranslationMap map;
     for (std::uint16_t i = 0; i < store.count && good; ++i) {
         if (store.lines[i] == nullptr) continue;
-        EncodingId encoding = store.encodings[i];
-        Text255 line;
+        common::EncodingId encoding = store.encodings[i];
+        common::Text255 line;
         copyText(line, store.lines[i]);
-        if (encoding != encodingKamenicky) {
+        if (encoding != common::encodingKamenicky) {
             if (encoding != mapped) {
-                buildMap(map, encodingKamenicky, encoding);
+                encoding::buildMap(map, common::encodingKamenicky, encoding);
                 mapped = encoding;
             }
-            applyMap(line.data, map, line.length);
+            encoding::applyMap(line.data, map, line.length);
             // An encoding without accented letters can turn an entry into something that
             // reads as a header or a record; such a line is kept in the internal code page.
             if (isRecordLike(line)) {
                 copyText(line, store.lines[i]);
-                encoding = encodingKamenicky;
+                encoding = common::encodingKamenicky;
             }
         }
         if (encoding != current) {
             current = encoding;
-            good = writeLine(file, encodingHeader(current)) == ioOk;
+            good = files::writeLine(file, encodingHeader(current)) == files::ioOk;
         }
-        if (good) good = writeLine(file, line) == ioOk;
+        if (good) good = files::writeLine(file, line) == files::ioOk;
     }
-    if (good) good = syncText(file) == ioOk;
-    IoStatus closed = closeText(file);
-    if (!good || closed != ioOk || files.rename(temporary, target) != 0) {
+    if (good) good = files::syncText(file) == files::ioOk;
+    files::IoStatus closed = files::closeText(file);
+    if (!good || closed != files::ioOk || files.rename(temporary, target) != 0) {
         files.remove(temporary);
         return false;
     }
@@ -471,7 +473,7 @@ bool rewrite(std::string_view name) {
 
 bool setFileTime(std::uint32_t dateTime) {
     std::string path(store.fileName.view());
-    if (path.empty() || fileStatus(path) != ioOk || platform::files().setFileTime(path, dateTime) != 0) {
+    if (path.empty() || files::fileStatus(path) != files::ioOk || platform::files().setFileTime(path, dateTime) != 0) {
         store.status = DiaryStatus::cannotOpen;
         return false;
     }
@@ -479,7 +481,7 @@ bool setFileTime(std::uint32_t dateTime) {
     return true;
 }
 
-bool getLine(std::uint16_t index, Text255& text) {
+bool getLine(std::uint16_t index, common::Text255& text) {
     if (indexOutOfRange(index)) return false;
     const unsigned char* slot = store.lines[index];
     text = slot != nullptr ? textOf(slot) : std::string_view();
@@ -492,7 +494,7 @@ void rewind() {
     store.cursor = 0;
 }
 
-std::uint16_t nextLine(Text255& text) {
+std::uint16_t nextLine(common::Text255& text) {
     std::uint16_t index = store.cursor;
     if (index < store.count) {
         const unsigned char* slot = store.lines[index];
@@ -505,3 +507,5 @@ std::uint16_t nextLine(Text255& text) {
 }
 
 bool atEndOfLines() { return store.cursor >= store.count; }
+
+}  // namespace diary

@@ -1,4 +1,8 @@
 #include "encoding/console_encoding.h"
 
-EncodingId screenEncoding = noEncoding;
-EncodingId keyboardEncoding = noEncoding;
+namespace encoding {
+
+common::EncodingId screenEncoding = common::noEncoding;
+common::EncodingId keyboardEncoding = common::noEncoding;
+
+}  // namespace encoding

@@ -1,6 +1,6 @@
 #include "platform/console.h"
 
-#include "encoding/glyphs.h"
+#include "common/glyphs.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -41,13 +41,13 @@ void lineFeed(TextScreen& screen) {
 
 }  // namespace
 
-std::string consoleBytesToUtf8(std::string_view bytes, EncodingId codePage) {
+std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePage) {
     std::string out;
     for (char byte : bytes) {
         auto b = static_cast<std::uint8_t>(byte);
         if (b == 0) continue;
         if (b < 32) out += byte;
-        else appendUtf8(out, displayGlyph(b, codePage));
+        else appendUtf8(out, common::displayGlyph(b, codePage));
     }
     return out;
 }
@@ -86,7 +86,7 @@ void consoleWrite(ConsoleHandle handle, std::string_view bytes) {
             errorsWrittenDuringRun() += consoleBytesToUtf8(bytes, services.screen->displayCodePage);
         return;
     }
-    EncodingId codePage = services.screen != nullptr ? services.screen->displayCodePage : encodingKamenicky;
+    common::EncodingId codePage = services.screen != nullptr ? services.screen->displayCodePage : common::encodingKamenicky;
     if (services.streams != nullptr) services.streams->writeReal(handle, consoleBytesToUtf8(bytes, codePage));
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 struct termios;
 
@@ -43,7 +43,7 @@ private:
     bool shownValid = false;
     bool noticeShown = false;
     int cursorState = -1;  // what curs_set was last given
-    EncodingId shownCodePage = encodingKamenicky;
+    common::EncodingId shownCodePage = common::encodingKamenicky;
     int shownOriginRow = -1, shownOriginColumn = -1;
     ScreenCell shown[screenRows * screenColumns];
 };
