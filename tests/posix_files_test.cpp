@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/virtual_platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "tests/returns_in_time.h"
 
 namespace {
