@@ -368,20 +368,20 @@ std::uint32_t blockRead(BinaryFile& file, unsigned char* buffer, std::uint32_t c
     return got / file.recordSize;
 }
 
-std::int32_t binaryFileSize(BinaryFile& file) {
+std::int64_t binaryFileSize(BinaryFile& file) {
     std::int64_t bytes = 0;
     failIfError(files().size(file.handle, bytes), "délka souboru");
-    return static_cast<std::int32_t>(std::min<std::int64_t>(bytes / file.recordSize, INT32_MAX));
+    return bytes / file.recordSize;
 }
 
-std::int32_t binaryFilePosition(BinaryFile& file) {
+std::int64_t binaryFilePosition(BinaryFile& file) {
     std::int64_t offset = 0;
     failIfError(files().position(file.handle, offset), "pozice v souboru");
-    return static_cast<std::int32_t>(std::min<std::int64_t>(offset / file.recordSize, INT32_MAX));
+    return offset / file.recordSize;
 }
 
-void seekBinary(BinaryFile& file, std::int32_t offset) {
-    failIfError(files().seek(file.handle, static_cast<std::int64_t>(offset) * file.recordSize), "posun v souboru");
+void seekBinary(BinaryFile& file, std::int64_t offset) {
+    failIfError(files().seek(file.handle, offset * file.recordSize), "posun v souboru");
 }
 
 void closeBinary(BinaryFile& file) {
@@ -390,6 +390,16 @@ void closeBinary(BinaryFile& file) {
     int handle = file.handle;
     file.handle = -1;
     failIfError(files().close(handle), "zavření souboru");
+}
+
+FileIdentity binaryFileIdentity(BinaryFile& file) {
+    FileIdentity identity;
+    failIfError(files().identity(file.handle, identity), "stav souboru");
+    return identity;
+}
+
+bool currentFileIdentity(std::string_view name, FileIdentity& identity) {
+    return files().pathIdentity(pathOf(name), identity) == 0;
 }
 
 }  // namespace files

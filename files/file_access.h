@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/short_string.h"
+#include "platform/files.h"
 
 namespace files {
 
@@ -85,9 +86,16 @@ void reportFileError(std::string_view name);
 // Record-file steps of the block reader; failures of these are fatal run-time errors,
 // except the read, whose status goes to lastIoStatus.
 std::uint32_t blockRead(BinaryFile& file, unsigned char* buffer, std::uint32_t count);
-std::int32_t binaryFileSize(BinaryFile& file);
-std::int32_t binaryFilePosition(BinaryFile& file);
-void seekBinary(BinaryFile& file, std::int32_t offset);
+std::int64_t binaryFileSize(BinaryFile& file);
+std::int64_t binaryFilePosition(BinaryFile& file);
+void seekBinary(BinaryFile& file, std::int64_t offset);
 void closeBinary(BinaryFile& file);
+
+// What tells one state of a file from another (device, inode, size, modification time).
+using FileIdentity = platform::FileIdentity;
+// The identity of an open record file; a failure is fatal, as for its size.
+FileIdentity binaryFileIdentity(BinaryFile& file);
+// The identity of the regular file that a name stands for now; false when there is none.
+bool currentFileIdentity(std::string_view name, FileIdentity& identity);
 
 }  // namespace files

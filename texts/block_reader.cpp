@@ -121,7 +121,7 @@ void closeReader(BlockReader& reader) {
     reader.atEnd = true;
 }
 
-void seekReader(BlockReader& reader, std::int32_t offset) {
+void seekReader(BlockReader& reader, std::int64_t offset) {
     if (offset >= reader.blockStart && offset < reader.blockStart + reader.fillCount) {
         reader.position = static_cast<std::uint16_t>(offset - reader.blockStart);
         return;
@@ -135,7 +135,7 @@ void seekReader(BlockReader& reader, std::int32_t offset) {
         return;
     }
     // A negative offset (a damaged index) is no byte of the file: the reader stands at its end.
-    std::int32_t target = offset < 0 ? reader.fileSize : offset;
+    std::int64_t target = offset < 0 ? reader.fileSize : offset;
     reader.blockStart = target;
     reader.fillCount = 0;
     fillBuffer(reader);
