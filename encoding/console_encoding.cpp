@@ -5,4 +5,9 @@ namespace encoding {
 common::EncodingId screenEncoding = common::noEncoding;
 common::EncodingId keyboardEncoding = common::noEncoding;
 
+void initConsoleEncoding() {
+    screenEncoding = common::noEncoding;
+    keyboardEncoding = common::noEncoding;
+}
+
 }  // namespace encoding

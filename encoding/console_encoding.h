@@ -8,4 +8,7 @@ namespace encoding {
 extern common::EncodingId screenEncoding;    // noEncoding until one is chosen
 extern common::EncodingId keyboardEncoding;  // noEncoding until one is chosen
 
+// No encoding chosen for the screen or the keyboard.
+void initConsoleEncoding();
+
 }  // namespace encoding

@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 #include "shell/main_loop_internal.h"
+#include "shell/program_state.h"
 
 #include "common/attributes.h"
 
@@ -164,15 +165,8 @@ void exitSequence() {
 }
 
 void internal::startUp() {
-    initShellState();
-    screen::initPageComposer();
-    screen::setScreenColour(common::attribute::startScreen);
-    screen::initConsoleServices();
+    resetProgramState();
     screen::calibrateDelay();
-    calendar::goToday();
-    files::initFileAccess();
-    texts::initBlockReaders();
-    texts::initYearFiles();
 
     state.previousKey = 0;
     state.textMode = PageMode::texts;
