@@ -75,7 +75,11 @@ void writeEcho(std::string_view bytes) {
     platform::consoleWrite(platform::ConsoleHandle::output, shown);
 }
 
-void writeBell() { platform::consoleWrite(platform::ConsoleHandle::output, "\a"); }
+// The full-line signal is the bell itself, whatever beepChar is.
+void writeBell() {
+    const char bell = static_cast<char>(bellCharacter);
+    platform::consoleWrite(platform::ConsoleHandle::output, std::string_view(&bell, 1));
+}
 
 void placeCursor(const LineEdit& edit, int offset) { moveCursor(edit.fieldStart, static_cast<std::int16_t>(offset)); }
 
