@@ -7,6 +7,7 @@
 
 #include "calendar/calendar.h"
 #include "diary/diary_page.h"
+#include "encoding/console_encoding.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
@@ -165,6 +166,8 @@ void exitSequence() {
 
 void internal::startUp() {
     initShellState();
+    encoding::initConsoleEncoding();
+    encoding::detectScreenEncoding();
     screen::initPageComposer();
     screen::setScreenColour(common::attribute::startScreen);
     screen::initConsoleServices();
@@ -173,6 +176,7 @@ void internal::startUp() {
     files::initFileAccess();
     texts::initBlockReaders();
     texts::initYearFiles();
+    encoding::detectKeyboardEncoding();
 
     state.previousKey = 0;
     state.textMode = PageMode::texts;
