@@ -215,4 +215,9 @@ bool probeKeybLayout() {
     return isEncoding(probeResult);
 }
 
+void initConsoleEncoding() {
+    screenEncoding = common::noEncoding;
+    keyboardEncoding = common::noEncoding;
+}
+
 }  // namespace encoding

@@ -1,29 +1,12 @@
 #include "platform/console.h"
 
 #include "common/glyphs.h"
+#include "common/utf8.h"
 #include "platform/platform.h"
 
 namespace platform {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 void scrollUp(TextScreen& screen) {
     for (int row = 1; row < screenRows; ++row)
@@ -74,7 +57,7 @@ std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePa
         auto b = static_cast<std::uint8_t>(byte);
         if (b == 0) continue;
         if (b < 32) out += byte;
-        else appendUtf8(out, common::displayGlyph(b, codePage));
+        else common::appendUtf8(out, common::displayGlyph(b, codePage));
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 #include "shell/main_loop_internal.h"
+#include "shell/program_state.h"
 
 #include "common/attributes.h"
 
@@ -165,17 +166,11 @@ void exitSequence() {
 }
 
 void internal::startUp() {
-    initShellState();
-    encoding::initConsoleEncoding();
+    resetProgramState();
+    // The screen's choice comes first among the initialisations and the keyboard's last;
+    // none of those between reads or changes what either choice depends on.
     encoding::detectScreenEncoding();
-    screen::initPageComposer();
-    screen::setScreenColour(common::attribute::startScreen);
-    screen::initConsoleServices();
     screen::calibrateDelay();
-    calendar::goToday();
-    files::initFileAccess();
-    texts::initBlockReaders();
-    texts::initYearFiles();
     encoding::detectKeyboardEncoding();
 
     state.previousKey = 0;

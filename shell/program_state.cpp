@@ -3,6 +3,7 @@
 #include "calendar/calendar.h"
 #include "common/attributes.h"
 #include "diary/diary_store.h"
+#include "encoding/console_encoding.h"
 #include "files/file_access.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
@@ -14,6 +15,7 @@ namespace shell {
 
 void resetProgramState() {
     initShellState();
+    encoding::initConsoleEncoding();
     screen::initPageComposer();
     screen::setScreenColour(common::attribute::startScreen);
     screen::initConsoleServices();

@@ -11,6 +11,7 @@
 #include "screen/page_composer.h"
 #include "shell/main_loop.h"
 #include "shell/main_loop_internal.h"
+#include "shell/program_state.h"
 #include "texts/year_file.h"
 #include "shell/shell_state.h"
 #include "tools/sample_year_data.h"
@@ -35,7 +36,7 @@ protected:
         vp.reset();
         vp = std::make_unique<platform::VirtualPlatform>();
         vp->setToday(today.day, today.month, today.year);
-        shell::initShellState();
+        shell::resetProgramState();
     }
 
     // Runs the program on the keys; once they are used up the host's close request
@@ -319,7 +320,7 @@ protected:
 
     void SetUp() override {
         vp.setToday(fixedToday.day, fixedToday.month, fixedToday.year);
-        shell::initShellState();
+        shell::resetProgramState();
         shell::internal::startUp();
     }
 
