@@ -215,9 +215,4 @@ bool probeKeybLayout() {
     return isEncoding(probeResult);
 }
 
-void initConsoleEncoding() {
-    screenEncoding = common::noEncoding;
-    keyboardEncoding = common::noEncoding;
-}
-
 }  // namespace encoding

@@ -37,7 +37,4 @@ void detectKeyboardEncoding();
 // tells its code page from the character: true when it recognised one, left in probeResult.
 bool probeKeybLayout();
 
-// No encoding chosen for the screen or the keyboard.
-void initConsoleEncoding();
-
 }  // namespace encoding
