@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 #include "shell/main_loop_internal.h"
+#include "shell/program_state.h"
 
 #include "common/attributes.h"
 
@@ -7,6 +8,7 @@
 
 #include "calendar/calendar.h"
 #include "diary/diary_page.h"
+#include "encoding/console_encoding.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
@@ -164,15 +166,12 @@ void exitSequence() {
 }
 
 void internal::startUp() {
-    initShellState();
-    screen::initPageComposer();
-    screen::setScreenColour(common::attribute::startScreen);
-    screen::initConsoleServices();
+    resetProgramState();
+    // The screen's choice comes first among the initialisations and the keyboard's last;
+    // none of those between reads or changes what either choice depends on.
+    encoding::detectScreenEncoding();
     screen::calibrateDelay();
-    calendar::goToday();
-    files::initFileAccess();
-    texts::initBlockReaders();
-    texts::initYearFiles();
+    encoding::detectKeyboardEncoding();
 
     state.previousKey = 0;
     state.textMode = PageMode::texts;

@@ -3,8 +3,10 @@
 #include "calendar/calendar.h"
 #include "common/attributes.h"
 #include "diary/diary_store.h"
+#include "encoding/console_encoding.h"
 #include "files/file_access.h"
 #include "screen/console_services.h"
+#include "screen/line_editor.h"
 #include "screen/page_composer.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
@@ -14,9 +16,11 @@ namespace shell {
 
 void resetProgramState() {
     initShellState();
+    encoding::initConsoleEncoding();
     screen::initPageComposer();
     screen::setScreenColour(common::attribute::startScreen);
     screen::initConsoleServices();
+    screen::initLineEditor();
     calendar::initCalendar();
     files::initFileAccess();
     texts::initBlockReaders();

@@ -17,6 +17,7 @@
 #include "files/file_access.h"
 #include "tools/sample_year_data.h"
 #include "texts/year_file.h"
+#include "shell/program_state.h"
 
 using namespace common::literals;
 
@@ -78,11 +79,7 @@ protected:
     std::vector<std::string> opened;  // the path of every open, in order
 
     void SetUp() override {
-        files::initFileAccess();
-        texts::initBlockReaders();
-        screen::initPageComposer();
-        texts::initYearFiles();
-        texts::textVersion = 0;
+        shell::resetProgramState();
         calendar::currentDate = calendar::CalendarDate{1, 1, 1999};
         vp.files.fault = [this](const std::string& operation, const std::string& path) -> platform::DosError {
             if (operation == "open") opened.push_back(path.substr(path.find_last_of('/') + 1));
