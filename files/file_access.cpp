@@ -23,7 +23,6 @@ namespace {
 
 using platform::OpenMode;
 
-constexpr std::size_t directoryQueryLength = PathText::capacity;
 constexpr std::size_t appendTailLength = 128;
 constexpr int reportedErrorExitCode = 3;
 
@@ -183,8 +182,7 @@ void initFileAccess() {
 
 PathText directoryOf(std::string_view path) {
     bool directory = false;
-    std::string query = pathOf(path.substr(0, std::min(path.size(), directoryQueryLength)));
-    if (files().isDirectory(query, directory) == 0 && directory) {
+    if (files().isDirectory(pathOf(path), directory) == 0 && directory) {
         PathText result(path);
         if (path.empty() || path.back() != '/') result += '/';
         return result;
@@ -208,9 +206,7 @@ void openBinaryForRead(std::string_view name, BinaryFile& file, std::uint16_t re
         reportFileError(name);
         return;
     }
-    std::size_t length = std::min(name.size(), sizeof file.name - 1);
-    std::memcpy(file.name, name.data(), length);
-    file.name[length] = 0;
+    file.name = name;
     file.recordSize = recordSize == 0 ? 1 : recordSize;
     file.open = false;
     failIfError(files().open(pathOf(name), OpenMode::readOnly, file.handle), "otevření souboru");

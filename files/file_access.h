@@ -4,6 +4,7 @@
 // record files, and the one reporter that turns a failed file operation into Czech.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/short_string.h"
@@ -20,8 +21,9 @@ extern IoStatus lastIoStatus;
 extern bool reportFileErrors;        // initially on
 extern bool fileErrorsFatal;         // initially on
 extern bool overwriteWithoutAsking;  // initially off
-// Paths: DOS allowed 79 characters; POSIX paths are longer, so they get the longest text.
-using PathText = common::ShortString<255>;
+// Paths are held in full, never cut: a cut path names another file. A path that the system
+// refuses as too long is an error of its own (path not found).
+using PathText = std::string;
 extern PathText programDirectory;
 
 constexpr std::uint16_t builtInTextBufferSize = 128;
@@ -51,7 +53,7 @@ struct TextFile {
 struct BinaryFile {
     int handle = -1;
     std::uint16_t recordSize = 128;
-    unsigned char name[256] = {};  // zero-terminated
+    PathText name;
     bool open = false;
 };
 

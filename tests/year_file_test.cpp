@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -290,6 +292,24 @@ TEST_F(YearFileTest, AYearFileReplacedByALargerOneBetweenTwoDayStepsIsScannedAfr
             << c.name;
         texts::closeYearFile();
     }
+}
+
+TEST_F(YearFileTest, AProgramDirectoryLongerThan255BytesIsHeldInFull) {
+    std::string deep = vp.directory;
+    while (deep.size() < 300) deep += std::string(60, 'd') + "/";
+    std::filesystem::create_directories(deep);
+    std::string year = deep + "TAVRA99.TVD";
+    std::ofstream(year, std::ios::binary) << yearData(1999);
+    // A file at the name cut to 255 bytes, "…/ddddd": it is never read as the year's data.
+    std::string cut = year.substr(0, 255);
+    ASSERT_NE(cut.back(), '/');
+    std::ofstream(cut, std::ios::binary) << yearData(1999, sameText("the wrong file"));
+    vp.environment.executable = deep + "tavra";
+    texts::initYearFiles();
+    EXPECT_EQ(files::programDirectory, deep);
+    show(1, 1, 1999);
+    EXPECT_EQ(pageText(), "day 1.1.|");
+    EXPECT_EQ(texts::yearFiles.scannedPath, year);
 }
 
 TEST_F(YearFileTest, AYearFileOf2GiBOrMoreIsDamagedWithoutBeingReadThrough) {

@@ -30,7 +30,7 @@ std::int32_t largestFreeBlock() {
 std::uint16_t blockReadChecked(files::BinaryFile& file, unsigned char* buffer, std::uint16_t count) {
     std::uint32_t got = files::blockRead(file, buffer, count);
     if (files::lastIoStatus != files::ioOk) {
-        files::reportFileError(screen::textFromZeroTerminated(file.name));
+        files::reportFileError(file.name);
         return 0;
     }
     return static_cast<std::uint16_t>(got);

@@ -23,9 +23,9 @@ constexpr int indexSize = 12 * 31;
 
 int indexEntry(int month, int day) { return (month - 1) * 31 + (day - 1); }
 
-common::Text255 yearFilePath(std::uint8_t version) {
-    common::Text255 path(files::programDirectory);
-    path += yearFileName(version);
+std::string yearFilePath(std::uint8_t version) {
+    std::string path = files::programDirectory;
+    path += yearFileName(version).view();
     return path;
 }
 
@@ -68,7 +68,7 @@ void loadYear(std::uint16_t year) {
     while (tried < versionCount && files::fileStatus(yearFilePath((textVersion + tried) % versionCount)) != files::ioOk) ++tried;
     textVersion = static_cast<std::uint8_t>((textVersion + tried) % versionCount);
 
-    common::Text255 path = yearFilePath(textVersion);
+    std::string path = yearFilePath(textVersion);
     if (files::fileStatus(path) != files::ioOk) {
         forgetYearIndex();
         state.loadedYear = yearNotFound;
@@ -85,7 +85,7 @@ void loadYear(std::uint16_t year) {
         return;
     }
     // The identity of the file as opened: what the scan reads, unless it changes meanwhile.
-    state.scannedPath = path.view();
+    state.scannedPath = path;
     state.scannedIdentity = files::binaryFileIdentity(state.yearReader.file);
     state.scannedYear = year;
     if (scanYearIndex(state.yearReader, state.yearIndex)) {
