@@ -186,7 +186,8 @@ TEST(ProgramFont, GlyphsFollowTheKamenickyCodePage) {
     EXPECT_EQ(glyph(0xDC)[15], 0xFF);
     // Every other code has a glyph of its own; accented letters differ from their bases.
     for (int code = 1; code < 255; ++code) {
-        if (code != ' ') EXPECT_FALSE(blank(glyph(code))) << std::hex << code;
+        if (code == ' ') continue;
+        EXPECT_FALSE(blank(glyph(code))) << std::hex << code;
     }
     const std::pair<int, int> accentedAndBase[] = {{0x80, 'C'}, {0x87, 'c'}, {0xA0, 'a'}, {0x9B, 'S'}, {0xA7, 'O'}};
     for (auto [accented, base] : accentedAndBase) {
