@@ -1,31 +1,34 @@
 #include "diary/diary_page.h"
 
+#include "common/attributes.h"
+
 #include "calendar/calendar.h"
 #include "calendar/calendar_tables.h"
 #include "calendar/date_text.h"
 #include "screen/page_composer.h"
 
+namespace diary {
+
 namespace {
 
-constexpr std::uint8_t headingColour = 23;
 
 // The heading row: weekday and date on the left, the name day right-aligned.
 void composeDiaryHeading() {
-    Text255 title(weekdayNames[weekdayOf(currentDate.day, currentDate.month, currentDate.year)]);
+    common::Text255 title(calendar::weekdayNames[calendar::weekdayOf(calendar::currentDate.day, calendar::currentDate.month, calendar::currentDate.year)]);
     title += " ";
-    title.append(dateText());
-    beginPage(title, headingColour, Left);
+    title.append(calendar::dateText());
+    screen::beginPage(title, common::attribute::heading, screen::Alignment::left);
 
-    backLine();
-    pushColour(headingColour);
-    pushAlignment(Right);
-    Text255 nameDay(" ");
-    nameDay += nameDays[currentDate.month][currentDate.day];
+    screen::backLine();
+    screen::pushColour(common::attribute::heading);
+    screen::pushAlignment(screen::Alignment::right);
+    common::Text255 nameDay(" ");
+    nameDay += calendar::nameDays[calendar::currentDate.month][calendar::currentDate.day];
     nameDay += " ";
-    addText(nameDay);
-    newLine();
-    popAlignment();
-    popColour();
+    screen::addText(nameDay);
+    screen::newLine();
+    screen::popAlignment();
+    screen::popColour();
 }
 
 }  // namespace
@@ -33,3 +36,5 @@ void composeDiaryHeading() {
 void showDiaryPage() {
     composeDiaryHeading();
 }
+
+}  // namespace diary

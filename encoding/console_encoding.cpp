@@ -1,4 +1,13 @@
 #include "encoding/console_encoding.h"
 
-EncodingId screenEncoding = noEncoding;
-EncodingId keyboardEncoding = noEncoding;
+namespace encoding {
+
+common::EncodingId screenEncoding = common::noEncoding;
+common::EncodingId keyboardEncoding = common::noEncoding;
+
+void initConsoleEncoding() {
+    screenEncoding = common::noEncoding;
+    keyboardEncoding = common::noEncoding;
+}
+
+}  // namespace encoding

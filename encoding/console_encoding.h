@@ -3,5 +3,12 @@
 
 #include "encoding/encoding_tables.h"
 
-extern EncodingId screenEncoding;    // noEncoding until one is chosen
-extern EncodingId keyboardEncoding;  // noEncoding until one is chosen
+namespace encoding {
+
+extern common::EncodingId screenEncoding;    // noEncoding until one is chosen
+extern common::EncodingId keyboardEncoding;  // noEncoding until one is chosen
+
+// No encoding chosen for the screen or the keyboard.
+void initConsoleEncoding();
+
+}  // namespace encoding

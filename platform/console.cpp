@@ -1,29 +1,12 @@
 #include "platform/console.h"
 
-#include "encoding/glyphs.h"
+#include "common/glyphs.h"
+#include "common/utf8.h"
 #include "platform/platform.h"
 
 namespace platform {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 void scrollUp(TextScreen& screen) {
     for (int row = 1; row < screenRows; ++row)
@@ -41,13 +24,13 @@ void lineFeed(TextScreen& screen) {
 
 }  // namespace
 
-std::string consoleBytesToUtf8(std::string_view bytes, EncodingId codePage) {
+std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePage) {
     std::string out;
     for (char byte : bytes) {
         auto b = static_cast<std::uint8_t>(byte);
         if (b == 0) continue;
         if (b < 32) out += byte;
-        else appendUtf8(out, displayGlyph(b, codePage));
+        else common::appendUtf8(out, common::displayGlyph(b, codePage));
     }
     return out;
 }
@@ -86,7 +69,7 @@ void consoleWrite(ConsoleHandle handle, std::string_view bytes) {
             errorsWrittenDuringRun() += consoleBytesToUtf8(bytes, services.screen->displayCodePage);
         return;
     }
-    EncodingId codePage = services.screen != nullptr ? services.screen->displayCodePage : encodingKamenicky;
+    common::EncodingId codePage = services.screen != nullptr ? services.screen->displayCodePage : common::encodingKamenicky;
     if (services.streams != nullptr) services.streams->writeReal(handle, consoleBytesToUtf8(bytes, codePage));
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "encoding/encoding_tables.h"
+#include "common/code_pages.h"
 
 namespace platform {
 
@@ -26,7 +26,7 @@ void consoleWrite(ConsoleHandle handle, std::string_view bytes);
 void teletype(std::uint8_t byte);
 // Bytes converted to UTF-8 by the glyph rule of the display code page. Control
 // characters stay as they are, so that line ends and the bell reach the terminal.
-std::string consoleBytesToUtf8(std::string_view bytes, EncodingId codePage);
+std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePage);
 
 // What went to standard error while the program's screen was up, so that it can be
 // written to the real stream again once the user's screen is back.

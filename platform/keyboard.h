@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "encoding/encoding_tables.h"
+#include "common/code_pages.h"
+
+namespace platform {
 
 using KeyCode = std::uint16_t;
 
@@ -25,14 +27,12 @@ constexpr KeyCode ctrlUp = 0x8DE0, ctrlDown = 0x91E0, ctrlLeft = 0x73E0, ctrlRig
 constexpr KeyCode ctrlHome = 0x77E0, ctrlEnd = 0x75E0, ctrlPageUp = 0x84E0, ctrlPageDown = 0x76E0;
 }  // namespace keys
 
-namespace platform {
-
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
 
     // The code page typed non-ASCII characters are delivered in.
-    EncodingId inputCodePage = encodingKamenicky;
+    common::EncodingId inputCodePage = common::encodingKamenicky;
 
     // True when a key is waiting (or the host has asked to close). Never blocks.
     virtual bool keyWaiting() = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/virtual_platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
 
@@ -20,7 +20,7 @@ protected:
 
     void SetUp() override {
         screen::initVideoState();
-        initPageComposer();
+        screen::initPageComposer();
     }
     void TearDown() override { screen::initVideoState(); }
 
@@ -66,9 +66,9 @@ TEST_F(VideoState, ProgramModeAndGeometryDuringTheRun) {
     EXPECT_EQ(video.characterHeight, 16);
     EXPECT_EQ(video.cursorShape, 0x0607);
     EXPECT_TRUE(video.programMode);
-    EXPECT_EQ(screenColumns, 80);
-    EXPECT_EQ(lastScreenRow, 24);
-    EXPECT_EQ(activePage, 0);
+    EXPECT_EQ(screen::screenColumns, 80);
+    EXPECT_EQ(screen::lastScreenRow, 24);
+    EXPECT_EQ(screen::activePage, 0);
     EXPECT_EQ(videoState.startMode, 3);
     EXPECT_EQ(videoState.startPage, 1);
     EXPECT_EQ(videoState.startFontHeight, 8);

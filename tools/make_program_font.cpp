@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "encoding/glyphs.h"
+#include "common/glyphs.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     std::uint8_t table[glyphCount * glyphHeight] = {};
     for (int byte = 0; byte < glyphCount; ++byte) {
         std::uint8_t* out = table + byte * glyphHeight;
-        char32_t c = displayGlyph(static_cast<std::uint8_t>(byte), encodingKamenicky);
+        char32_t c = common::displayGlyph(static_cast<std::uint8_t>(byte), common::encodingKamenicky);
         if (byte == 0 || byte == 0xFF || c == U' ') continue;  // blanks
         if (copyGlyph(fonts, c, out)) continue;
         if (alternativeOf(c) != 0 && copyGlyph(fonts, alternativeOf(c), out)) continue;

@@ -1,4 +1,4 @@
-#include "platform/terminal_paint.h"
+#include "platform/terminal/terminal_paint.h"
 
 namespace platform::terminal {
 

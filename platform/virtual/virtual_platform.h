@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 namespace platform {
 

@@ -1,12 +1,17 @@
-#include "texts/file_access.h"
+#include "files/file_access.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "encoding/kamenicky_literal.h"
+#include "common/dos_text.h"
+#include "common/kamenicky_literal.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
+
+namespace files {
+
+using namespace common::literals;
 
 IoStatus lastIoStatus = ioOk;
 bool reportFileErrors = true;
@@ -18,7 +23,6 @@ namespace {
 
 using platform::OpenMode;
 
-constexpr unsigned char ctrlZ = 26;
 constexpr std::size_t directoryQueryLength = PathText::capacity;
 constexpr std::size_t appendTailLength = 128;
 constexpr int reportedErrorExitCode = 3;
@@ -64,7 +68,7 @@ IoStatus cutAtEndOfFileMark(int handle) {
     unsigned char tail[appendTailLength];
     std::uint32_t got = 0;
     if (IoStatus error = files().read(handle, tail, static_cast<std::uint32_t>(size - tailStart), got)) return error;
-    const unsigned char* mark = std::find(tail, tail + got, ctrlZ);
+    const unsigned char* mark = std::find(tail, tail + got, common::ctrlZ);
     if (mark == tail + got) {
         failIfError(files().seek(handle, size), "posun v souboru");
         return ioOk;
@@ -121,15 +125,15 @@ int peekText(TextFile& file) {
     if (file.mode != TextFileMode::reading || file.endOfFile) return -1;
     if (file.bufferPosition == file.bufferEnd && !fillTextBuffer(file)) return -1;
     unsigned char byte = file.buffer()[file.bufferPosition];
-    if (byte == ctrlZ) {
+    if (byte == common::ctrlZ) {
         file.endOfFile = true;
         return -1;
     }
     return byte;
 }
 
-Text255 messageFor(IoStatus status, std::string_view name) {
-    Text255 message;
+common::Text255 messageFor(IoStatus status, std::string_view name) {
+    common::Text255 message;
     auto inFile = [&](std::string_view before, std::string_view after) {
         message = before;
         message += " (soubor ";
@@ -155,14 +159,14 @@ Text255 messageFor(IoStatus status, std::string_view name) {
         case 150: inFile("Disk je chráněn proti zápisu"_kam, ")!"); break;
         case 152: inFile("Disk není připraven"_kam, ")!"); break;
         case 154: case 155: case 156: case 157: case 158: {
-            Text255 before("Disková chyba "_kam);
-            before += numberText(status);
+            common::Text255 before("Disková chyba "_kam);
+            before += screen::numberText(status);
             inFile(before, ")!");
             break;
         }
         case 162: inFile("Hardwarová nebo síťová chyba"_kam, ")!"); break;
         case ioOverwriteDeclined: break;
-        default: inFile(numberText(status), ")"); break;
+        default: inFile(screen::numberText(status), ")"); break;
     }
     return message;
 }
@@ -228,10 +232,10 @@ void openTextForRead(std::string_view name, TextFile& file, std::uint16_t buffer
 void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize) {
     bool declined = false;
     if (fileStatus(name) == ioOk && !overwriteWithoutAsking && !name.empty()) {
-        Text255 question("Soubor ");
+        common::Text255 question("Soubor ");
         question += name;
         question += " již exitstuje! Přepsat"_kam;
-        declined = !askYesNo(question);
+        declined = !screen::askYesNo(question);
     }
     if (declined) {
         lastIoStatus = ioOverwriteDeclined;
@@ -300,7 +304,7 @@ bool enlargeTextBuffer(TextFile& file, std::uint16_t size) {
     return true;
 }
 
-bool readLine(TextFile& file, Text255& line) {
+bool readLine(TextFile& file, common::Text255& line) {
     line.clear();
     if (peekText(file) < 0) return false;
     while (peekText(file) >= 0) {
@@ -308,13 +312,13 @@ bool readLine(TextFile& file, Text255& line) {
         const unsigned char* start = file.buffer() + file.bufferPosition;
         const unsigned char* end = file.buffer() + file.bufferEnd;
         const unsigned char* stop = start;
-        while (stop < end && *stop != '\r' && *stop != ctrlZ) ++stop;
+        while (stop < end && *stop != '\r' && *stop != common::ctrlZ) ++stop;
         std::size_t run = static_cast<std::size_t>(stop - start);
         std::size_t taken = std::min(run, line.capacity - line.size());
         std::memcpy(line.data + line.length, start, taken);
         line.length = static_cast<std::uint8_t>(line.length + taken);
         file.bufferPosition = static_cast<std::uint16_t>(file.bufferPosition + run);
-        if (stop == end || *stop == ctrlZ) continue;  // refill, or let peekText see the end
+        if (stop == end || *stop == common::ctrlZ) continue;  // refill, or let peekText see the end
         ++file.bufferPosition;  // the CR
         if (peekText(file) == '\n') ++file.bufferPosition;
         break;
@@ -330,7 +334,7 @@ IoStatus writeLine(TextFile& file, std::string_view text) {
         return lastIoStatus;
     }
     writeBytes(file, text);
-    writeBytes(file, "\r\n");
+    writeBytes(file, common::crLf);
     lastIoStatus = file.writeFailure;
     return lastIoStatus;
 }
@@ -346,14 +350,14 @@ IoStatus syncText(TextFile& file) {
 
 void reportFileError(std::string_view name) {
     if (!reportFileErrors) return;
-    Text255 message = messageFor(lastIoStatus, name);
+    common::Text255 message = messageFor(lastIoStatus, name);
     if (!message.empty()) {
-        lineBreakIfNeeded();
+        screen::lineBreakIfNeeded();
         // The line end and the bell are kept even when the message fills its 255 bytes.
         std::string line = "CHYBA! ";
         line += message.view();
         line += "\r\n\a";
-        writeError(line);
+        screen::writeError(line);
     }
     if (fileErrorsFatal) platform::endProgram(reportedErrorExitCode);
 }
@@ -387,3 +391,5 @@ void closeBinary(BinaryFile& file) {
     file.handle = -1;
     failIfError(files().close(handle), "zavření souboru");
 }
+
+}  // namespace files

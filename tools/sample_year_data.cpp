@@ -1,10 +1,14 @@
-#include "texts/sample_year_data.h"
+#include "tools/sample_year_data.h"
 
 #include <string_view>
 
 #include "calendar/calendar.h"
 #include "calendar/calendar_tables.h"
-#include "encoding/kamenicky_literal.h"
+#include "common/kamenicky_literal.h"
+
+namespace tools {
+
+using namespace common::literals;
 
 namespace {
 
@@ -76,7 +80,7 @@ void appendDay(std::string& out, std::uint16_t year, std::uint8_t month, std::ui
     out += "{#";
     appendTwoDigits(out, day);
     out += "}{S}";
-    out += weekdayNames[weekdayOf(day, month, year)];
+    out += calendar::weekdayNames[calendar::weekdayOf(day, month, year)];
     out += ' ';
     appendNumber(out, day);
     out += ". ";
@@ -84,7 +88,7 @@ void appendDay(std::string& out, std::uint16_t year, std::uint8_t month, std::ui
     out += ' ';
     appendNumber(out, year);
     out += "{s}{N}";
-    out += nameDays[month][day];
+    out += calendar::nameDays[month][day];
     out += "{n}{P}{H}Den roku: {h}{D}";
     appendNumber(out, dayOfYear);
     out += "{d}{p}{T}";
@@ -108,8 +112,10 @@ std::string sampleYearData(std::uint16_t year, std::uint8_t version) {
         out += "{$";
         appendTwoDigits(out, month);
         out += "}\r\n";
-        for (std::uint8_t day = 1; day <= daysInMonth(month, year); ++day)
+        for (std::uint8_t day = 1; day <= calendar::daysInMonth(month, year); ++day)
             appendDay(out, year, month, day, ++dayOfYear, version);
     }
     return out;
 }
+
+}  // namespace tools

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 struct termios;
 
@@ -36,7 +36,7 @@ protected:
 
 private:
     // The code page the cells are shown in: Kamenický while the program's font is loaded.
-    EncodingId shownGlyphs() const { return loadedFont.empty() ? displayCodePage : encodingKamenicky; }
+    common::EncodingId shownGlyphs() const { return loadedFont.empty() ? displayCodePage : common::encodingKamenicky; }
     void startCurses();
     void prepareRestoreSequence(const termios& userModes);
     void paintCell(int index, int originRow, int originColumn);
@@ -48,7 +48,7 @@ private:
     bool shownValid = false;
     bool noticeShown = false;
     int cursorState = -1;  // what curs_set was last given
-    EncodingId shownCodePage = encodingKamenicky;
+    common::EncodingId shownCodePage = common::encodingKamenicky;
     int shownOriginRow = -1, shownOriginColumn = -1;
     ScreenCell shown[screenRows * screenColumns];
 };

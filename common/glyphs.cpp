@@ -1,9 +1,10 @@
-#include "encoding/glyphs.h"
+#include "common/glyphs.h"
 
-#include "encoding/code_page_437.h"
+#include "common/code_page_437.h"
+
+namespace common {
 
 namespace {
-
 
 bool isLetterByte(std::uint8_t byte, EncodingId codePage) {
     for (int p = 0; p < alphabetSize; ++p)
@@ -38,3 +39,5 @@ int byteForCodePoint(char32_t codePoint, EncodingId codePage) {
             return b;
     return -1;
 }
+
+}  // namespace common

@@ -1,8 +1,8 @@
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 #include <curses.h>
 
-#include "encoding/glyphs.h"
+#include "common/glyphs.h"
 
 namespace platform::terminal {
 
@@ -121,9 +121,9 @@ KeyCode altKeyCode(std::uint8_t character) {
     return unmappedKey;
 }
 
-int typedCharacterKey(char32_t character, EncodingId codePage) {
+int typedCharacterKey(char32_t character, common::EncodingId codePage) {
     if (character < 0x80) return asciiKeyCode(static_cast<std::uint8_t>(character));
-    return byteForCodePoint(character, codePage);
+    return common::byteForCodePoint(character, codePage);
 }
 
 bool isPlainNamedKey(KeyCode key) {

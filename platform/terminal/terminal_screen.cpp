@@ -9,11 +9,11 @@
 #include <cstring>
 #include <cwchar>
 
-#include "encoding/glyphs.h"
-#include "platform/terminal_console_font.h"
-#include "platform/terminal_paint.h"
-#include "platform/terminal_platform.h"
-#include "platform/terminal_signals.h"
+#include "common/glyphs.h"
+#include "platform/terminal/terminal_console_font.h"
+#include "platform/terminal/terminal_paint.h"
+#include "platform/terminal/terminal_platform.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace platform {
 
@@ -130,7 +130,7 @@ void TerminalScreen::paintCell(int index, int originRow, int originColumn) {
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
     if (style.reverse) attributes |= A_REVERSE;
-    wchar_t glyph[2] = {static_cast<wchar_t>(displayGlyph(cell.character, shownGlyphs())), 0};
+    wchar_t glyph[2] = {static_cast<wchar_t>(common::displayGlyph(cell.character, shownGlyphs())), 0};
     cchar_t shape;
     setcchar(&shape, glyph, attributes, static_cast<short>(style.pair), nullptr);
     mvwadd_wch(stdscr, originRow + index / screenColumns, originColumn + index % screenColumns, &shape);
@@ -202,7 +202,7 @@ void TerminalScreen::resized() {
 
 namespace {
 
-char32_t kamenickyGlyph(std::uint8_t byte) { return displayGlyph(byte, encodingKamenicky); }
+char32_t kamenickyGlyph(std::uint8_t byte) { return common::displayGlyph(byte, common::encodingKamenicky); }
 
 }  // namespace
 

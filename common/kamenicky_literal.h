@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "encoding/code_page_437.h"
-#include "encoding/encoding_tables.h"
+#include "common/code_page_437.h"
+#include "common/code_pages.h"
 
-namespace kamenicky_literal {
+namespace common::kamenicky_literal {
 
 
 void characterWithoutKamenickyByte();  // never defined: calling it in a constant expression fails
@@ -65,10 +65,14 @@ struct Storage {
     static constexpr Converted<sizeof(S.chars)> value = convert(S);
 };
 
-}  // namespace kamenicky_literal
+}  // namespace common::kamenicky_literal
+
+namespace common::literals {
 
 template <kamenicky_literal::Utf8Source S>
 constexpr std::string_view operator""_kam() {
     using Stored = kamenicky_literal::Storage<S>;
     return std::string_view(Stored::value.bytes, Stored::value.length);
 }
+
+}  // namespace common::literals

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/terminal_keys.h"
-#include "platform/terminal_platform.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_platform.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace platform {
 

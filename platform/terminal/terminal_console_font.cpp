@@ -1,4 +1,4 @@
-#include "platform/terminal_console_font.h"
+#include "platform/terminal/terminal_console_font.h"
 
 #include <linux/kd.h>
 #include <sys/ioctl.h>

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "encoding/encoding_tables.h"
+#include "common/code_pages.h"
+
+namespace common {
 
 // The code page 437 glyph of a byte; 0 shows as a blank.
 char32_t codePage437Glyph(std::uint8_t byte);
@@ -15,3 +17,5 @@ char32_t displayGlyph(std::uint8_t byte, EncodingId displayCodePage);
 // base letter the alphabet row gives where the code page lacks it, ASCII as itself, or
 // a code page 437 symbol at a byte the code page does not use for a letter. -1 if none.
 int byteForCodePoint(char32_t codePoint, EncodingId codePage);
+
+}  // namespace common

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace common {
+
 // The glyphs of code page 437: bytes 0..31 (as symbols) and 80h..FFh.
 
 // clang-format off
@@ -17,3 +20,5 @@ inline constexpr char32_t codePage437High[128] = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U' ',
 };
 // clang-format on
+
+}  // namespace common

@@ -1,6 +1,6 @@
 // The terminal platform's smaller services and its installation.
 
-#include "platform/terminal_platform.h"
+#include "platform/terminal/terminal_platform.h"
 
 #include <langinfo.h>
 #include <linux/kd.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "encoding/encoding_tables.h"
+#include "common/code_pages.h"
 #include "platform/keyboard.h"
 
 namespace platform::terminal {
@@ -41,7 +41,7 @@ KeyCode asciiKeyCode(std::uint8_t character);
 KeyCode altKeyCode(std::uint8_t character);
 // A typed character: ASCII by asciiKeyCode, any other as its byte in the code page
 // (scan code 0); -1 when the code page has no byte for it.
-int typedCharacterKey(char32_t character, EncodingId codePage);
+int typedCharacterKey(char32_t character, common::EncodingId codePage);
 
 // The key the Linux console means when it sends a plain cursor or paging key while
 // the shift state (TIOCLINUX subcode 6) holds Ctrl or Alt.

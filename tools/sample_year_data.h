@@ -5,5 +5,9 @@
 #include <cstdint>
 #include <string>
 
+namespace tools {
+
 // The bytes of the year file of that year and version (0 = no letter, 1..26 = A..Z).
 std::string sampleYearData(std::uint16_t year, std::uint8_t version);
+
+}  // namespace tools

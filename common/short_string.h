@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace common {
+
 template <std::size_t N>
 struct ShortString {
     static_assert(N >= 1 && N <= 255, "a ShortString holds 1 to 255 bytes");
@@ -70,3 +72,5 @@ struct ShortString {
 };
 
 using Text255 = ShortString<255>;
+
+}  // namespace common

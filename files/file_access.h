@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "common/short_string.h"
+
+namespace files {
 
 // 0 success; a DOS error number; 150..162 DOS critical errors; 255 overwrite declined.
 using IoStatus = std::uint8_t;
@@ -18,7 +20,7 @@ extern bool reportFileErrors;        // initially on
 extern bool fileErrorsFatal;         // initially on
 extern bool overwriteWithoutAsking;  // initially off
 // Paths: DOS allowed 79 characters; POSIX paths are longer, so they get the longest text.
-using PathText = ShortString<255>;
+using PathText = common::ShortString<255>;
 extern PathText programDirectory;
 
 constexpr std::uint16_t builtInTextBufferSize = 128;
@@ -71,7 +73,7 @@ IoStatus closeText(TextFile& file);
 
 // Reads the next line (cut to 255 characters, the rest skipped). False when the file
 // has no line left.
-bool readLine(TextFile& file, Text255& line);
+bool readLine(TextFile& file, common::Text255& line);
 bool atEndOfText(TextFile& file);
 // Writes the text and CR LF. The result is the file's first write failure so far.
 IoStatus writeLine(TextFile& file, std::string_view text);
@@ -87,3 +89,5 @@ std::int32_t binaryFileSize(BinaryFile& file);
 std::int32_t binaryFilePosition(BinaryFile& file);
 void seekBinary(BinaryFile& file, std::int32_t offset);
 void closeBinary(BinaryFile& file);
+
+}  // namespace files
