@@ -405,7 +405,7 @@ bool rewrite(std::string_view name) {
 
 bool setFileTime(std::uint32_t dateTime) {
     std::string path(store.fileName.view());
-    if (path.empty() || files::fileStatus(path) != files::ioOk || platform::files().setFileTime(path, dateTime) != 0) {
+    if (path.empty() || files::fileStatus(path) != files::ioOk || !files::setFileDateTime(path, dateTime)) {
         store.status = DiaryStatus::cannotOpen;
         return false;
     }

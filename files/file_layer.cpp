@@ -66,6 +66,10 @@ bool cutFile(const std::string& path, std::int64_t length) {
     return truncated == 0 && closed == 0;
 }
 
+bool setFileDateTime(const std::string& path, std::uint32_t dateTime) {
+    return platform::files().setFileTime(path, dateTime) == 0;
+}
+
 bool prepareReplacement(const std::string& path, Replacement& replacement) {
     platform::Files& files = platform::files();
     replacement.target = path;

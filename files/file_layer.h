@@ -21,6 +21,9 @@ bool prepareTextForAppend(const std::string& path, AppendPoint& point);
 // Takes a file back to the given length (after a write that failed midway).
 bool cutFile(const std::string& path, std::int64_t length);
 
+// Sets a file's DOS date (high 16 bits) and time (low 16 bits).
+bool setFileDateTime(const std::string& path, std::uint32_t dateTime);
+
 // A file being replaced: the new text goes to a temporary file next to the target, which
 // then takes the target's place in one rename, so that at any moment the target on the
 // disk is either the old file or the new one, whole.
