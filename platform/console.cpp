@@ -22,19 +22,7 @@ void lineFeed(TextScreen& screen) {
     else scrollUp(screen);
 }
 
-}  // namespace
-
-std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePage) {
-    std::string out;
-    for (char byte : bytes) {
-        auto b = static_cast<std::uint8_t>(byte);
-        if (b == 0) continue;
-        if (b < 32) out += byte;
-        else common::appendUtf8(out, common::displayGlyph(b, codePage));
-    }
-    return out;
-}
-
+// One byte as the BIOS teletype writes it, into the emulated screen at the cursor.
 void teletype(std::uint8_t byte) {
     TextScreen& screen = platform::screen();
     switch (byte) {
@@ -61,8 +49,24 @@ void teletype(std::uint8_t byte) {
     }
 }
 
-void consoleWrite(ConsoleHandle handle, std::string_view bytes) {
+}  // namespace
+
+std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePage) {
+    std::string out;
+    for (char byte : bytes) {
+        auto b = static_cast<std::uint8_t>(byte);
+        if (b == 0) continue;
+        if (b < 32) out += byte;
+        else common::appendUtf8(out, common::displayGlyph(b, codePage));
+    }
+    return out;
+}
+
+void consoleWrite(ConsoleHandle handle, std::string_view text) {
     const Services& services = installed();
+    std::string bytes(text);
+    if (ConsoleOutputHook hook = hookVectors().consoleOutput; hook != nullptr)
+        for (char& byte : bytes) byte = static_cast<char>(hook(static_cast<std::uint8_t>(byte)));
     if (services.screen != nullptr && services.screen->programMode) {
         for (char byte : bytes) teletype(static_cast<std::uint8_t>(byte));
         if (handle == ConsoleHandle::error)

@@ -8,6 +8,7 @@
 
 #include "calendar/calendar.h"
 #include "diary/diary_page.h"
+#include "encoding/console_encoding.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
@@ -158,7 +159,11 @@ void exitSequence() {
 
 void internal::startUp() {
     resetProgramState();
+    // The screen's choice comes first among the initialisations and the keyboard's last;
+    // none of those between reads or changes what either choice depends on.
+    encoding::detectScreenEncoding();
     screen::calibrateDelay();
+    encoding::detectKeyboardEncoding();
 
     state.previousKey = 0;
     state.textMode = PageMode::texts;

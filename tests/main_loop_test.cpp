@@ -6,6 +6,7 @@
 
 #include "calendar/calendar.h"
 #include "common/kamenicky_literal.h"
+#include "encoding/console_encoding.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
 #include "shell/main_loop.h"
@@ -138,6 +139,19 @@ TEST_F(MainLoop, FirstPageIsTodaysTextsPage) {
     EXPECT_EQ(run({}), 0);
     EXPECT_EQ(shell::state.textMode, shell::PageMode::texts);
     EXPECT_TRUE(screenShows("ČERVEN 2005"_kam));
+    expectUserScreenBack();
+}
+
+TEST_F(MainLoop, CzChoosesBothEncodingsAtStartUpAndTheExitTakesTheirHooksAway) {
+    vp->environment.variables["CZ"] = "L";
+    // The same key twice ends the program: ě typed in Latin2 reaches it as Kamenický.
+    EXPECT_EQ(run({0x00D8, 0x00D8}), 0);
+    EXPECT_EQ(shell::state.lastKey, 0x0088);
+    EXPECT_EQ(encoding::screenEncoding, common::encodingLatin2);
+    EXPECT_EQ(encoding::keyboardEncoding, common::encodingLatin2);
+    EXPECT_TRUE(screenShows("\xAC" "ERVEN 2005"));  // Č in Latin2
+    EXPECT_EQ(platform::hookVectors().consoleOutput, nullptr);
+    EXPECT_EQ(platform::hookVectors().keyRead, nullptr);
     expectUserScreenBack();
 }
 

@@ -34,13 +34,29 @@ void VirtualScreen::present() {
     std::copy(std::begin(cells), std::end(cells), std::begin(presented));
 }
 
-KeyCode VirtualKeyboard::readKey() {
+KeyCode VirtualKeyboard::nextKey() {
     ++reads;
     if (installed().screen != nullptr) installed().screen->present();
     if (hostClosing || queue.empty()) return 0;
     KeyCode key = queue.front();
     queue.pop_front();
     return key;
+}
+
+void VirtualKeyboard::setKeybNationalLayout(bool national) {
+    keybNational = national;
+    keybStatesSet.push_back(national);
+}
+
+void VirtualKeyboard::invokeKeyboardHandler() {
+    if (!keyboardHandler) return;
+    std::uint8_t scanCode = controllerScanCode;
+    if (KeyInterceptHook intercept = hookVectors().keyIntercept; intercept != nullptr) scanCode = intercept(scanCode);
+    processedScanCode = scanCode;
+    shiftFlagsAtHandler = shiftFlags;
+    const std::map<std::uint8_t, KeyCode>& layout = keyb && keybNational ? nationalLayout : usLayout;
+    auto found = layout.find(scanCode);
+    if (found != layout.end()) queue.push_back(found->second);
 }
 
 void VirtualKeyboard::typeText(std::string_view text) {

@@ -52,11 +52,35 @@ public:
     bool hostClosing = false;
     int reads = 0;
     bool keyWaiting() override { return hostClosing || !queue.empty(); }
-    KeyCode readKey() override;
     bool closeRequested() override { return hostClosing; }
     void type(std::initializer_list<KeyCode> keys) { queue.insert(queue.end(), keys); }
     // Types the characters of a text as ordinary keys (character byte, scan code 0).
     void typeText(std::string_view text);
+
+    // The keyboard hardware and its driver, as a test sets them: without a handler (the
+    // default) nothing can be invoked; with one, the scan code the controller holds goes
+    // through the key intercept hook and becomes the key of the layout in force (KEYB's
+    // national one while KEYB is installed and in that state, else the US one); a scan
+    // code the layout lacks gives no key.
+    bool keyboardHandler = false;
+    std::uint8_t controllerScanCode = 0x1C;  // Enter, the last key pressed
+    bool keyb = false;
+    bool keybNational = false;
+    std::map<std::uint8_t, KeyCode> nationalLayout;
+    std::map<std::uint8_t, KeyCode> usLayout = {{0x03, 0x0332}, {0x1C, 0x1C0D}, {0x1E, 0x1E61}};
+    // What the handler saw at its last invocation, and the KEYB states set in order.
+    std::uint8_t processedScanCode = 0;
+    std::uint8_t shiftFlagsAtHandler = 0;
+    std::vector<bool> keybStatesSet;
+
+    bool keybInstalled() override { return keyb; }
+    bool keybNationalLayout() override { return keybNational; }
+    void setKeybNationalLayout(bool national) override;
+    bool hasKeyboardHandler() override { return keyboardHandler; }
+    void invokeKeyboardHandler() override;
+
+protected:
+    KeyCode nextKey() override;
 };
 
 class VirtualClock : public Clock {
