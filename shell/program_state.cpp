@@ -6,6 +6,7 @@
 #include "encoding/console_encoding.h"
 #include "files/file_access.h"
 #include "screen/console_services.h"
+#include "screen/line_editor.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
 #include "shell/shell_state.h"
@@ -21,6 +22,7 @@ void resetProgramState() {
     screen::initPageComposer();
     screen::setScreenColour(common::attribute::startScreen);
     screen::initConsoleServices();
+    screen::initLineEditor();
     calendar::initCalendar();
     files::initFileAccess();
     texts::initBlockReaders();
