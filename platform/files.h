@@ -77,6 +77,8 @@ public:
     // random characters, never an existing file nor a symbolic link. mode: its permission
     // bits (before the umask). path is the name it got.
     virtual DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) = 0;
+    // Creates a directory with the given permission bits; an existing one is no error.
+    virtual DosError makeDirectory(const std::string& path, std::uint32_t mode) = 0;
 };
 
 // The DOS error number for a POSIX errno; path is what the failing call was given,

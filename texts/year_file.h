@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/short_string.h"
 #include "texts/block_reader.h"
@@ -25,6 +26,8 @@ struct YearFileState {
     std::string scannedPath;
     files::FileIdentity scannedIdentity;
     std::uint16_t scannedYear = 0;
+    // Where the last search for a year file looked, for the "not found" page.
+    std::vector<std::string> searchedDirectories;
 };
 
 extern YearFileState yearFiles;

@@ -28,6 +28,7 @@ public:
     DosError identity(int handle, FileIdentity& identity) override;
     DosError pathIdentity(const std::string& path, FileIdentity& identity) override;
     DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) override;
+    DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
 };
 
 }  // namespace platform
