@@ -140,6 +140,11 @@ DosError VirtualFiles::close(int handle) {
     return PosixFiles::close(handle);
 }
 
+DosError VirtualFiles::makeDirectory(const std::string& path, std::uint32_t mode) {
+    if (DosError e = check("makeDirectory", path)) return e;
+    return PosixFiles::makeDirectory(path, mode);
+}
+
 DosError VirtualFiles::isDirectory(const std::string& path, bool& directory) {
     if (DosError e = check("isDirectory", path)) return e;
     return PosixFiles::isDirectory(path, directory);

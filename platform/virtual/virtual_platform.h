@@ -159,6 +159,7 @@ public:
     DosError setPermissions(int handle, std::uint32_t mode) override;
     DosError syncDirectory(const std::string& directory) override;
     DosError resolve(const std::string& path, std::string& target) override;
+    DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
 
 private:
     DosError check(const std::string& operation, const std::string& path);
