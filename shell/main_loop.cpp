@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
+#include "screen/video_state.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "files/file_access.h"
@@ -30,15 +31,6 @@ constexpr std::uint8_t helpStepCeiling = 20;
 constexpr std::uint8_t helpKeysPage = 1;
 constexpr std::uint8_t helpOptionsPage = 2;
 constexpr std::uint8_t helpDatePage = 3;
-
-// The program's screen is given back on every way out. The video set-up will take
-// this over together with the rest of the user's video state.
-void restoreUserScreen() { platform::screen().leaveProgramMode(); }
-
-void enterProgramScreen() {
-    platform::screen().enterProgramMode();
-    platform::registerExitHandler(restoreUserScreen);
-}
 
 // The help pages are not there yet: each of them answers with a beep for now.
 void showKeysPageForNow() { screen::beep(); }
@@ -178,7 +170,10 @@ void internal::startUp() {
     state.textMode = PageMode::texts;
     state.helpStep = 0;
 
-    enterProgramScreen();
+    // The user's screen is kept before the program's mode clears it; the exit chain
+    // puts it back on every way out.
+    screen::saveScreen();
+    screen::initVideo();
 }
 
 void internal::mainLoopIteration() {

@@ -8,6 +8,7 @@
 #include "screen/console_services.h"
 #include "screen/line_editor.h"
 #include "screen/page_composer.h"
+#include "screen/video_state.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "texts/year_file.h"
@@ -17,6 +18,7 @@ namespace shell {
 void resetProgramState() {
     initShellState();
     encoding::initConsoleEncoding();
+    screen::initVideoState();
     screen::initPageComposer();
     screen::setScreenColour(common::attribute::startScreen);
     screen::initConsoleServices();

@@ -60,9 +60,10 @@ protected:
         EXPECT_EQ(vp->screen.modeExits, 1);
     }
 
+    // On the screen at the last key: at the end the user's screen is back.
     bool screenShows(std::string_view text) const {
         for (int row = 0; row < platform::screenRows; ++row)
-            if (vp->screenRow(row).find(text) != std::string::npos) return true;
+            if (vp->presentedRow(row).find(text) != std::string::npos) return true;
         return false;
     }
 };

@@ -16,6 +16,7 @@
 #include "shell/program_state.h"
 
 using namespace common::literals;
+using namespace std::string_literals;
 
 namespace {
 
@@ -175,9 +176,10 @@ TEST_F(YearFileTest, AYearWithoutFileSaysSoUnderTheHeadingAndKeepsTheVersion) {
     texts::textVersion = 5;
     show(15, 1, 2001);
     EXPECT_EQ(pageRow(0).substr(48), " LEDEN 2001 ");
-    EXPECT_EQ(pageText(), "Data pro rok 2001 nebyla nalezena!|");
+    EXPECT_EQ(pageText(), "Data pro rok 2001 nebyla nalezena!||"s + std::string("Hledáno v adresářích:"_kam) + "|" + vp.directory +
+                              "|/usr/local/share/tavra/|/usr/share/tavra/|" + vp.directory + "sample-data/|");
     EXPECT_EQ(texts::textVersion, 5);
-    EXPECT_EQ(opened.size(), 28u);  // all 27 names, then the preferred one once more
+    EXPECT_EQ(opened.size(), 27u);  // all 27 names; the directories that do not exist are not tried
     EXPECT_EQ(texts::yearFiles.loadedYear, texts::yearNotFound);
     EXPECT_EQ(vp.streams.error, "");
     EXPECT_EQ(vp.streams.output, "");
@@ -185,7 +187,7 @@ TEST_F(YearFileTest, AYearWithoutFileSaysSoUnderTheHeadingAndKeepsTheVersion) {
     // A year that is not found is searched again on every page.
     opened.clear();
     show(16, 1, 2001);
-    EXPECT_EQ(opened.size(), 28u);
+    EXPECT_EQ(opened.size(), 27u);
 }
 
 TEST_F(YearFileTest, TheIndexScanAcceptsCompleteYearsAndRejectsBrokenOrder) {
