@@ -16,6 +16,8 @@
 #include "common/kamenicky_literal.h"
 #include "platform/virtual/virtual_platform.h"
 #include "files/file_access.h"
+#include "shell/program_state.h"
+#include "tests/returns_in_time.h"
 
 using namespace common::literals;
 
@@ -26,19 +28,11 @@ using platform::DosError;
 std::string str(std::string_view text) { return std::string(text); }
 
 std::string inEncoding(std::string_view kamenicky, common::EncodingId to) {
-    common::TranslationMap map;
-    encoding::buildMap(map, common::encodingKamenicky, to);
-    std::string bytes(kamenicky);
-    encoding::applyMap(reinterpret_cast<unsigned char*>(bytes.data()), map, static_cast<std::uint16_t>(bytes.size()));
-    return bytes;
+    return encoding::convertedBytes(kamenicky, common::encodingKamenicky, to);
 }
 
 std::string fromEncoding(std::string_view bytes, common::EncodingId from) {
-    common::TranslationMap map;
-    encoding::buildMap(map, from, common::encodingKamenicky);
-    std::string text(bytes);
-    encoding::applyMap(reinterpret_cast<unsigned char*>(text.data()), map, static_cast<std::uint16_t>(text.size()));
-    return text;
+    return encoding::convertedBytes(bytes, from, common::encodingKamenicky);
 }
 
 std::string dosLines(const std::vector<std::string>& lines) {
@@ -59,10 +53,7 @@ protected:
     platform::VirtualPlatform vp;
     std::string diary = vp.path("DIAR.TXT");
 
-    void SetUp() override {
-        files::initFileAccess();
-        diary::initDiaryStore();
-    }
+    void SetUp() override { shell::resetProgramState(); }
     void TearDown() override { diary::initDiaryStore(); }
 
     bool loadFile(std::string_view bytes) {
@@ -594,6 +585,29 @@ TEST_F(DiaryStoreTest, UnreadableDiaryIsNeitherReplacedNorAppendedTo) {
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
     EXPECT_FALSE(diary::rewrite(""));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), "a\r\n");
+}
+
+TEST_F(DiaryStoreTest, AFifoOrALinkToADeviceIsADiaryThatIsNotThereAndStaysAsItWas) {
+    ASSERT_EQ(mkfifo(vp.path("FIFO.TXT").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", vp.path("ZERO.TXT").c_str()), 0);
+    for (const char* name : {"FIFO.TXT", "ZERO.TXT"}) {
+        std::string path = vp.path(name);
+        // Each step returns at once: none waits for a writer or reads without end.
+        EXPECT_TRUE(testing_support::returnsInTime([&] {
+            diary::initDiaryStore();
+            bool loaded = diary::load(path);
+            bool unopened = diary::diaryStore.status == diary::DiaryStatus::cannotOpen;
+            bool appended = diary::appendLine("new entry");
+            bool rewritten = diary::rewrite("");
+            return !loaded && unopened && diary::diaryStore.count == 1 && !appended && !rewritten;
+        })) << name;
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(vp.path("FIFO.TXT").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat(vp.path("ZERO.TXT").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(std::filesystem::read_symlink(vp.path("ZERO.TXT")), "/dev/zero");
 }
 
 TEST_F(DiaryStoreTest, ReadFailureLeavesThePartBeyondItAlone) {

@@ -88,7 +88,7 @@ bool TerminalKeyboard::keyWaiting() {
     return hostClosing || !pending.empty();
 }
 
-KeyCode TerminalKeyboard::readKey() {
+KeyCode TerminalKeyboard::nextKey() {
     for (;;) {
         if (hostClosing) return 0;
         if (!pending.empty()) {
