@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds Tavra in Release and measures it, printing a table of medians and minima:
+# the time to the first complete page in a pseudo-terminal that the benchmark drives
+# itself (no terminal emulator), against cat of the same bytes; the bytes, write() and
+# read() calls, system calls (with strace -c when it is installed) and CPU time of a day
+# step; the peak memory; the index scan and the token reader against a plain array.
+#
+#   tools/bench.sh [--runs N] [--steps N] [--terms xterm-256color,tmux-256color]
+#
+# Figures are reported, never checked: the tests hold the counts, not the times.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-release -j"$jobs" --target tavra make_year_data tavra_bench >/dev/null
+
+# The program with year data of this year and the next next to it, and its diary and data
+# directories in a scratch directory, so that the user's own files are never touched.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp build-release/tavra "$work/"
+year=$(date +%Y)
+for y in "$year" $((year + 1)); do build-release/tools/make_year_data "$y" "$work" >/dev/null; done
+export HOME="$work" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/none"
+
+build-release/tavra_bench "$work/tavra" "$@"
