@@ -108,11 +108,11 @@ bool readUntilQuiet(Session& session, int quietMs, int timeoutMs = 10000) {
     }
 }
 
-// Reads until at least one byte has come and then nothing for quietMs.
-void readAnswer(Session& session, int quietMs) {
-    std::size_t before = session.output.size();
-    while (session.output.size() == before)
-        if (!readUntilQuiet(session, 1000)) return;
+// Waits up to timeoutMs for the first byte of an answer, then reads until nothing has
+// come for quietMs.
+void readAnswer(Session& session, int quietMs, int timeoutMs = 2000) {
+    pollfd ready{session.master, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) <= 0) return;
     readUntilQuiet(session, quietMs);
 }
 
