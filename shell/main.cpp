@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        platform::writeAllBytes(STDERR_FILENO, "Tavra potřebuje terminál.\n");
+        platform::writeTextLine(STDERR_FILENO, "Tavra potřebuje terminál.");
         return 1;
     }
     platform::installTerminalPlatform(argc, argv);

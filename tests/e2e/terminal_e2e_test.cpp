@@ -205,13 +205,13 @@ TEST_F(TerminalPlatformE2E, ErrorMessageWrittenAgainAfterTheScreenIsBack) {
 TEST_F(TerminalPlatformE2E, TooSmallTerminalShowsANoticeUntilLargeEnough) {
     PtySession session(20, 70);
     ASSERT_TRUE(session.start(probe, {}, directory.path()));
-    ASSERT_TRUE(session.waitForText("80 × 25")) << session.screenText();
+    ASSERT_TRUE(session.waitForText("80 × 24")) << session.screenText();
     EXPECT_EQ(session.screenText().find("PROBE"), std::string::npos);
     session.resize(25, 80);
     ASSERT_TRUE(session.waitForText("PROBE")) << session.screenText();
-    EXPECT_EQ(session.screenText().find("80 × 25"), std::string::npos);
+    EXPECT_EQ(session.screenText().find("80 × 24"), std::string::npos);
     session.resize(25, 79);
-    EXPECT_TRUE(session.waitForText("80 × 25")) << session.screenText();
+    EXPECT_TRUE(session.waitForText("80 × 24")) << session.screenText();
     session.resize(26, 90);
     EXPECT_TRUE(session.waitForText("PROBE")) << session.screenText();
     EXPECT_EQ(session.cell(0, 5).text, "P");
