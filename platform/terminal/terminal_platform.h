@@ -43,7 +43,6 @@ private:
     void startCurses();
     void prepareRestoreSequence(const termios& userModes);
     void paintCell(int index, int originRow, int originColumn);
-    void writeModes(const std::string& bytes);
     void showNotice();
 
     bool cursesStarted = false;

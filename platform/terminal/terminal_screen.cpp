@@ -109,8 +109,8 @@ void TerminalScreen::enterProgramMode() {
     if (this == &terminalPlatform().screen) terminalPlatform().keyboard.learnKeys();
     // A fatal signal puts back the modes the user had before we began.
     if (haveModes) prepareRestoreSequence(userModes);
-    if (!pasteOn.empty()) putp(pasteOn.c_str());
     present();
+    writeAllBytes(fileno(output), pasteOn);
 }
 
 void TerminalScreen::leaveProgramMode() {
@@ -126,7 +126,8 @@ void TerminalScreen::leaveProgramMode() {
         wmove(stdscr, LINES - 1, 0);
         wrefresh(stdscr);
     }
-    if (!pasteOff.empty()) putp(pasteOff.c_str());
+    std::fflush(output);
+    writeAllBytes(fileno(output), pasteOff);
     curs_set(1);
     endwin();
     std::fflush(output);
