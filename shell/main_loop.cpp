@@ -7,12 +7,14 @@
 #include <cstdint>
 
 #include "calendar/calendar.h"
+#include "calendar/go_to_date.h"
 #include "diary/diary_page.h"
 #include "encoding/console_encoding.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
+#include "shell/help_pages.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "files/file_access.h"
@@ -31,33 +33,25 @@ constexpr std::uint8_t helpKeysPage = 1;
 constexpr std::uint8_t helpOptionsPage = 2;
 constexpr std::uint8_t helpDatePage = 3;
 
-// The help pages are not there yet: each of them answers with a beep for now.
-void showKeysPageForNow() { screen::beep(); }
-void showOptionsPageForNow() { screen::beep(); }
-void showInfoPageForNow() {
-    screen::beep();
-    state.helpStep = 0;  // as the information page does at its end
-}
-
 // F1: the information, keys and options pages, then the date page, in turn.
 void nextHelpPage() {
     if (state.helpStep > helpStepIncrement) state.helpStep -= helpStepIncrement;
     switch (state.helpStep) {
-        case helpKeysPage: showKeysPageForNow(); break;
-        case helpOptionsPage: showOptionsPageForNow(); break;
+        case helpKeysPage: showKeysPage(); break;
+        case helpOptionsPage: showOptionsPage(); break;
         case helpDatePage: break;
-        default: showInfoPageForNow(); break;
+        default: showInfoPage(); break;
     }
     ++state.helpStep;
 }
 
 // Ctrl+F1: the keys page at once; the next F1 shows the options page.
 void keysPage() {
-    showKeysPageForNow();
+    showKeysPage();
     state.helpStep = helpOptionsPage;
 }
 
-// F2, F3, F4 and Insert open dialogs that are not there yet.
+// F3, F4 and Insert open dialogs that are not there yet.
 void dialogNotYetThere() { screen::beep(); }
 
 void leaveWithEnter() {
@@ -113,7 +107,7 @@ constexpr KeyBinding extendedKeyTable[] = {
     {platform::scanCodeOf(platform::keys::ctrlEnd), calendar::goYearEnd},
     {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
     {platform::scanCodeOf(platform::keys::ctrlF1), keysPage},
-    {platform::scanCodeOf(platform::keys::f2), dialogNotYetThere},  // the go-to-date dialog
+    {platform::scanCodeOf(platform::keys::f2), calendar::goToDateDialog},
     {platform::scanCodeOf(platform::keys::f3), dialogNotYetThere},  // diary search; beeps in texts mode
     {platform::scanCodeOf(platform::keys::f4), dialogNotYetThere},  // diary entry edit; beeps in texts mode
     {platform::scanCodeOf(platform::keys::insert), dialogNotYetThere},  // new diary entry
