@@ -1,15 +1,20 @@
 #include "shell/main_loop.h"
 #include "shell/main_loop_internal.h"
+#include "shell/program_state.h"
 
 #include "common/attributes.h"
 
 #include <cstdint>
 
 #include "calendar/calendar.h"
+#include "calendar/go_to_date.h"
 #include "diary/diary_page.h"
+#include "encoding/console_encoding.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
+#include "screen/video_state.h"
+#include "shell/help_pages.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "files/file_access.h"
@@ -28,42 +33,25 @@ constexpr std::uint8_t helpKeysPage = 1;
 constexpr std::uint8_t helpOptionsPage = 2;
 constexpr std::uint8_t helpDatePage = 3;
 
-// The program's screen is given back on every way out. The video set-up will take
-// this over together with the rest of the user's video state.
-void restoreUserScreen() { platform::screen().leaveProgramMode(); }
-
-void enterProgramScreen() {
-    platform::screen().enterProgramMode();
-    platform::registerExitHandler(restoreUserScreen);
-}
-
-// The help pages are not there yet: each of them answers with a beep for now.
-void showKeysPageForNow() { screen::beep(); }
-void showOptionsPageForNow() { screen::beep(); }
-void showInfoPageForNow() {
-    screen::beep();
-    state.helpStep = 0;  // as the information page does at its end
-}
-
 // F1: the information, keys and options pages, then the date page, in turn.
 void nextHelpPage() {
     if (state.helpStep > helpStepIncrement) state.helpStep -= helpStepIncrement;
     switch (state.helpStep) {
-        case helpKeysPage: showKeysPageForNow(); break;
-        case helpOptionsPage: showOptionsPageForNow(); break;
+        case helpKeysPage: showKeysPage(); break;
+        case helpOptionsPage: showOptionsPage(); break;
         case helpDatePage: break;
-        default: showInfoPageForNow(); break;
+        default: showInfoPage(); break;
     }
     ++state.helpStep;
 }
 
 // Ctrl+F1: the keys page at once; the next F1 shows the options page.
 void keysPage() {
-    showKeysPageForNow();
+    showKeysPage();
     state.helpStep = helpOptionsPage;
 }
 
-// F2, F3, F4 and Insert open dialogs that are not there yet.
+// F3, F4 and Insert open dialogs that are not there yet.
 void dialogNotYetThere() { screen::beep(); }
 
 void leaveWithEnter() {
@@ -120,7 +108,7 @@ constexpr KeyBinding extendedKeyTable[] = {
     {platform::scanCodeOf(platform::keys::ctrlEnd), calendar::goYearEnd},
     {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
     {platform::scanCodeOf(platform::keys::ctrlF1), keysPage},
-    {platform::scanCodeOf(platform::keys::f2), dialogNotYetThere},  // the go-to-date dialog
+    {platform::scanCodeOf(platform::keys::f2), calendar::goToDateDialog},
     {platform::scanCodeOf(platform::keys::f3), dialogNotYetThere},  // diary search; beeps in texts mode
     {platform::scanCodeOf(platform::keys::f4), dialogNotYetThere},  // diary entry edit; beeps in texts mode
     {platform::scanCodeOf(platform::keys::insert), dialogNotYetThere},  // new diary entry
@@ -165,21 +153,21 @@ void exitSequence() {
 }
 
 void internal::startUp() {
-    initShellState();
-    screen::initPageComposer();
-    screen::setScreenColour(common::attribute::startScreen);
-    screen::initConsoleServices();
+    resetProgramState();
+    // The screen's choice comes first among the initialisations and the keyboard's last;
+    // none of those between reads or changes what either choice depends on.
+    encoding::detectScreenEncoding();
     screen::calibrateDelay();
-    calendar::goToday();
-    files::initFileAccess();
-    texts::initBlockReaders();
-    texts::initYearFiles();
+    encoding::detectKeyboardEncoding();
 
     state.previousKey = 0;
     state.textMode = PageMode::texts;
     state.helpStep = 0;
 
-    enterProgramScreen();
+    // The user's screen is kept before the program's mode clears it; the exit chain
+    // puts it back on every way out.
+    screen::saveScreen();
+    screen::initVideo();
 }
 
 void internal::mainLoopIteration() {

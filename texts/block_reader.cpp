@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/dos_text.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr std::uint32_t largestBuffer = 65528;
 constexpr std::uint32_t bufferGranule = 512;
 constexpr std::uint16_t smallestBuffer = 8;
-constexpr unsigned char endOfFileByte = 26;
+constexpr unsigned char endOfFileByte = common::ctrlZ;  // what a read past the end gives
 // Closing the last reader brings the budget back to 1.0; what floating-point rounding
 // leaves over is dropped, so that the next buffer measures the heap afresh.
 constexpr double budgetRounding = 1e-9;
@@ -29,7 +30,7 @@ std::int32_t largestFreeBlock() {
 std::uint16_t blockReadChecked(files::BinaryFile& file, unsigned char* buffer, std::uint16_t count) {
     std::uint32_t got = files::blockRead(file, buffer, count);
     if (files::lastIoStatus != files::ioOk) {
-        files::reportFileError(screen::textFromZeroTerminated(file.name));
+        files::reportFileError(file.name);
         return 0;
     }
     return static_cast<std::uint16_t>(got);
@@ -121,7 +122,7 @@ void closeReader(BlockReader& reader) {
     reader.atEnd = true;
 }
 
-void seekReader(BlockReader& reader, std::int32_t offset) {
+void seekReader(BlockReader& reader, std::int64_t offset) {
     if (offset >= reader.blockStart && offset < reader.blockStart + reader.fillCount) {
         reader.position = static_cast<std::uint16_t>(offset - reader.blockStart);
         return;
@@ -135,7 +136,7 @@ void seekReader(BlockReader& reader, std::int32_t offset) {
         return;
     }
     // A negative offset (a damaged index) is no byte of the file: the reader stands at its end.
-    std::int32_t target = offset < 0 ? reader.fileSize : offset;
+    std::int64_t target = offset < 0 ? reader.fileSize : offset;
     reader.blockStart = target;
     reader.fillCount = 0;
     fillBuffer(reader);

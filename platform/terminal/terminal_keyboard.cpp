@@ -98,7 +98,7 @@ bool TerminalKeyboard::keyWaiting() {
     return hostClosing || !pending.empty();
 }
 
-KeyCode TerminalKeyboard::readKey() {
+KeyCode TerminalKeyboard::nextKey() {
     RawModesWhileWaiting raw;
     for (;;) {
         if (hostClosing) return 0;

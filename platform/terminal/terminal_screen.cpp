@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/glyphs.h"
+#include "platform/terminal/terminal_console_font.h"
 #include "platform/terminal/terminal_paint.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/terminal_signals.h"
@@ -117,6 +118,7 @@ void TerminalScreen::leaveProgramMode() {
     if (!programMode) return;
     programMode = false;
     terminal::disarmTerminalRestore();
+    terminal::restoreConsoleFont();
     if (!cursesStarted) return;
     if (noAlternateScreen) {
         // Nothing to give back here: leave a clean screen with the cursor on its last line.
@@ -141,7 +143,7 @@ void TerminalScreen::paintCell(int index, int originRow, int originColumn) {
     if (style.blink) attributes |= A_BLINK;
     if (style.reverse) attributes |= A_REVERSE;
     int row = originRow + index / screenColumns, column = originColumn + index % screenColumns;
-    char32_t glyph = common::displayGlyph(cell.character, displayCodePage);
+    char32_t glyph = common::displayGlyph(cell.character, shownGlyphs());
     if (!terminal::representable(glyph, charset)) {
         // The terminal's set lacks it: its line-drawing character, or a look-alike.
         terminal::Substitute substitute = terminal::substituteFor(glyph);
@@ -182,7 +184,7 @@ void TerminalScreen::present() {
         return;
     }
     noticeShown = false;
-    bool everything = !shownValid || shownCodePage != displayCodePage || origin.row != shownOriginRow ||
+    bool everything = !shownValid || shownCodePage != shownGlyphs() || origin.row != shownOriginRow ||
                       origin.column != shownOriginColumn || origin.hiddenRow != shownHiddenRow;
     auto visible = [&origin](int index) { return index / screenColumns != origin.hiddenRow; };
     if (everything) {
@@ -198,7 +200,7 @@ void TerminalScreen::present() {
     }
     std::memcpy(shown, cells, sizeof shown);
     shownValid = true;
-    shownCodePage = displayCodePage;
+    shownCodePage = shownGlyphs();
     shownOriginRow = origin.row;
     shownOriginColumn = origin.column;
     shownHiddenRow = origin.hiddenRow;
@@ -228,6 +230,20 @@ void TerminalScreen::resized() {
     noticeShown = false;
     clearok(curscr, TRUE);
     present();
+}
+
+namespace {
+
+char32_t kamenickyGlyph(std::uint8_t byte) { return common::displayGlyph(byte, common::encodingKamenicky); }
+
+}  // namespace
+
+// On a Linux virtual console the glyphs really change; elsewhere the terminal's own font
+// shows the Kamenický letters, since the cells are then painted in that code page.
+void TerminalScreen::fontChanged() {
+    if (!loadedFont.empty()) terminal::loadConsoleFont(fileno(output), loadedFont.data(), loadedFontHeight, kamenickyGlyph);
+    else terminal::restoreConsoleFont();
+    shownValid = false;
 }
 
 void TerminalScreen::bell() {

@@ -76,6 +76,42 @@ TEST_F(TavraTerminalE2E, At80x24TheTextsAndDiaryPagesShowTheirWholeWindow) {
     expectEndsWithZero(session);
 }
 
+TEST_F(TavraTerminalE2E, At80x24TheGoToDateDialogShowsItsHeadingAndItsInputRow) {
+    PtySession session(24, 80);
+    start(session);
+    ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    session.type("\x1bOQ");  // F2
+    ASSERT_TRUE(session.waitForText("Přejdi na")) << session.screenText();
+    session.settle();
+    expectWholeWindow(session, "Přejdi na");
+    EXPECT_TRUE(session.cursorVisible);
+    int top = rowOf(session, "┌"), bottom = rowOf(session, "└");
+    EXPECT_GT(session.cursor().row, top);
+    EXPECT_LT(session.cursor().row, bottom);
+    EXPECT_EQ(session.cursor().column, 10);
+    session.type("15.1.2000");
+    session.settle();
+    EXPECT_NE(session.row(session.cursor().row).find("15.1.2000"), std::string::npos) << session.screenText();
+    session.type("\r");
+    EXPECT_TRUE(session.waitForText("LEDEN 2000")) << session.screenText();
+    expectEndsWithZero(session);
+}
+
+TEST_F(TavraTerminalE2E, APasteIsTypingInTheLineEditor) {
+    PtySession session(25, 80);
+    start(session);
+    ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    session.type("\x1bOQ");  // F2
+    ASSERT_TRUE(session.waitForText("Přejdi na")) << session.screenText();
+    session.type("\x1b[200~15.1.\r\n2000\x1b[201~");
+    session.settle();
+    EXPECT_NE(session.row(session.cursor().row).find("15.1. 2000"), std::string::npos) << session.screenText();
+    EXPECT_TRUE(session.waitForText("Přejdi na"));  // the paste's line end did not end the dialog
+    session.type("\r");
+    EXPECT_TRUE(session.waitForText("LEDEN 2000")) << session.screenText();
+    expectEndsWithZero(session);
+}
+
 TEST_F(TavraTerminalE2E, AResizeBetween24And25RowsRepaintsAtOnce) {
     PtySession session(25, 80);
     start(session);
