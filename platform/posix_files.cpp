@@ -1,6 +1,7 @@
 #include "platform/posix_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,6 +211,14 @@ DosError PosixFiles::resolve(const std::string& path, std::string& target) {
     target = resolved;
     std::free(resolved);
     return 0;
+}
+
+DosError PosixFiles::lock(int handle) {
+    for (;;) {
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? dosLockViolation : lastError();
+    }
 }
 
 }  // namespace platform

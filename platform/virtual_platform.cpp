@@ -152,6 +152,11 @@ DosError VirtualFiles::resolve(const std::string& path, std::string& target) {
     return PosixFiles::resolve(path, target);
 }
 
+DosError VirtualFiles::lock(int handle) {
+    if (DosError e = check("lock", pathOf(handle))) return e;
+    return PosixFiles::lock(handle);
+}
+
 VirtualPlatform::VirtualPlatform() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavra-test-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());

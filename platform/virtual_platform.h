@@ -122,6 +122,7 @@ public:
     DosError setPermissions(int handle, std::uint32_t mode) override;
     DosError syncDirectory(const std::string& directory) override;
     DosError resolve(const std::string& path, std::string& target) override;
+    DosError lock(int handle) override;
 
 private:
     DosError check(const std::string& operation, const std::string& path);

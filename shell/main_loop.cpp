@@ -1,9 +1,11 @@
 #include "shell/main_loop.h"
 
 #include <cstdint>
+#include <string>
 
 #include "calendar/calendar.h"
 #include "diary/diary_page.h"
+#include "diary/diary_store.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr std::uint8_t startScreenColour = 15;
+constexpr std::string_view defaultDiaryName = "DIAR.TXT";
 
 // helpStep values: the +10 of each iteration stops at 20, so that a key between two
 // F1 presses makes the next F1 start again at the information page.
@@ -64,6 +67,7 @@ void dialogNotYetThere() { beep(); }
 
 void leaveWithEnter() {
     if (!datePageShown) return;
+    diary::stampDiaryOnExit();
     exitSequence();
 }
 
@@ -135,7 +139,7 @@ KeyAction actionFor(const KeyBinding (&table)[N], std::uint8_t code) {
 
 void showDatePage() {
     if (textMode == 1) showTextsPage();
-    else showDiaryPage();
+    else diary::showDiaryPage();
 }
 
 }  // namespace
@@ -153,7 +157,7 @@ void dispatchKey(KeyCode key) {
 
 void exitSequence() {
     closeYearFile();
-    // The diary is saved here once its store is part of the program.
+    diary::saveDiaryOnExit();
     platform::endProgram(0);
 }
 
@@ -167,6 +171,11 @@ void startUp() {
     initFileAccess();
     initBlockReaders();
     initYearFiles();
+    diary::initDiaryPage();
+    initDiaryStore();
+
+    // Built whole: a cut path would name another file.
+    diary::openDiary(std::string(programDirectory.view()) + std::string(defaultDiaryName));
 
     previousKey = 0;
     textMode = 1;
