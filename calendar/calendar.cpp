@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+namespace calendar {
+
 CalendarDate currentDate;
 
 const std::uint8_t monthLengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -151,3 +153,5 @@ void goYearEnd() {
         nextYear();
     }
 }
+
+}  // namespace calendar

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace calendar {
+
 struct CalendarDate {
     std::uint8_t day = 1;
     std::uint8_t month = 1;
@@ -39,3 +41,5 @@ void goMonthStart();
 void goMonthEnd();
 void goYearStart();
 void goYearEnd();
+
+}  // namespace calendar

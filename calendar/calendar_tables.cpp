@@ -1,6 +1,10 @@
 #include "calendar/calendar_tables.h"
 
-#include "encoding/kamenicky_literal.h"
+#include "common/kamenicky_literal.h"
+
+namespace calendar {
+
+using namespace common::literals;
 
 const std::string_view monthNames[13] = {
     {},
@@ -130,3 +134,5 @@ const std::string_view nameDays[13][32] = {
         "David"_kam, "Silvestr"_kam,
     },
 };
+
+}  // namespace calendar

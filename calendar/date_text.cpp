@@ -2,9 +2,11 @@
 
 #include "calendar/calendar.h"
 
+namespace calendar {
+
 namespace {
 
-void appendNumber(Text255& text, unsigned value) {
+void appendNumber(common::Text255& text, unsigned value) {
     char digits[10];
     int count = 0;
     do {
@@ -16,8 +18,8 @@ void appendNumber(Text255& text, unsigned value) {
 
 }  // namespace
 
-Text255 dateText() {
-    Text255 text;
+common::Text255 dateText() {
+    common::Text255 text;
     appendNumber(text, currentDate.day);
     text.push_back('.');
     appendNumber(text, currentDate.month);
@@ -25,3 +27,5 @@ Text255 dateText() {
     appendNumber(text, currentDate.year);
     return text;
 }
+
+}  // namespace calendar

@@ -1,7 +1,11 @@
 #pragma once
 // Dates as text.
 
-#include "platform/short_string.h"
+#include "common/short_string.h"
+
+namespace calendar {
 
 // currentDate as day.month.year without leading zeros: 24.12.1999.
-Text255 dateText();
+common::Text255 dateText();
+
+}  // namespace calendar

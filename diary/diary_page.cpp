@@ -5,8 +5,10 @@
 #include "calendar/calendar.h"
 #include "calendar/calendar_tables.h"
 #include "calendar/date_text.h"
+#include "common/attributes.h"
+#include "common/kamenicky_literal.h"
 #include "diary/diary_store.h"
-#include "encoding/kamenicky_literal.h"
+#include "files/file_layer.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
@@ -17,10 +19,10 @@ DiaryPageState diaryPage;
 
 namespace {
 
-// HOUSE: using namespace common::literals;
+using namespace common::literals;
+using common::Text255;
+using calendar::currentDate;
 
-constexpr std::uint8_t headingColour = 23;
-constexpr std::uint8_t guardColour = 30;
 
 constexpr std::string_view notWritable = "Nelze provést - diář v tuto chvíli není přístupný pro zápis!"_kam;
 constexpr std::string_view heldElsewhere =
@@ -56,7 +58,7 @@ void parseDate(Text255& text, std::uint8_t& day, std::uint8_t& month, std::uint1
 }
 
 std::uint8_t parseWeekdayPrefix(Text255& text) {
-    Text255 front = upcaseAscii(text.view().substr(0, 3));
+    Text255 front = screen::upcaseAscii(text.view().substr(0, 3));
     if (front.empty()) return noNumber;
     std::size_t at = weekdayPrefixes.find(front.view());
     if (at == std::string_view::npos) return noNumber;
@@ -67,58 +69,24 @@ std::uint8_t parseWeekdayPrefix(Text255& text) {
 
 DiaryStore& store = diaryStore;
 
-std::uint16_t dateOf(std::uint32_t dosDateTime) { return static_cast<std::uint16_t>(dosDateTime >> 16); }
-
-std::uint16_t fileDate(const std::string& path) {
-    std::uint32_t stamp = 0;
-    return platform::files().fileTime(path, stamp) == 0 ? dateOf(stamp) : 0;
-}
-
-void releaseLock() {
-    if (diaryPage.lockHandle < 0) return;
-    platform::files().close(diaryPage.lockHandle);
-    diaryPage.lockHandle = -1;
-}
-
-// Keeps the open file as the holder of the diary's lock; a file system without locks
-// leaves the diary writable, as a single program on it is the usual case.
-void holdLock(int handle) {
-    platform::DosError locked = platform::files().lock(handle);
-    if (locked == 0) {
-        diaryPage.lockHandle = handle;
-        return;
-    }
-    platform::files().close(handle);
-    if (locked == platform::dosLockViolation) {
-        diaryPage.diaryReadOnly = true;
-        diaryPage.lockedElsewhere = true;
-    }
-}
-
-void takeDiary(std::string_view path, bool readOnly, std::uint16_t date) {
-    releaseLock();
-    diaryPage.diaryReadOnly = readOnly;
-    diaryPage.lockedElsewhere = false;
-    diaryPage.diaryFileDate = date;
-    store.fileName = path;
-}
+void releaseLock() { files::releaseHeldFile(diaryPage.lockHandle); }
 
 void composeHeading() {
-    Text255 title(weekdayNames[weekdayOf(currentDate.day, currentDate.month, currentDate.year)]);
+    Text255 title(calendar::weekdayNames[calendar::weekdayOf(currentDate.day, currentDate.month, currentDate.year)]);
     title += " ";
-    title.append(dateText());
-    beginPage(title, headingColour, Left);
+    title.append(calendar::dateText());
+    screen::beginPage(title, common::attribute::heading, screen::Alignment::left);
 
-    backLine();
-    pushColour(headingColour);
-    pushAlignment(Right);
+    screen::backLine();
+    screen::pushColour(common::attribute::heading);
+    screen::pushAlignment(screen::Alignment::right);
     Text255 nameDay(" ");
-    nameDay += nameDays[currentDate.month][currentDate.day];
+    nameDay += calendar::nameDays[currentDate.month][currentDate.day];
     nameDay += " ";
-    addText(nameDay);
-    newLine();
-    popAlignment();
-    popColour();
+    screen::addText(nameDay);
+    screen::newLine();
+    screen::popAlignment();
+    screen::popColour();
 }
 
 // Whether an entry belongs to the page of currentDate; takes its weekday prefix or its
@@ -129,7 +97,7 @@ bool appliesToday(Text255& line, std::uint8_t weekday) {
     std::uint8_t day = 0, month = 0;
     std::uint16_t year = 0;
     parseDate(line, day, month, year);
-    return day == noNumber || (CalendarDate{day, month, year} == currentDate);
+    return day == noNumber || (calendar::CalendarDate{day, month, year} == currentDate);
 }
 
 void remember(std::uint16_t slot) {
@@ -145,28 +113,16 @@ bool openDiary(std::string_view path) {
     if (path.empty()) return diaryPage.diaryReadOnly;
     // A path is never cut: a cut one would name another file.
     if (path.size() > store.fileName.capacity) return false;
-    platform::Files& files = platform::files();
     const std::string name(path);
     int handle = -1;
-    platform::DosError opened = files.open(name, platform::OpenMode::readWrite, handle);
-    if (opened == 0) {
-        takeDiary(path, false, fileDate(name));
-        holdLock(handle);
-        return true;
-    }
-    bool directory = false;
-    if (files.isDirectory(name, directory) == 0 && directory) return false;
-    if (opened == platform::dosAccessDenied || opened == platform::dosWriteProtected) {
-        takeDiary(path, true, fileDate(name));
-        return true;
-    }
-    // Something is there that cannot be opened (a FIFO, a device, a failing disk): it is
-    // not a diary, and creating a file in its place would destroy it.
-    std::uint32_t stamp = 0;
-    if (files.fileTime(name, stamp) == 0) return false;
-    if (files.open(name, platform::OpenMode::create, handle) != 0) return false;
-    takeDiary(path, false, 0);
-    holdLock(handle);
+    files::HeldFile held = files::holdFile(name, handle);
+    if (held == files::HeldFile::unusable) return false;
+    releaseLock();
+    diaryPage.lockHandle = handle;
+    diaryPage.diaryReadOnly = held == files::HeldFile::readOnly || held == files::HeldFile::lockedElsewhere;
+    diaryPage.lockedElsewhere = held == files::HeldFile::lockedElsewhere;
+    diaryPage.diaryFileDate = held == files::HeldFile::created ? 0 : files::fileDosDate(name);
+    store.fileName = path;
     return true;
 }
 
@@ -178,11 +134,11 @@ void loadDiaryIfNeeded() {
 
 void showDiaryPage() {
     diaryPage.shownCount = 0;
-    std::uint8_t weekday = weekdayOf(currentDate.day, currentDate.month, currentDate.year);
+    std::uint8_t weekday = calendar::weekdayOf(currentDate.day, currentDate.month, currentDate.year);
     composeHeading();
     loadDiaryIfNeeded();
     if (store.count == 0) {
-        addText(emptyDiary);
+        screen::addText(emptyDiary);
         return;
     }
     rewind();
@@ -191,20 +147,20 @@ void showDiaryPage() {
         std::uint16_t slot = nextLine(line);
         if (line.empty() || line[0] == ';') continue;
         if (!appliesToday(line, weekday)) continue;
-        addText(line);
-        newLine();
+        screen::addText(line);
+        screen::newLine();
         remember(slot);
     }
-    if (diaryPage.shownCount == 0) addText(nothingToday);
+    if (diaryPage.shownCount == 0) screen::addText(nothingToday);
 }
 
 bool writeGuard() {
     if (!diaryPage.diaryReadOnly) return false;
-    pushColour(guardColour);
-    addText(diaryPage.lockedElsewhere ? heldElsewhere : notWritable);
-    newLine();
-    beep();
-    showPage();
+    screen::pushColour(common::attribute::guard);
+    screen::addText(diaryPage.lockedElsewhere ? heldElsewhere : notWritable);
+    screen::newLine();
+    screen::beep();
+    screen::showPage();
     platform::keyboard().readKey();
     return true;
 }
@@ -217,7 +173,7 @@ void saveDiaryOnExit() {
 
 void stampDiaryOnExit() {
     if (diaryPage.diaryChanged || diaryPage.diaryAppended || diaryPage.lockedElsewhere) return;
-    setFileTime(static_cast<std::uint32_t>(packedToday()) << 16 | packedNow());
+    setFileTime(static_cast<std::uint32_t>(calendar::packedToday()) << 16 | calendar::packedNow());
 }
 
 }  // namespace diary

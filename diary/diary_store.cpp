@@ -3,14 +3,18 @@
 #include <cstring>
 #include <string>
 
+#include "common/dos_text.h"
+#include "encoding/encoding_tables.h"
+#include "files/file_access.h"
+#include "files/file_layer.h"
 #include "platform/platform.h"
-#include "texts/file_access.h"
+
+namespace diary {
 
 DiaryStore diaryStore;
 
 namespace {
 
-constexpr unsigned char ctrlZ = 26;
 constexpr std::string_view recordNames = "$DEL $UPD ";
 // An update record that names no slot: it cancels an update left waiting for its text.
 constexpr std::string_view updateWithoutSlot = "[$UPD---]";
@@ -33,7 +37,7 @@ unsigned char* newText(std::string_view text) {
     return block;
 }
 
-void copyText(Text255& text, const unsigned char* block) {
+void copyText(common::Text255& text, const unsigned char* block) {
     text.length = block[0];
     std::memcpy(text.data, block + 1, block[0]);
 }
@@ -44,20 +48,10 @@ void freeText(unsigned char*& block) {
     block = nullptr;
 }
 
-Text255 converted(std::string_view text, EncodingId from, EncodingId to) {
-    Text255 result(text);
-    if (from != to) {
-        TranslationMap map;
-        buildMap(map, from, to);
-        applyMap(result.data, map, result.length);
-    }
-    return result;
-}
-
 // A text that the next load would not read back as the entry it is.
 bool isRecordLike(std::string_view text) {
     if (classifyDiaryLine(text).kind != DiaryLineKind::data) return true;
-    return text.find(static_cast<char>(ctrlZ)) != std::string_view::npos || text.find('\r') != std::string_view::npos;
+    return text.find(static_cast<char>(common::ctrlZ)) != std::string_view::npos || text.find('\r') != std::string_view::npos;
 }
 
 // Characters 6 to 8 of a record as a slot number: leading spaces skipped, then digits only.
@@ -73,79 +67,14 @@ int slotNumber(std::string_view line) {
     return number;
 }
 
-Text255 recordLine(std::string_view kind, std::uint16_t index) {
-    Text255 line("[");
+common::Text255 recordLine(std::string_view kind, std::uint16_t index) {
+    common::Text255 line("[");
     line.append(kind);
     line.push_back(static_cast<unsigned char>('0' + index / 100 % 10));
     line.push_back(static_cast<unsigned char>('0' + index / 10 % 10));
     line.push_back(static_cast<unsigned char>('0' + index % 10));
     line.push_back(']');
     return line;
-}
-
-std::string directoryPart(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The new file of a rewrite: the diary's name with its last character changed, so that it
-// lies in the same directory and is no longer than the diary's name.
-std::string temporaryNameFor(const std::string& path) {
-    std::string temporary = path;
-    temporary.back() = temporary.back() == '~' ? '$' : '~';
-    return temporary;
-}
-
-// Where appending starts: the file is cut at its first Ctrl+Z, and `end` is its length
-// then. `needsLineEnd` tells that the last line has no line end, so that a line appended
-// directly would join it.
-bool prepareForAppend(const std::string& path, std::int64_t& end, bool& needsLineEnd) {
-    platform::Files& files = platform::files();
-    int handle = -1;
-    if (files.open(path, platform::OpenMode::readOnly, handle) != 0) return false;
-    unsigned char buffer[4096];
-    std::int64_t position = 0;
-    std::int64_t cut = -1;
-    unsigned char last = 0, beforeLast = 0;
-    bool readFailed = false;
-    while (cut < 0) {
-        std::uint32_t got = 0;
-        if (files.read(handle, buffer, sizeof buffer, got) != 0) {
-            readFailed = true;
-            break;
-        }
-        if (got == 0) break;
-        for (std::uint32_t i = 0; i < got; ++i) {
-            if (buffer[i] == ctrlZ) {
-                cut = position + i;
-                break;
-            }
-            beforeLast = last;
-            last = buffer[i];
-        }
-        position += got;
-    }
-    files.close(handle);
-    if (readFailed) return false;
-    end = cut >= 0 ? cut : position;
-    if (cut >= 0) {
-        if (files.open(path, platform::OpenMode::readWrite, handle) != 0) return false;
-        platform::DosError truncated = files.truncate(handle, cut);
-        platform::DosError closed = files.close(handle);
-        if (truncated != 0 || closed != 0) return false;
-    }
-    needsLineEnd = end > 0 && last != '\r' && !(last == '\n' && end > 1 && beforeLast == '\r');
-    return true;
-}
-
-// Takes the file back to the given length after a journal record failed midway.
-bool cutBack(const std::string& path, std::int64_t length) {
-    platform::Files& files = platform::files();
-    int handle = -1;
-    if (files.open(path, platform::OpenMode::readWrite, handle) != 0) return false;
-    platform::DosError truncated = files.truncate(handle, length);
-    platform::DosError closed = files.close(handle);
-    return truncated == 0 && closed == 0;
 }
 
 void journalFailed(bool fileLeftWhole) {
@@ -170,36 +99,35 @@ bool appendToFile(std::string_view header, std::string_view record, std::string_
         return false;
     }
     std::string path(store.fileName.view());
-    std::int64_t start = 0;
-    bool needsLineEnd = false;
-    TextFile file;
-    IoStatus present = fileStatus(path);
-    if (present == ioOk) {
-        if (!prepareForAppend(path, start, needsLineEnd)) {
+    files::AppendPoint start;
+    files::TextFile file;
+    files::IoStatus present = files::fileStatus(path);
+    if (present == files::ioOk) {
+        if (!files::prepareTextForAppend(path, start)) {
             journalFailed(true);
             return false;
         }
-        openTextForAppend(path, file, 0);
+        files::openTextForAppend(path, file, 0);
     } else if (present == platform::dosFileNotFound) {
-        createText(path, file, 0);
+        files::createText(path, file, 0);
     } else {
         // The file is there but cannot be read: creating it anew would destroy it.
         journalFailed(true);
         return false;
     }
-    if (lastIoStatus != ioOk) {
+    if (files::lastIoStatus != files::ioOk) {
         journalFailed(true);
         return false;
     }
-    IoStatus written = ioOk;
-    if (needsLineEnd) written = writeLine(file, "");
-    if (cancelPendingUpdate && store.updatePendingAtEnd && written == ioOk) written = writeLine(file, updateWithoutSlot);
-    if (!header.empty() && written == ioOk) written = writeLine(file, header);
-    if (!record.empty() && written == ioOk) written = writeLine(file, record);
-    if (written == ioOk) written = writeLine(file, data);
-    IoStatus closed = closeText(file);
-    if (written != ioOk || closed != ioOk) {
-        journalFailed(cutBack(path, start));
+    files::IoStatus written = files::ioOk;
+    if (start.needsLineEnd) written = files::writeLine(file, "");
+    if (cancelPendingUpdate && store.updatePendingAtEnd && written == files::ioOk) written = files::writeLine(file, updateWithoutSlot);
+    if (!header.empty() && written == files::ioOk) written = files::writeLine(file, header);
+    if (!record.empty() && written == files::ioOk) written = files::writeLine(file, record);
+    if (written == files::ioOk) written = files::writeLine(file, data);
+    files::IoStatus closed = files::closeText(file);
+    if (written != files::ioOk || closed != files::ioOk) {
+        journalFailed(files::cutFile(path, start.end));
         return false;
     }
     if (cancelPendingUpdate) store.updatePendingAtEnd = false;
@@ -217,15 +145,104 @@ void resetStore() {
     for (unsigned char*& block : store.lines) freeText(block);
     store.fileName.clear();
     store.count = 0;
-    for (EncodingId& encoding : store.encodings) encoding = encodingKamenicky;
+    for (common::EncodingId& encoding : store.encodings) encoding = common::encodingKamenicky;
     store.cursor = 0;
     store.status = DiaryStatus::ok;
     store.wholeFile = true;
     store.journalStopped = false;
     store.rewriteNeeded = false;
-    store.fileEndEncoding = encodingKamenicky;
+    store.fileEndEncoding = common::encodingKamenicky;
     store.updatePendingAtEnd = false;
 }
+
+// What loading has met so far: the encoding block in force, an update record waiting
+// for its text, and whether storing has stopped.
+struct LoadProgress {
+    common::EncodingId block = common::encodingKamenicky;
+    common::TranslationMap map = {};
+    int pendingUpdate = -1;
+    bool outOfMemory = false;
+    bool outOfSlots = false;
+    bool replayLost = false;
+};
+
+// Takes one line of the file: a header switches the encoding, a record is replayed, and
+// any other line is stored in the next slot.
+void loadLine(common::Text255& line, LoadProgress& progress) {
+    DiaryLineInfo info = classifyDiaryLine(line);
+    if (info.kind == DiaryLineKind::header) {
+        progress.block = info.encoding;
+        if (progress.block != common::encodingKamenicky) encoding::buildMap(progress.map, progress.block, common::encodingKamenicky);
+    } else if (info.kind == DiaryLineKind::deleteRecord) {
+        if (info.slot >= 0) {
+            store.status = DiaryStatus::replaying;
+            deleteLine(static_cast<std::uint16_t>(info.slot));
+        }
+    } else if (info.kind == DiaryLineKind::updateRecord) {
+        progress.pendingUpdate = info.slot;
+    } else if (progress.pendingUpdate >= 0) {
+        store.status = DiaryStatus::replaying;
+        if (!updateLine(static_cast<std::uint16_t>(progress.pendingUpdate), line) && store.status == DiaryStatus::noMemory)
+            progress.replayLost = true;
+        progress.pendingUpdate = -1;
+    } else if (progress.outOfMemory || progress.outOfSlots) {
+        // Storing has stopped; the rest of the file is still read, so that the records of
+        // changes to the stored lines are applied.
+    } else if (store.count == diarySlots) {
+        progress.outOfSlots = true;
+    } else if (!memoryAllows(line.size())) {
+        progress.outOfMemory = true;
+    } else {
+        if (progress.block != common::encodingKamenicky) encoding::applyMap(line.data, progress.map, line.length);
+        store.lines[store.count] = newText(line);
+        store.encodings[store.count] = progress.block;
+        ++store.count;
+    }
+}
+
+void finishLoad(const LoadProgress& progress, bool readFailed) {
+    store.status = readFailed             ? DiaryStatus::cannotOpen
+                   : progress.outOfMemory ? DiaryStatus::noMemory
+                   : progress.outOfSlots  ? DiaryStatus::full
+                                          : DiaryStatus::ok;
+    store.wholeFile = !readFailed && !progress.outOfMemory && !progress.outOfSlots && !progress.replayLost;
+    store.fileEndEncoding = progress.block;
+    store.updatePendingAtEnd = progress.pendingUpdate >= 0;
+}
+
+// Writes every line of the store in the file's encodings, with a header wherever the
+// encoding changes. The result is the encoding in force at the end, through `current`.
+bool writeStoreLines(files::TextFile& file, common::EncodingId& current) {
+    current = common::encodingKamenicky;
+    common::EncodingId mapped = common::encodingKamenicky;
+    common::TranslationMap map;
+    for (std::uint16_t i = 0; i < store.count; ++i) {
+        if (store.lines[i] == nullptr) continue;
+        common::EncodingId encoding = store.encodings[i];
+        common::Text255 line;
+        copyText(line, store.lines[i]);
+        if (encoding != common::encodingKamenicky) {
+            if (encoding != mapped) {
+                encoding::buildMap(map, common::encodingKamenicky, encoding);
+                mapped = encoding;
+            }
+            encoding::applyMap(line.data, map, line.length);
+            // An encoding without accented letters can turn an entry into something that
+            // reads as a header or a record; such a line is kept in the internal code page.
+            if (isRecordLike(line)) {
+                copyText(line, store.lines[i]);
+                encoding = common::encodingKamenicky;
+            }
+        }
+        if (encoding != current) {
+            current = encoding;
+            if (files::writeLine(file, encodingHeader(current)) != files::ioOk) return false;
+        }
+        if (files::writeLine(file, line) != files::ioOk) return false;
+    }
+    return true;
+}
+
 
 }  // namespace
 
@@ -234,8 +251,8 @@ DiaryLineInfo classifyDiaryLine(std::string_view line) {
     if (line.size() < 3 || line[0] != '[') return info;
     std::size_t close = line.find(']');
     if (close == std::string_view::npos || close < 2) return info;
-    EncodingId encoding = encodingFromLetter(static_cast<unsigned char>(line[1]));
-    if (encoding != noEncoding) {
+    common::EncodingId encoding = encoding::encodingFromLetter(static_cast<unsigned char>(line[1]));
+    if (encoding != common::noEncoding) {
         info.kind = DiaryLineKind::header;
         info.encoding = encoding;
         return info;
@@ -247,10 +264,10 @@ DiaryLineInfo classifyDiaryLine(std::string_view line) {
     return info;
 }
 
-Text255 encodingHeader(EncodingId encoding) {
-    Text255 header("[");
-    if (encoding == encodingKoi8cs) header.push_back('8');
-    header.append(encodingNames[encoding]);
+common::Text255 encodingHeader(common::EncodingId encoding) {
+    common::Text255 header("[");
+    if (encoding == common::encodingKoi8cs) header.push_back('8');
+    header.append(encoding::encodingNames[encoding]);
     header.push_back(']');
     return header;
 }
@@ -269,66 +286,27 @@ void ensureDiaryStoreInitialised() {
 bool load(std::string_view name) {
     ensureDiaryStoreInitialised();
     if (!name.empty()) store.fileName = name;
-    reportFileErrors = false;
+    files::reportFileErrors = false;
     if (store.fileName.empty()) {
         store.status = DiaryStatus::cannotOpen;
         return false;
     }
-    TextFile file;
-    openTextForRead(store.fileName.view(), file, diaryBufferSize);
-    if (lastIoStatus != ioOk) {
+    files::TextFile file;
+    files::openTextForRead(store.fileName.view(), file, diaryBufferSize);
+    if (files::lastIoStatus != files::ioOk) {
         store.status = DiaryStatus::cannotOpen;
         // An absent file is an empty diary; one that is there but unreadable is not ours
         // to replace.
-        store.wholeFile = lastIoStatus == platform::dosFileNotFound || lastIoStatus == platform::dosPathNotFound;
+        store.wholeFile = files::lastIoStatus == platform::dosFileNotFound || files::lastIoStatus == platform::dosPathNotFound;
         return false;
     }
-    EncodingId block = encodingKamenicky;
-    TranslationMap map;
-    int pending = -1;
-    bool outOfMemory = false, outOfSlots = false, replayLost = false;
-    Text255 line;
-    while (readLine(file, line)) {
-        DiaryLineInfo info = classifyDiaryLine(line);
-        if (info.kind == DiaryLineKind::header) {
-            block = info.encoding;
-            if (block != encodingKamenicky) buildMap(map, block, encodingKamenicky);
-        } else if (info.kind == DiaryLineKind::deleteRecord) {
-            if (info.slot >= 0) {
-                store.status = DiaryStatus::replaying;
-                deleteLine(static_cast<std::uint16_t>(info.slot));
-            }
-        } else if (info.kind == DiaryLineKind::updateRecord) {
-            pending = info.slot;
-        } else if (pending >= 0) {
-            store.status = DiaryStatus::replaying;
-            if (!updateLine(static_cast<std::uint16_t>(pending), line) && store.status == DiaryStatus::noMemory)
-                replayLost = true;
-            pending = -1;
-        } else if (outOfMemory || outOfSlots) {
-            // Storing has stopped; the rest of the file is still read, so that the
-            // records of changes to the stored lines are applied.
-        } else if (store.count == diarySlots) {
-            outOfSlots = true;
-        } else if (!memoryAllows(line.size())) {
-            outOfMemory = true;
-        } else {
-            if (block != encodingKamenicky) applyMap(line.data, map, line.length);
-            store.lines[store.count] = newText(line);
-            store.encodings[store.count] = block;
-            ++store.count;
-        }
-    }
+    LoadProgress progress;
+    common::Text255 line;
+    while (files::readLine(file, line)) loadLine(line, progress);
     // A read that failed ended the file early: the rest of it is not in the store.
-    bool readFailed = file.readFailure != ioOk;
-    closeText(file);
-    store.status = readFailed    ? DiaryStatus::cannotOpen
-                   : outOfMemory ? DiaryStatus::noMemory
-                   : outOfSlots  ? DiaryStatus::full
-                                 : DiaryStatus::ok;
-    store.wholeFile = !readFailed && !outOfMemory && !outOfSlots && !replayLost;
-    store.fileEndEncoding = block;
-    store.updatePendingAtEnd = pending >= 0;
+    bool readFailed = file.readFailure != files::ioOk;
+    files::closeText(file);
+    finishLoad(progress, readFailed);
     return succeeded();
 }
 
@@ -344,20 +322,20 @@ bool appendLine(std::string_view text) {
         store.status = DiaryStatus::partlyLoaded;
         return false;
     }
-    EncodingId encoding = store.count > 0 ? store.encodings[store.count - 1] : encodingKamenicky;
-    Text255 inFile = converted(text, encodingKamenicky, encoding);
+    common::EncodingId encoding = store.count > 0 ? store.encodings[store.count - 1] : common::encodingKamenicky;
+    common::Text255 inFile = encoding::convertedText(text, common::encodingKamenicky, encoding);
     if (isRecordLike(inFile)) {
         store.status = DiaryStatus::recordLike;
         return false;
     }
-    Text255 entry(text);
+    common::Text255 entry(text);
     if (!memoryAllows(entry.size())) {
         store.status = DiaryStatus::noMemory;
         return false;
     }
     store.lines[store.count] = newText(entry);
     store.encodings[store.count] = encoding;
-    Text255 header;
+    common::Text255 header;
     if (store.fileEndEncoding != encoding) header = encodingHeader(encoding);
     if (appendToFile(header, "", inFile, true)) store.fileEndEncoding = encoding;
     ++store.count;
@@ -366,7 +344,7 @@ bool appendLine(std::string_view text) {
 
 bool updateLine(std::uint16_t index, std::string_view text) {
     if (indexOutOfRange(index)) return false;
-    Text255 entry(text);
+    common::Text255 entry(text);
     if (isRecordLike(entry)) {
         store.status = DiaryStatus::recordLike;
         return false;
@@ -400,67 +378,23 @@ bool deleteLine(std::uint16_t index) {
 bool rewrite(std::string_view name) {
     ensureDiaryStoreInitialised();
     if (!name.empty()) store.fileName = name;
-    reportFileErrors = false;
-    overwriteWithoutAsking = true;
+    files::reportFileErrors = false;
+    files::overwriteWithoutAsking = true;
     if (!store.wholeFile) {
         store.status = DiaryStatus::partlyLoaded;
         return false;
     }
     store.status = DiaryStatus::cannotWrite;
     if (store.fileName.empty()) return false;
-    platform::Files& files = platform::files();
-    // A diary that is a symbolic link is rewritten where the link points, so the link stays.
-    std::string target(store.fileName.view());
-    if (std::string resolved; files.resolve(target, resolved) == 0) target = resolved;
-    std::uint32_t mode = 0;
-    platform::DosError existing = files.permissions(target, mode);
-    if (existing != 0 && existing != platform::dosFileNotFound) return false;
-    if (existing == 0) {
-        // A diary that may not be written is not replaced, as a DOS create would refuse it.
-        int handle = -1;
-        if (files.open(target, platform::OpenMode::append, handle) != 0) return false;
-        files.close(handle);
-    }
-    std::string temporary = temporaryNameFor(target);
-    TextFile file;
-    createText(temporary, file, diaryBufferSize);
-    if (lastIoStatus != ioOk) return false;
-    bool good = existing != 0 || files.setPermissions(file.handle, mode) == 0;
-
-    EncodingId current = encodingKamenicky;
-    EncodingId mapped = encodingKamenicky;
-    TranslationMap map;
-    for (std::uint16_t i = 0; i < store.count && good; ++i) {
-        if (store.lines[i] == nullptr) continue;
-        EncodingId encoding = store.encodings[i];
-        Text255 line;
-        copyText(line, store.lines[i]);
-        if (encoding != encodingKamenicky) {
-            if (encoding != mapped) {
-                buildMap(map, encodingKamenicky, encoding);
-                mapped = encoding;
-            }
-            applyMap(line.data, map, line.length);
-            // An encoding without accented letters can turn an entry into something that
-            // reads as a header or a record; such a line is kept in the internal code page.
-            if (isRecordLike(line)) {
-                copyText(line, store.lines[i]);
-                encoding = encodingKamenicky;
-            }
-        }
-        if (encoding != current) {
-            current = encoding;
-            good = writeLine(file, encodingHeader(current)) == ioOk;
-        }
-        if (good) good = writeLine(file, line) == ioOk;
-    }
-    if (good) good = syncText(file) == ioOk;
-    IoStatus closed = closeText(file);
-    if (!good || closed != ioOk || files.rename(temporary, target) != 0) {
-        files.remove(temporary);
+    files::Replacement replacement;
+    if (!files::prepareReplacement(std::string(store.fileName.view()), replacement)) return false;
+    if (!files::beginReplacement(replacement, diaryBufferSize)) return false;
+    common::EncodingId current = common::encodingKamenicky;
+    if (!writeStoreLines(replacement.file, current)) {
+        files::abandonReplacement(replacement);
         return false;
     }
-    files.syncDirectory(directoryPart(target));
+    if (!files::commitReplacement(replacement)) return false;
     store.status = DiaryStatus::ok;
     store.journalStopped = false;
     store.rewriteNeeded = false;
@@ -471,7 +405,7 @@ bool rewrite(std::string_view name) {
 
 bool setFileTime(std::uint32_t dateTime) {
     std::string path(store.fileName.view());
-    if (path.empty() || fileStatus(path) != ioOk || platform::files().setFileTime(path, dateTime) != 0) {
+    if (path.empty() || files::fileStatus(path) != files::ioOk || !files::setFileDateTime(path, dateTime)) {
         store.status = DiaryStatus::cannotOpen;
         return false;
     }
@@ -479,7 +413,7 @@ bool setFileTime(std::uint32_t dateTime) {
     return true;
 }
 
-bool getLine(std::uint16_t index, Text255& text) {
+bool getLine(std::uint16_t index, common::Text255& text) {
     if (indexOutOfRange(index)) return false;
     const unsigned char* slot = store.lines[index];
     text = slot != nullptr ? textOf(slot) : std::string_view();
@@ -492,7 +426,7 @@ void rewind() {
     store.cursor = 0;
 }
 
-std::uint16_t nextLine(Text255& text) {
+std::uint16_t nextLine(common::Text255& text) {
     std::uint16_t index = store.cursor;
     if (index < store.count) {
         const unsigned char* slot = store.lines[index];
@@ -505,3 +439,5 @@ std::uint16_t nextLine(Text255& text) {
 }
 
 bool atEndOfLines() { return store.cursor >= store.count; }
+
+}  // namespace diary

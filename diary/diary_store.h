@@ -32,8 +32,10 @@
 #include <string_view>
 
 #include "encoding/encoding_tables.h"
-#include "platform/short_string.h"
-#include "texts/file_access.h"
+#include "common/short_string.h"
+#include "files/file_access.h"
+
+namespace diary {
 
 constexpr std::uint16_t diarySlots = 1000;
 constexpr std::uint16_t diaryBufferSize = 10240;
@@ -52,10 +54,10 @@ enum class DiaryStatus : std::uint8_t {
 };
 
 struct DiaryStore {
-    PathText fileName;
+    files::PathText fileName;
     std::uint16_t count = 0;                       // slots in use, deleted ones included
     unsigned char* lines[diarySlots] = {};         // length byte + characters, or none
-    EncodingId encodings[diarySlots] = {};         // encoding of each line in the file
+    common::EncodingId encodings[diarySlots] = {};         // encoding of each line in the file
     std::uint16_t cursor = 0;                      // next slot for sequential reading
     DiaryStatus status = DiaryStatus::ok;
     bool initialised = false;
@@ -69,7 +71,7 @@ struct DiaryStore {
     bool rewriteNeeded = false;
     // The encoding in force at the end of the file, and whether the file ends with an
     // update record still waiting for its text.
-    EncodingId fileEndEncoding = encodingKamenicky;
+    common::EncodingId fileEndEncoding = common::encodingKamenicky;
     bool updatePendingAtEnd = false;
 };
 
@@ -82,12 +84,12 @@ void ensureDiaryStoreInitialised();
 
 bool load(std::string_view name);
 bool rewrite(std::string_view name);
-bool getLine(std::uint16_t index, Text255& text);
+bool getLine(std::uint16_t index, common::Text255& text);
 bool updateLine(std::uint16_t index, std::string_view text);
 bool deleteLine(std::uint16_t index);
 bool appendLine(std::string_view text);
 void rewind();
-std::uint16_t nextLine(Text255& text);
+std::uint16_t nextLine(common::Text255& text);
 bool atEndOfLines();
 // The DOS date in the high 16 bits, the time in the low 16 bits.
 bool setFileTime(std::uint32_t dateTime);
@@ -99,10 +101,12 @@ enum class DiaryLineKind : std::uint8_t { data, header, deleteRecord, updateReco
 
 struct DiaryLineInfo {
     DiaryLineKind kind = DiaryLineKind::data;
-    EncodingId encoding = noEncoding;  // of a header
+    common::EncodingId encoding = common::noEncoding;  // of a header
     int slot = -1;                     // of a journal record; -1 when it names none
 };
 
 DiaryLineInfo classifyDiaryLine(std::string_view line);
 // The header line that switches the file to an encoding.
-Text255 encodingHeader(EncodingId encoding);
+common::Text255 encodingHeader(common::EncodingId encoding);
+
+}  // namespace diary

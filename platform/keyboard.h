@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "encoding/encoding_tables.h"
+#include "common/code_pages.h"
+
+namespace platform {
 
 using KeyCode = std::uint16_t;
 
@@ -25,22 +27,39 @@ constexpr KeyCode ctrlUp = 0x8DE0, ctrlDown = 0x91E0, ctrlLeft = 0x73E0, ctrlRig
 constexpr KeyCode ctrlHome = 0x77E0, ctrlEnd = 0x75E0, ctrlPageUp = 0x84E0, ctrlPageDown = 0x76E0;
 }  // namespace keys
 
-namespace platform {
-
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
 
     // The code page typed non-ASCII characters are delivered in.
-    EncodingId inputCodePage = encodingKamenicky;
+    common::EncodingId inputCodePage = common::encodingKamenicky;
+    // The BIOS shift flags: bits 0-3 Right Shift, Left Shift, Ctrl and Alt held, bits 4-7
+    // the lock states.
+    std::uint8_t shiftFlags = 0;
 
     // True when a key is waiting (or the host has asked to close). Never blocks.
     virtual bool keyWaiting() = 0;
-    // Waits for the next key without using the processor; 0 once the host has asked
-    // the program to close, and from then on at every call.
-    virtual KeyCode readKey() = 0;
+    // Waits for the next key without using the processor and passes it through the key
+    // read hook; 0 once the host has asked the program to close, and from then on at
+    // every call.
+    KeyCode readKey();
     // The host (SIGHUP, SIGTERM) has asked the program to close.
     virtual bool closeRequested() = 0;
+
+    // The DOS keyboard driver KEYB: whether it is installed, and its layout (true for
+    // the national one, false for US).
+    virtual bool keybInstalled() { return false; }
+    virtual bool keybNationalLayout() { return false; }
+    virtual void setKeybNationalLayout(bool national) { (void)national; }
+    // Whether there is a keyboard hardware handler that software can invoke.
+    virtual bool hasKeyboardHandler() { return false; }
+    // Invokes it: it takes the scan code the keyboard controller holds, offers it to the
+    // key intercept hook, and has the keyboard driver turn the result into a key.
+    virtual void invokeKeyboardHandler() {}
+
+protected:
+    // The next key as the host delivers it, as readKey describes.
+    virtual KeyCode nextKey() = 0;
 };
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "encoding/encoding_tables.h"
+#include "common/code_pages.h"
 
 namespace platform {
 
@@ -29,7 +29,7 @@ public:
     std::uint8_t cursorColumn = 0;
     std::uint16_t cursorShape = 0x0607;
     // The code page the display shows bytes 80h and above in.
-    EncodingId displayCodePage = encodingKamenicky;
+    common::EncodingId displayCodePage = common::encodingKamenicky;
     // True between enterProgramMode and leaveProgramMode.
     bool programMode = false;
 

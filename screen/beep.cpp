@@ -1,9 +1,13 @@
 #include "platform/console.h"
 #include "screen/console_services.h"
 
+namespace screen {
+
 std::uint8_t beepChar = 7;
 
 void beep() {
     char c = static_cast<char>(beepChar);
     platform::consoleWrite(platform::ConsoleHandle::output, std::string_view(&c, 1));
 }
+
+}  // namespace screen

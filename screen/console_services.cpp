@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+namespace screen {
+
 std::uint8_t pendingScanCode = 0;
 std::uint32_t delayIterationsPerMs = 0;
 
@@ -27,16 +29,16 @@ std::uint8_t readChar() {
         pendingScanCode = 0;
         return scanCode;
     }
-    KeyCode key = platform::keyboard().readKey();
-    std::uint8_t character = characterOf(key);
+    platform::KeyCode key = platform::keyboard().readKey();
+    std::uint8_t character = platform::characterOf(key);
     // The grey cursor and editing keys carry E0h; they are extended keys all the same.
-    if (character == 0xE0 && scanCodeOf(key) != 0) character = 0;
-    if (character == 0) pendingScanCode = scanCodeOf(key);
+    if (character == 0xE0 && platform::scanCodeOf(key) != 0) character = 0;
+    if (character == 0) pendingScanCode = platform::scanCodeOf(key);
     return character;
 }
 
 bool askYesNo(std::string_view question) {
-    Text255 prompt(question);
+    common::Text255 prompt(question);
     prompt += " (a/n) ?\b";
     writeError(prompt);
 
@@ -58,7 +60,7 @@ std::uint8_t lineBreakIfNeeded() {
     return column;
 }
 
-Text255 numberText(std::int32_t value) {
+common::Text255 numberText(std::int32_t value) {
     char digits[12];
     int count = 0;
     // Works on the magnitude as unsigned, so that the most negative value has one too.
@@ -67,28 +69,28 @@ Text255 numberText(std::int32_t value) {
         digits[count++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    Text255 text;
+    common::Text255 text;
     if (value < 0) text += '-';
     while (count > 0) text += static_cast<unsigned char>(digits[--count]);
     return text;
 }
 
-Text255 zeroPaddedText(std::int32_t value, std::uint8_t width) {
-    Text255 digits = numberText(value);
-    Text255 text;
+common::Text255 zeroPaddedText(std::int32_t value, std::uint8_t width) {
+    common::Text255 digits = numberText(value);
+    common::Text255 text;
     for (std::size_t n = digits.size(); n < width; ++n) text += '0';
     text.append(digits);
     return text;
 }
 
-Text255 textFromZeroTerminated(const unsigned char* bytes) {
-    Text255 text;
-    for (std::size_t i = 0; i < Text255::capacity && bytes[i] != 0; ++i) text += bytes[i];
+common::Text255 textFromZeroTerminated(const unsigned char* bytes) {
+    common::Text255 text;
+    for (std::size_t i = 0; i < common::Text255::capacity && bytes[i] != 0; ++i) text += bytes[i];
     return text;
 }
 
-Text255 upcaseAscii(std::string_view text) {
-    Text255 result(text);
+common::Text255 upcaseAscii(std::string_view text) {
+    common::Text255 result(text);
     for (std::size_t i = 0; i < result.size(); ++i)
         if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<unsigned char>(result[i] - 'a' + 'A');
     return result;
@@ -135,3 +137,5 @@ void delayMs(std::uint16_t milliseconds) {
     if (milliseconds == 0) return;
     platform::clock().sleepMs(milliseconds);
 }
+
+}  // namespace screen

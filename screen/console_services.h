@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "common/short_string.h"
+
+namespace screen {
 
 // 7 (BEL), or 0 (silent) after option /B.
 extern std::uint8_t beepChar;
@@ -24,10 +26,10 @@ bool askYesNo(std::string_view question);
 void writeError(std::string_view text);
 std::uint8_t lineBreakIfNeeded();
 
-Text255 numberText(std::int32_t value);
-Text255 zeroPaddedText(std::int32_t value, std::uint8_t width);
-Text255 textFromZeroTerminated(const unsigned char* bytes);
-Text255 upcaseAscii(std::string_view text);
+common::Text255 numberText(std::int32_t value);
+common::Text255 zeroPaddedText(std::int32_t value, std::uint8_t width);
+common::Text255 textFromZeroTerminated(const unsigned char* bytes);
+common::Text255 upcaseAscii(std::string_view text);
 
 std::uint16_t cursorPosition();  // row in the high byte, column in the low byte
 void setCursorPosition(std::uint16_t position);
@@ -37,3 +39,5 @@ void toneOn(std::uint16_t frequency);
 void toneOff();
 void calibrateDelay();
 void delayMs(std::uint16_t milliseconds);
+
+}  // namespace screen

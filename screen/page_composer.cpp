@@ -1,4 +1,5 @@
 #include "screen/page_composer.h"
+#include "screen/page_composer_internal.h"
 
 #include <algorithm>
 
@@ -7,12 +8,14 @@
 #include "platform/platform.h"
 #include "screen/console_services.h"
 
+namespace screen {
+
 PageComposer composer;
 
 std::uint8_t screenColumns = 80;
 std::uint8_t lastScreenRow = 24;
 std::uint8_t activePage = 0;
-std::uint8_t screenColour = 15;
+std::uint8_t screenColour = common::attribute::startScreen;
 
 namespace {
 
@@ -72,7 +75,7 @@ Alignment topAlignment() {
 
 // Copies the first count characters of text into the page from (row, column) on in the
 // top colour. Cells outside the 40 x 60 page are dropped.
-void putText(const Text255& text, int row, int column, int count) {
+void putText(const common::Text255& text, int row, int column, int count) {
     if (row >= pageRows) return;
     std::uint8_t colour = topColour();
     for (int i = 0; i < count; ++i) {
@@ -84,9 +87,9 @@ void putText(const Text255& text, int row, int column, int count) {
 }
 
 void encodePage() {
-    TranslationMap map;
-    buildMap(map, encodingKamenicky, screenEncoding);
-    applyMap(composer.pageChars, map, pageRows * pageColumns);
+    common::TranslationMap map;
+    encoding::buildMap(map, common::encodingKamenicky, encoding::screenEncoding);
+    encoding::applyMap(composer.pageChars, map, pageRows * pageColumns);
 }
 
 }  // namespace
@@ -96,21 +99,21 @@ void initPageComposer() {
     screenColumns = 80;
     lastScreenRow = 24;
     activePage = 0;
-    setScreenColour(15);
+    setScreenColour(common::attribute::startScreen);
 }
 
 void beginPage(std::string_view title, std::uint8_t colour, Alignment alignment) {
     composer.currentLine = 0;
     composer.currentColumn = 0;
     composer.colourStack[0] = baseColour;
-    composer.alignmentStack[0] = Left;
+    composer.alignmentStack[0] = Alignment::left;
     composer.colourTop = 0;
     composer.alignmentTop = 0;
     std::fill(std::begin(composer.pageChars), std::end(composer.pageChars), space);
     std::fill(std::begin(composer.pageAttrs), std::end(composer.pageAttrs), baseColour);
     std::fill(composer.pageChars, composer.pageChars + pageColumns, ruleChar);
     if (!title.empty()) {
-        Text255 heading;
+        common::Text255 heading;
         heading.push_back(space);
         heading.append(title);
         heading.push_back(space);
@@ -124,7 +127,7 @@ void beginPage(std::string_view title, std::uint8_t colour, Alignment alignment)
     composer.pagePending = true;
 }
 
-std::uint8_t findBreak(std::string_view text, std::uint8_t limit) {
+std::uint8_t internal::findBreak(std::string_view text, std::uint8_t limit) {
     if (limit >= text.size()) return static_cast<std::uint8_t>(text.size());  // nothing to break
     int i = limit;
     // Back to the last position not beyond limit that a space follows ...
@@ -135,17 +138,17 @@ std::uint8_t findBreak(std::string_view text, std::uint8_t limit) {
     return static_cast<std::uint8_t>(i);
 }
 
-Text255 justifyText(std::string_view text, std::uint8_t width) {
+common::Text255 internal::justifyText(std::string_view text, std::uint8_t width) {
     std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return Text255{};
+    if (first == std::string_view::npos) return common::Text255{};
     std::size_t last = text.find_last_not_of(' ');
-    Text255 trimmed(text.substr(first, last - first + 1));
+    common::Text255 trimmed(text.substr(first, last - first + 1));
     std::size_t length = trimmed.size();
     if (length >= width) return trimmed;
     int gaps = static_cast<int>(std::count(trimmed.view().begin(), trimmed.view().end(), ' '));
     if (gaps == 0) return trimmed;
     int extra = width - static_cast<int>(length);
-    Text255 result;
+    common::Text255 result;
     for (std::size_t i = 0; i < length; ++i) {
         result.push_back(trimmed[i]);
         if (trimmed[i] != ' ') continue;
@@ -158,17 +161,17 @@ Text255 justifyText(std::string_view text, std::uint8_t width) {
 }
 
 void addText(std::string_view text) {
-    Text255 w(text);
+    common::Text255 w(text);
     while (!w.empty()) {
         int n = w.size();
-        if (n > pageColumns) n = findBreak(w, pageColumns);
+        if (n > pageColumns) n = internal::findBreak(w, pageColumns);
         int column = std::min<int>(composer.currentColumn, pageColumns);
         int row = composer.currentLine;
         int c = column;
         switch (topAlignment()) {
-            case Centre:
-            case Right:
-                c = topAlignment() == Centre ? (pageColumns - n) / 2 : pageColumns - n;
+            case Alignment::centre:
+            case Alignment::right:
+                c = topAlignment() == Alignment::centre ? (pageColumns - n) / 2 : pageColumns - n;
                 // A chunk that would touch or overlap the text already on the line goes
                 // on the next one.
                 if (c <= column + 1) {
@@ -176,18 +179,18 @@ void addText(std::string_view text) {
                     row = composer.currentLine;
                 }
                 break;
-            case Indent:
+            case Alignment::indent:
                 c = std::max(5, column);
                 break;
-            case Justify:
-                w = justifyText(w, static_cast<std::uint8_t>(pageColumns - column));
+            case Alignment::justify:
+                w = internal::justifyText(w, static_cast<std::uint8_t>(pageColumns - column));
                 n = w.size();
                 break;
-            case Left:
+            case Alignment::left:
             default:
                 break;
         }
-        if (n + c > pageColumns) n = findBreak(w, static_cast<std::uint8_t>(pageColumns - c));
+        if (n + c > pageColumns) n = internal::findBreak(w, static_cast<std::uint8_t>(pageColumns - c));
         for (int i = 0; i < n; ++i)
             if (w[i] == hardSpace) w[i] = space;
         putText(w, row, c, n);
@@ -236,7 +239,7 @@ void showPage() {
     } else {
         clearScreen();
     }
-    if (screenEncoding != encodingKamenicky && screenEncoding != noEncoding) encodePage();
+    if (encoding::screenEncoding != common::encodingKamenicky && encoding::screenEncoding != common::noEncoding) encodePage();
 
     // A current line that is still empty is not shown; the heading row always is.
     int last = composer.currentLine;
@@ -301,3 +304,5 @@ void drawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::ui
     frameLine(horizontal, left + 1, right - 1, bottom, style);
     putScreenChar(bottom, right, corners[bottomRight]);
 }
+
+}  // namespace screen

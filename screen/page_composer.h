@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "common/attributes.h"
+#include "common/short_string.h"
 
-enum Alignment : std::uint8_t { Left = 0, Centre = 1, Right = 2, Indent = 3, Justify = 4 };
+namespace screen {
+
+enum class Alignment : std::uint8_t { left = 0, centre = 1, right = 2, indent = 3, justify = 4 };
 
 constexpr int pageColumns = 60;
 constexpr int pageRows = 40;
 constexpr int stackDepth = 11;
 constexpr std::uint8_t hardSpace = 254;
-constexpr std::uint8_t baseColour = 31;
+constexpr std::uint8_t baseColour = common::attribute::frame;
 
 struct PageComposer {
     std::uint8_t pageChars[pageRows * pageColumns] = {};
@@ -23,7 +26,7 @@ struct PageComposer {
     std::uint8_t currentColumn = 0;
     std::uint8_t colourStack[stackDepth] = {baseColour};
     std::uint8_t colourTop = 0;
-    Alignment alignmentStack[stackDepth] = {Left};
+    Alignment alignmentStack[stackDepth] = {Alignment::left};
     std::uint8_t alignmentTop = 0;
     bool pagePending = false;
     bool inputMark = false;
@@ -51,10 +54,6 @@ void popColour();
 void popAlignment();
 void showPage();
 
-// Layout steps, exposed for their tests.
-std::uint8_t findBreak(std::string_view text, std::uint8_t limit);
-Text255 justifyText(std::string_view text, std::uint8_t width);
-
 // Screen access.
 void setScreenColour(std::uint8_t attribute);
 void clearScreen();
@@ -62,3 +61,5 @@ void clearWindow(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::
 void setCursor(std::uint8_t row, std::uint8_t column);
 void setCursorShape(std::uint16_t shape);
 void drawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t style);
+
+}  // namespace screen

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/terminal_platform.h"
+#include "platform/terminal/terminal_platform.h"
 #include "shell/main_loop.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::installTerminalPlatform(argc, argv);
-    runTavra();
+    shell::runTavra();
 }

@@ -1,22 +1,28 @@
 #include "shell/main_loop.h"
+#include "shell/main_loop_internal.h"
+#include "shell/program_state.h"
+
+#include "common/attributes.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "calendar/calendar.h"
 #include "diary/diary_page.h"
-#include "diary/diary_store.h"
+#include "encoding/console_encoding.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
-#include "texts/file_access.h"
+#include "files/file_access.h"
 #include "texts/year_file.h"
+
+namespace shell {
 
 namespace {
 
-constexpr std::uint8_t startScreenColour = 15;
 constexpr std::string_view defaultDiaryName = "DIAR.TXT";
 
 // helpStep values: the +10 of each iteration stops at 20, so that a key between two
@@ -37,36 +43,36 @@ void enterProgramScreen() {
 }
 
 // The help pages are not there yet: each of them answers with a beep for now.
-void showKeysPageForNow() { beep(); }
-void showOptionsPageForNow() { beep(); }
+void showKeysPageForNow() { screen::beep(); }
+void showOptionsPageForNow() { screen::beep(); }
 void showInfoPageForNow() {
-    beep();
-    helpStep = 0;  // as the information page does at its end
+    screen::beep();
+    state.helpStep = 0;  // as the information page does at its end
 }
 
 // F1: the information, keys and options pages, then the date page, in turn.
 void nextHelpPage() {
-    if (helpStep > helpStepIncrement) helpStep -= helpStepIncrement;
-    switch (helpStep) {
+    if (state.helpStep > helpStepIncrement) state.helpStep -= helpStepIncrement;
+    switch (state.helpStep) {
         case helpKeysPage: showKeysPageForNow(); break;
         case helpOptionsPage: showOptionsPageForNow(); break;
         case helpDatePage: break;
         default: showInfoPageForNow(); break;
     }
-    ++helpStep;
+    ++state.helpStep;
 }
 
 // Ctrl+F1: the keys page at once; the next F1 shows the options page.
 void keysPage() {
     showKeysPageForNow();
-    helpStep = helpOptionsPage;
+    state.helpStep = helpOptionsPage;
 }
 
 // F2, F3, F4 and Insert open dialogs that are not there yet.
-void dialogNotYetThere() { beep(); }
+void dialogNotYetThere() { screen::beep(); }
 
 void leaveWithEnter() {
-    if (!datePageShown) return;
+    if (!state.datePageShown) return;
     diary::stampDiaryOnExit();
     exitSequence();
 }
@@ -74,21 +80,23 @@ void leaveWithEnter() {
 // Esc: back to today; on today's texts page it ends the program, on today's diary page
 // it goes to the texts page.
 void escape() {
-    if (!datePageShown) return;
-    if (!(readToday() == currentDate)) goToday();
-    else if (textMode == 1) exitSequence();
-    else textMode = 1;
+    if (!state.datePageShown) return;
+    if (!(calendar::readToday() == calendar::currentDate)) calendar::goToday();
+    else if (state.textMode == PageMode::texts) exitSequence();
+    else state.textMode = PageMode::texts;
 }
 
-void toggleTextMode() { textMode = static_cast<std::uint8_t>(1 - textMode); }
+void toggleTextMode() {
+    state.textMode = state.textMode == PageMode::texts ? PageMode::diary : PageMode::texts;
+}
 
-void nextTextVersion() { textVersion = static_cast<std::uint8_t>((textVersion + 1) % versionCount); }
+void nextTextVersion() { texts::textVersion = static_cast<std::uint8_t>((texts::textVersion + 1) % texts::versionCount); }
 
 // The same unmapped key twice in a row on the date page ends the program; once, it beeps.
 void unmappedKey() {
-    if (!datePageShown) return;
-    if (lastKey == previousKey) exitSequence();
-    else beep();
+    if (!state.datePageShown) return;
+    if (state.lastKey == state.previousKey) exitSequence();
+    else screen::beep();
 }
 
 using KeyAction = void (*)();
@@ -99,35 +107,35 @@ struct KeyBinding {
 };
 
 constexpr KeyBinding extendedKeyTable[] = {
-    {scanCodeOf(keys::up), prevDay},
-    {scanCodeOf(keys::left), prevDay},
-    {scanCodeOf(keys::down), nextDay},
-    {scanCodeOf(keys::right), nextDay},
-    {scanCodeOf(keys::ctrlUp), prevWeek},
-    {scanCodeOf(keys::ctrlLeft), prevWeek},
-    {scanCodeOf(keys::ctrlDown), nextWeek},
-    {scanCodeOf(keys::ctrlRight), nextWeek},
-    {scanCodeOf(keys::pageUp), prevMonth},
-    {scanCodeOf(keys::pageDown), nextMonth},
-    {scanCodeOf(keys::ctrlPageUp), prevYear},
-    {scanCodeOf(keys::ctrlPageDown), nextYear},
-    {scanCodeOf(keys::home), goMonthStart},
-    {scanCodeOf(keys::end), goMonthEnd},
-    {scanCodeOf(keys::ctrlHome), goYearStart},
-    {scanCodeOf(keys::ctrlEnd), goYearEnd},
-    {scanCodeOf(keys::f1), nextHelpPage},
-    {scanCodeOf(keys::ctrlF1), keysPage},
-    {scanCodeOf(keys::f2), dialogNotYetThere},  // the go-to-date dialog
-    {scanCodeOf(keys::f3), dialogNotYetThere},  // diary search; beeps in texts mode
-    {scanCodeOf(keys::f4), dialogNotYetThere},  // diary entry edit; beeps in texts mode
-    {scanCodeOf(keys::insert), dialogNotYetThere},  // new diary entry
+    {platform::scanCodeOf(platform::keys::up), calendar::prevDay},
+    {platform::scanCodeOf(platform::keys::left), calendar::prevDay},
+    {platform::scanCodeOf(platform::keys::down), calendar::nextDay},
+    {platform::scanCodeOf(platform::keys::right), calendar::nextDay},
+    {platform::scanCodeOf(platform::keys::ctrlUp), calendar::prevWeek},
+    {platform::scanCodeOf(platform::keys::ctrlLeft), calendar::prevWeek},
+    {platform::scanCodeOf(platform::keys::ctrlDown), calendar::nextWeek},
+    {platform::scanCodeOf(platform::keys::ctrlRight), calendar::nextWeek},
+    {platform::scanCodeOf(platform::keys::pageUp), calendar::prevMonth},
+    {platform::scanCodeOf(platform::keys::pageDown), calendar::nextMonth},
+    {platform::scanCodeOf(platform::keys::ctrlPageUp), calendar::prevYear},
+    {platform::scanCodeOf(platform::keys::ctrlPageDown), calendar::nextYear},
+    {platform::scanCodeOf(platform::keys::home), calendar::goMonthStart},
+    {platform::scanCodeOf(platform::keys::end), calendar::goMonthEnd},
+    {platform::scanCodeOf(platform::keys::ctrlHome), calendar::goYearStart},
+    {platform::scanCodeOf(platform::keys::ctrlEnd), calendar::goYearEnd},
+    {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
+    {platform::scanCodeOf(platform::keys::ctrlF1), keysPage},
+    {platform::scanCodeOf(platform::keys::f2), dialogNotYetThere},  // the go-to-date dialog
+    {platform::scanCodeOf(platform::keys::f3), dialogNotYetThere},  // diary search; beeps in texts mode
+    {platform::scanCodeOf(platform::keys::f4), dialogNotYetThere},  // diary entry edit; beeps in texts mode
+    {platform::scanCodeOf(platform::keys::insert), dialogNotYetThere},  // new diary entry
 };
 
 constexpr KeyBinding characterKeyTable[] = {
-    {characterOf(keys::enter), leaveWithEnter},
-    {characterOf(keys::escape), escape},
-    {characterOf(keys::space), toggleTextMode},
-    {characterOf(keys::tab), nextTextVersion},
+    {platform::characterOf(platform::keys::enter), leaveWithEnter},
+    {platform::characterOf(platform::keys::escape), escape},
+    {platform::characterOf(platform::keys::space), toggleTextMode},
+    {platform::characterOf(platform::keys::tab), nextTextVersion},
 };
 
 template <std::size_t N>
@@ -138,65 +146,62 @@ KeyAction actionFor(const KeyBinding (&table)[N], std::uint8_t code) {
 }
 
 void showDatePage() {
-    if (textMode == 1) showTextsPage();
+    if (state.textMode == PageMode::texts) texts::showTextsPage();
     else diary::showDiaryPage();
 }
 
 }  // namespace
 
 // The keyboard paints the screen before it waits.
-KeyCode readKey() {
+platform::KeyCode readKey() {
     return platform::keyboard().readKey();
 }
 
-void dispatchKey(KeyCode key) {
-    KeyAction action = isExtendedKey(key) ? actionFor(extendedKeyTable, scanCodeOf(key))
-                                          : actionFor(characterKeyTable, characterOf(key));
+void internal::dispatchKey(platform::KeyCode key) {
+    KeyAction action = platform::isExtendedKey(key) ? actionFor(extendedKeyTable, platform::scanCodeOf(key))
+                                          : actionFor(characterKeyTable, platform::characterOf(key));
     action();
 }
 
 void exitSequence() {
-    closeYearFile();
+    texts::closeYearFile();
     diary::saveDiaryOnExit();
     platform::endProgram(0);
 }
 
-void startUp() {
-    initShellState();
-    initPageComposer();
-    setScreenColour(startScreenColour);
-    initConsoleServices();
-    calibrateDelay();
-    goToday();
-    initFileAccess();
-    initBlockReaders();
-    initYearFiles();
-    diary::initDiaryPage();
-    initDiaryStore();
+void internal::startUp() {
+    resetProgramState();
+    // The screen's choice comes first among the initialisations and the keyboard's last;
+    // none of those between reads or changes what either choice depends on.
+    encoding::detectScreenEncoding();
+    screen::calibrateDelay();
+    encoding::detectKeyboardEncoding();
 
     // Built whole: a cut path would name another file.
-    diary::openDiary(std::string(programDirectory.view()) + std::string(defaultDiaryName));
+    diary::openDiary(std::string(files::programDirectory.view()) + std::string(defaultDiaryName));
 
-    previousKey = 0;
-    textMode = 1;
-    helpStep = 0;
+    state.previousKey = 0;
+    state.textMode = PageMode::texts;
+    state.helpStep = 0;
 
     enterProgramScreen();
 }
 
-void mainLoopIteration() {
-    if (helpStep < helpStepCeiling) helpStep = static_cast<std::uint8_t>(helpStep + helpStepIncrement);
-    datePageShown = !composer.pagePending;
-    if (datePageShown) showDatePage();
-    showPage();
-    previousKey = lastKey;
-    lastKey = readKey();
-    dispatchKey(lastKey);
+void internal::mainLoopIteration() {
+    if (state.helpStep < helpStepCeiling) state.helpStep = static_cast<std::uint8_t>(state.helpStep + helpStepIncrement);
+    state.datePageShown = !screen::composer.pagePending;
+    if (state.datePageShown) showDatePage();
+    screen::showPage();
+    state.previousKey = state.lastKey;
+    state.lastKey = readKey();
+    internal::dispatchKey(state.lastKey);
     // The key that closes a special page never counts as the previous key.
-    if (!datePageShown) lastKey = 0;
+    if (!state.datePageShown) state.lastKey = 0;
 }
 
 void runTavra() {
-    startUp();
-    for (;;) mainLoopIteration();
+    internal::startUp();
+    for (;;) internal::mainLoopIteration();
 }
+
+}  // namespace shell

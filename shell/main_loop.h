@@ -3,15 +3,13 @@
 
 #include "platform/keyboard.h"
 
+namespace shell {
+
 [[noreturn]] void runTavra();
 
-// The parts of runTavra, for their tests.
-void startUp();
-// One iteration: compose the date page unless a page is pending, show it, read one key
-// and dispatch it.
-void mainLoopIteration();
-void dispatchKey(KeyCode key);
 // Waits for the next key; 0 when the host asks the program to close.
-KeyCode readKey();
+platform::KeyCode readKey();
 // Closes the year file and ends the program with exit code 0.
 [[noreturn]] void exitSequence();
+
+}  // namespace shell

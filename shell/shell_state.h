@@ -5,12 +5,22 @@
 
 #include "platform/keyboard.h"
 
-extern KeyCode lastKey;
-extern KeyCode previousKey;
-extern std::uint8_t textMode;  // 1 = texts page, 0 = diary page
-extern bool datePageShown;
-extern std::uint8_t helpStep;
-extern std::uint8_t textVersion;  // 0 = no letter, 1..26 = A..Z
+namespace shell {
 
-// Puts the shell's globals in their initial state.
+// Which page the date page is: the texts of the day or the diary of the day.
+enum class PageMode : std::uint8_t { diary = 0, texts = 1 };
+
+struct ShellState {
+    platform::KeyCode lastKey = 0;      // the key read in this iteration
+    platform::KeyCode previousKey = 0;  // the key of the iteration before; 0 after a special page
+    PageMode textMode = PageMode::texts;
+    bool datePageShown = false;  // this iteration composed the date page itself
+    std::uint8_t helpStep = 0;   // selects the page that the next F1 shows
+};
+
+extern ShellState state;
+
+// Puts the shell's state in its initial values.
 void initShellState();
+
+}  // namespace shell

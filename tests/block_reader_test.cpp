@@ -2,23 +2,22 @@
 
 #include <string>
 
-#include "platform/virtual_platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "screen/console_services.h"
 #include "texts/block_reader.h"
+#include "shell/program_state.h"
 
 namespace {
 
 class BlockReaderTest : public ::testing::Test {
 protected:
     platform::VirtualPlatform host;
-    BlockReader reader;
+    texts::BlockReader reader;
 
     void SetUp() override {
-        initConsoleServices();
-        initFileAccess();
-        initBlockReaders();
+        shell::resetProgramState();
     }
-    void TearDown() override { closeReader(reader); }
+    void TearDown() override { texts::closeReader(reader); }
 
     // A file whose byte at offset i is a known function of i.
     static unsigned char byteAt(std::int32_t offset) { return static_cast<unsigned char>(offset * 7 + offset / 251); }
@@ -33,28 +32,28 @@ protected:
     unsigned char next() {
         EXPECT_FALSE(reader.atEnd);
         unsigned char c = 0;
-        readByte(reader, c);
+        texts::readByte(reader, c);
         return c;
     }
 };
 
 TEST_F(BlockReaderTest, AnEmptyFileIsAtItsEndAtOnce) {
     host.writeFile("TAVRA24.TVD", "");
-    openReader(host.path("TAVRA24.TVD"), reader, 1.0);
-    ASSERT_EQ(lastIoStatus, ioOk);
+    texts::openReader(host.path("TAVRA24.TVD"), reader, 1.0);
+    ASSERT_EQ(files::lastIoStatus, files::ioOk);
     EXPECT_EQ(reader.bufferSize, 8);
     EXPECT_TRUE(reader.atEnd);
     EXPECT_EQ(reader.fillCount, 0);
     EXPECT_EQ(reader.buffer[0], 26);
     unsigned char c = 0;
-    readByte(reader, c);
+    texts::readByte(reader, c);
     EXPECT_EQ(c, 26);
     EXPECT_TRUE(reader.atEnd);
 }
 
 TEST_F(BlockReaderTest, TheEndIsKnownRightAfterTheLastByte) {
     host.writeFile("five", "abcde");
-    openReader(host.path("five"), reader, 1.0);
+    texts::openReader(host.path("five"), reader, 1.0);
     EXPECT_EQ(reader.bufferSize, 8) << "the file's size, but at least 8";
     EXPECT_EQ(reader.fileSize, 5);
     for (char expected : std::string("abcd")) {
@@ -64,10 +63,10 @@ TEST_F(BlockReaderTest, TheEndIsKnownRightAfterTheLastByte) {
     EXPECT_EQ(next(), 'e');
     EXPECT_TRUE(reader.atEnd);
     unsigned char c = 0;
-    readByte(reader, c);
-    readByte(reader, c);
+    texts::readByte(reader, c);
+    texts::readByte(reader, c);
     EXPECT_EQ(c, 26);
-    EXPECT_EQ(lastIoStatus, ioOk);
+    EXPECT_EQ(files::lastIoStatus, files::ioOk);
 }
 
 TEST_F(BlockReaderTest, BufferSizeFollowsTheFreeMemory) {
@@ -82,16 +81,16 @@ TEST_F(BlockReaderTest, BufferSizeFollowsTheFreeMemory) {
         {8, 3, 8},
     };
     for (const SizeCase& c : cases) {
-        initBlockReaders();
+        texts::initBlockReaders();
         std::string name = makeFile("year", c.fileSize);
         setFreeMemory(c.free);
-        openReader(name, reader, 1.0);
-        ASSERT_EQ(lastIoStatus, ioOk);
+        texts::openReader(name, reader, 1.0);
+        ASSERT_EQ(files::lastIoStatus, files::ioOk);
         EXPECT_EQ(reader.bufferSize, c.expected) << c.free << " free, file " << c.fileSize;
-        EXPECT_EQ(memoryBase, static_cast<std::int32_t>(c.free));
-        EXPECT_DOUBLE_EQ(memoryBudget, 1.0 - double(c.expected) / c.free);
-        closeReader(reader);
-        EXPECT_EQ(memoryBudget, 1.0) << "the budget comes back whole";
+        EXPECT_EQ(texts::memoryBase, static_cast<std::int32_t>(c.free));
+        EXPECT_DOUBLE_EQ(texts::memoryBudget, 1.0 - double(c.expected) / c.free);
+        texts::closeReader(reader);
+        EXPECT_EQ(texts::memoryBudget, 1.0) << "the budget comes back whole";
         EXPECT_EQ(reader.buffer, nullptr);
     }
 }
@@ -100,7 +99,7 @@ TEST_F(BlockReaderTest, TooLittleMemoryForEightBytesIsFatal) {
     std::string name = makeFile("year", 100);
     setFreeMemory(7);
     try {
-        openReader(name, reader, 1.0);
+        texts::openReader(name, reader, 1.0);
         ADD_FAILURE() << "a reader without memory opened";
     } catch (const platform::ProgramEnded& ended) {
         EXPECT_EQ(ended.exitCode, 203);
@@ -109,26 +108,26 @@ TEST_F(BlockReaderTest, TooLittleMemoryForEightBytesIsFatal) {
 
 TEST_F(BlockReaderTest, SeeksReuseTheBufferAndReadNewBlocksOutsideIt) {
     std::string name = makeFile("TAVRA24.TVD", 100000);
-    openReader(name, reader, 1.0);
+    texts::openReader(name, reader, 1.0);
     ASSERT_EQ(reader.bufferSize, 65024);
     EXPECT_EQ(reads(), 1);
 
-    seekReader(reader, 70000);
+    texts::seekReader(reader, 70000);
     EXPECT_EQ(reader.blockStart, 70000);
     EXPECT_EQ(reader.fillCount, 30000);
     EXPECT_EQ(next(), byteAt(70000));
     EXPECT_EQ(reads(), 2);
 
-    seekReader(reader, 10);
+    texts::seekReader(reader, 10);
     EXPECT_EQ(reader.blockStart, 10);
     EXPECT_EQ(next(), byteAt(10));
     EXPECT_EQ(reads(), 3);
 
-    seekReader(reader, 20);
+    texts::seekReader(reader, 20);
     EXPECT_EQ(reader.blockStart, 10);
     EXPECT_EQ(reader.position, 10);
     EXPECT_EQ(next(), byteAt(20));
-    seekReader(reader, 65033);  // the last byte of the block
+    texts::seekReader(reader, 65033);  // the last byte of the block
     EXPECT_EQ(next(), byteAt(65033));
     EXPECT_EQ(reads(), 4) << "reading past the block fills the next one";
     EXPECT_EQ(reader.blockStart, 65034);
@@ -138,13 +137,13 @@ TEST_F(BlockReaderTest, SeeksReuseTheBufferAndReadNewBlocksOutsideIt) {
 TEST_F(BlockReaderTest, ReadingStraightThroughALargeFileGivesEveryByte) {
     std::string name = makeFile("big", 150000);
     setFreeMemory(20000);
-    openReader(name, reader, 1.0);
+    texts::openReader(name, reader, 1.0);
     ASSERT_EQ(reader.bufferSize, 19968);
     std::int32_t offset = 0;
     bool allRight = true;
     while (!reader.atEnd) {
         unsigned char c = 0;
-        readByte(reader, c);
+        texts::readByte(reader, c);
         allRight = allRight && c == byteAt(offset);
         ++offset;
     }
@@ -157,104 +156,104 @@ TEST_F(BlockReaderTest, AYearFileIsReadOnceAndSeeksInsideItTouchNoDisk) {
     for (std::int32_t size : {40000, 65024}) {
         host.files.calls.clear();
         std::string name = makeFile("TAVRA24.TVD", size);
-        openReader(name, reader, 1.0);
+        texts::openReader(name, reader, 1.0);
         ASSERT_EQ(reader.bufferSize, size);
         EXPECT_EQ(reads(), 1);
         for (int round = 0; round < 3; ++round) {
             for (std::int32_t day : {size - 1, 0, size / 2, 17, size - 300}) {
-                seekReader(reader, day);
+                texts::seekReader(reader, day);
                 EXPECT_EQ(next(), byteAt(day)) << day;
             }
             while (!reader.atEnd) next();  // the last day's text runs to the end of the file
         }
         EXPECT_EQ(reads(), 1) << size;
         EXPECT_EQ(host.files.calls["seek"], 0) << size;
-        closeReader(reader);
+        texts::closeReader(reader);
     }
 }
 
 TEST_F(BlockReaderTest, SeeksBeyondTheEndOrBeforeTheStartLeaveTheReaderAtItsEnd) {
     std::string name = makeFile("year", 1000);
-    openReader(name, reader, 1.0);
+    texts::openReader(name, reader, 1.0);
     for (std::int32_t offset : {1000, 5000, INT32_MAX, -1, INT32_MIN}) {
-        seekReader(reader, offset);
+        texts::seekReader(reader, offset);
         EXPECT_TRUE(reader.atEnd) << offset;
         unsigned char c = 0;
-        readByte(reader, c);
+        texts::readByte(reader, c);
         EXPECT_EQ(c, 26) << offset;
-        seekReader(reader, 999);
+        texts::seekReader(reader, 999);
         EXPECT_EQ(next(), byteAt(999)) << "back into the buffer after " << offset;
     }
     EXPECT_EQ(reads(), 1);
 }
 
 TEST_F(BlockReaderTest, AMissingFileLeavesTheReaderAlone) {
-    reportFileErrors = false;
-    openReader(host.path("TAVRA99.TVD"), reader, 1.0);
-    EXPECT_EQ(lastIoStatus, 2);
+    files::reportFileErrors = false;
+    texts::openReader(host.path("TAVRA99.TVD"), reader, 1.0);
+    EXPECT_EQ(files::lastIoStatus, 2);
     EXPECT_EQ(reader.buffer, nullptr);
     EXPECT_FALSE(reader.file.open);
-    EXPECT_EQ(memoryBudget, 1.0);
+    EXPECT_EQ(texts::memoryBudget, 1.0);
     EXPECT_EQ(platform::heap().used, 0u);
 }
 
 TEST_F(BlockReaderTest, AReadErrorIsReportedWithTheNameTheFileWasOpenedUnder) {
     std::string name = makeFile("TAVRA24A.TVD", 100000);
     setFreeMemory(10000);
-    openReader(name, reader, 1.0);
+    texts::openReader(name, reader, 1.0);
     host.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
         return operation == "read" ? 157 : 0;
     };
     try {
-        seekReader(reader, 50000);
+        texts::seekReader(reader, 50000);
         ADD_FAILURE() << "a read error went unreported";
     } catch (const platform::ProgramEnded& ended) {
         EXPECT_EQ(ended.exitCode, 3);
     }
-    EXPECT_EQ(lastIoStatus, 157);
+    EXPECT_EQ(files::lastIoStatus, 157);
     EXPECT_EQ(host.streams.error, "CHYBA! Disková chyba 157 (soubor " + name + ")!\r\n\a");
 }
 
 TEST_F(BlockReaderTest, WithReportingOffAReadErrorCountsAsTheEnd) {
     std::string name = makeFile("year", 100000);
     setFreeMemory(10000);
-    openReader(name, reader, 1.0);
-    reportFileErrors = false;
+    texts::openReader(name, reader, 1.0);
+    files::reportFileErrors = false;
     host.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
         return operation == "read" ? 154 : 0;
     };
-    seekReader(reader, 50000);
-    EXPECT_EQ(lastIoStatus, 154);
+    texts::seekReader(reader, 50000);
+    EXPECT_EQ(files::lastIoStatus, 154);
     EXPECT_TRUE(reader.atEnd);
     unsigned char c = 0;
-    readByte(reader, c);
+    texts::readByte(reader, c);
     EXPECT_EQ(c, 26);
 
     host.files.fault = nullptr;
-    seekReader(reader, 50000);
-    EXPECT_EQ(lastIoStatus, ioOk) << "a good fill clears the status";
+    texts::seekReader(reader, 50000);
+    EXPECT_EQ(files::lastIoStatus, files::ioOk) << "a good fill clears the status";
     EXPECT_EQ(reader.blockStart, 50000);
     EXPECT_EQ(next(), byteAt(50000));
-    seekReader(reader, 60000);
+    texts::seekReader(reader, 60000);
     EXPECT_EQ(next(), byteAt(60000));
     EXPECT_TRUE(host.streams.error.empty());
 }
 
 TEST_F(BlockReaderTest, ClosingGivesTheMemoryAndTheFileBack) {
     std::string name = makeFile("year", 5000);
-    openReader(name, reader, 1.0);
+    texts::openReader(name, reader, 1.0);
     EXPECT_EQ(platform::heap().used, 5000u);
-    EXPECT_LT(memoryBudget, 1.0);
-    closeReader(reader);
+    EXPECT_LT(texts::memoryBudget, 1.0);
+    texts::closeReader(reader);
     EXPECT_EQ(platform::heap().used, 0u);
-    EXPECT_EQ(memoryBudget, 1.0);
+    EXPECT_EQ(texts::memoryBudget, 1.0);
     EXPECT_TRUE(host.files.openPaths.empty());
-    closeReader(reader);  // a closed reader stays closed
-    EXPECT_EQ(memoryBudget, 1.0);
+    texts::closeReader(reader);  // a closed reader stays closed
+    EXPECT_EQ(texts::memoryBudget, 1.0);
 
     // The record is reused for the next file.
     std::string other = makeFile("other", 300);
-    openReader(other, reader, 1.0);
+    texts::openReader(other, reader, 1.0);
     EXPECT_EQ(reader.bufferSize, 300);
     EXPECT_EQ(next(), byteAt(0));
 }

@@ -5,8 +5,11 @@
 #include "calendar/calendar.h"
 #include "calendar/calendar_tables.h"
 #include "calendar/date_text.h"
-#include "encoding/kamenicky_literal.h"
-#include "platform/virtual_platform.h"
+#include "common/kamenicky_literal.h"
+#include "platform/virtual/virtual_platform.h"
+#include "shell/program_state.h"
+
+using namespace common::literals;
 
 namespace {
 
@@ -15,21 +18,21 @@ protected:
     platform::VirtualPlatform platform;
     void SetUp() override {
         platform.setToday(24, 12, 1999);
-        initCalendar();
+        shell::resetProgramState();
     }
 };
 
-std::string show(const CalendarDate& d) {
+std::string show(const calendar::CalendarDate& d) {
     return std::to_string(d.day) + "." + std::to_string(d.month) + "." + std::to_string(d.year);
 }
 
 TEST_F(CalendarTest, StartsOnTodayFromTheClock) {
-    EXPECT_EQ(currentDate, (CalendarDate{24, 12, 1999}));
+    EXPECT_EQ(calendar::currentDate, (calendar::CalendarDate{24, 12, 1999}));
     platform.setToday(3, 7, 2024);
-    EXPECT_EQ(readToday(), (CalendarDate{3, 7, 2024}));
-    EXPECT_EQ(currentDate, (CalendarDate{24, 12, 1999}));  // readToday alone moves nothing
-    goToday();
-    EXPECT_EQ(currentDate, (CalendarDate{3, 7, 2024}));
+    EXPECT_EQ(calendar::readToday(), (calendar::CalendarDate{3, 7, 2024}));
+    EXPECT_EQ(calendar::currentDate, (calendar::CalendarDate{24, 12, 1999}));  // readToday alone moves nothing
+    calendar::goToday();
+    EXPECT_EQ(calendar::currentDate, (calendar::CalendarDate{3, 7, 2024}));
 }
 
 TEST_F(CalendarTest, ValidityOfTypedDates) {
@@ -45,31 +48,31 @@ TEST_F(CalendarTest, ValidityOfTypedDates) {
         {30, 6, 2010, true},  {31, 6, 2010, false}, {31, 12, 1901, true}, {29, 2, 1904, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isValidDate(c.day, c.month, c.year), c.valid) << c.day << "." << c.month << "." << c.year;
+        EXPECT_EQ(calendar::isValidDate(c.day, c.month, c.year), c.valid) << c.day << "." << c.month << "." << c.year;
 }
 
 TEST_F(CalendarTest, MonthLengthsAndWeekdays) {
-    EXPECT_EQ(daysInMonth(2, 2000), 29);
-    EXPECT_EQ(daysInMonth(2, 1999), 28);
-    EXPECT_EQ(daysInMonth(2, 1904), 29);
-    EXPECT_EQ(daysInMonth(4, 2000), 30);
-    EXPECT_EQ(daysInMonth(12, 2099), 31);
-    EXPECT_EQ(weekdayOf(1, 1, 1901), 2);
-    EXPECT_EQ(weekdayOf(1, 1, 2000), 6);
-    EXPECT_EQ(weekdayOf(24, 12, 1999), 5);
-    EXPECT_EQ(weekdayOf(31, 12, 2099), 4);
+    EXPECT_EQ(calendar::daysInMonth(2, 2000), 29);
+    EXPECT_EQ(calendar::daysInMonth(2, 1999), 28);
+    EXPECT_EQ(calendar::daysInMonth(2, 1904), 29);
+    EXPECT_EQ(calendar::daysInMonth(4, 2000), 30);
+    EXPECT_EQ(calendar::daysInMonth(12, 2099), 31);
+    EXPECT_EQ(calendar::weekdayOf(1, 1, 1901), 2);
+    EXPECT_EQ(calendar::weekdayOf(1, 1, 2000), 6);
+    EXPECT_EQ(calendar::weekdayOf(24, 12, 1999), 5);
+    EXPECT_EQ(calendar::weekdayOf(31, 12, 2099), 4);
 }
 
 TEST_F(CalendarTest, PackedDateAndTimeComeFromTheClockAtTheCall) {
     platform.clock.current = {2000, 3, 15, 10, 20, 45, 0};
-    EXPECT_EQ(packedToday(), (20 << 9) | (3 << 5) | 15);
-    std::uint16_t now = packedNow();
+    EXPECT_EQ(calendar::packedToday(), (20 << 9) | (3 << 5) | 15);
+    std::uint16_t now = calendar::packedNow();
     EXPECT_EQ(now >> 11, 10);
     EXPECT_EQ((now >> 5) & 63, 20);
     EXPECT_EQ(now & 31, 22);
     platform.clock.current = {2099, 12, 31, 23, 59, 59, 99};
-    EXPECT_EQ(packedToday(), (119 << 9) | (12 << 5) | 31);
-    EXPECT_EQ(packedNow(), (23 << 11) | (59 << 5) | 29);
+    EXPECT_EQ(calendar::packedToday(), (119 << 9) | (12 << 5) | 31);
+    EXPECT_EQ(calendar::packedNow(), (23 << 11) | (59 << 5) | 29);
 }
 
 using Step = void (*)();
@@ -77,58 +80,58 @@ using Step = void (*)();
 struct StepCase {
     const char* name;
     Step step;
-    CalendarDate from, to;
+    calendar::CalendarDate from, to;
 };
 
 TEST_F(CalendarTest, MovesClampTheDayAndStayInsideTheYearLimits) {
     const StepCase cases[] = {
-        {"nextMonth", nextMonth, {31, 1, 1999}, {28, 2, 1999}},
-        {"nextMonth", nextMonth, {30, 1, 2000}, {29, 2, 2000}},
-        {"nextMonth", nextMonth, {28, 2, 1999}, {31, 3, 1999}},
-        {"nextMonth", nextMonth, {28, 2, 2000}, {28, 3, 2000}},
-        {"nextMonth", nextMonth, {30, 4, 2000}, {31, 5, 2000}},
-        {"nextMonth", nextMonth, {15, 12, 1999}, {15, 1, 2000}},
-        {"nextMonth", nextMonth, {31, 12, 2099}, {31, 1, 2099}},
-        {"prevMonth", prevMonth, {31, 3, 1999}, {28, 2, 1999}},
-        {"prevMonth", prevMonth, {30, 4, 2000}, {31, 3, 2000}},
-        {"prevMonth", prevMonth, {29, 3, 2000}, {29, 2, 2000}},
-        {"prevMonth", prevMonth, {10, 1, 2000}, {10, 12, 1999}},
-        {"prevMonth", prevMonth, {31, 1, 1901}, {31, 12, 1901}},
-        {"nextYear", nextYear, {28, 2, 1999}, {29, 2, 2000}},
-        {"nextYear", nextYear, {28, 2, 2000}, {28, 2, 2001}},
-        {"nextYear", nextYear, {29, 2, 2000}, {28, 2, 2001}},
-        {"nextYear", nextYear, {5, 6, 2099}, {5, 6, 2099}},
-        {"nextYear", nextYear, {5, 6, 2150}, {5, 6, 2150}},
-        {"prevYear", prevYear, {29, 2, 2000}, {28, 2, 1999}},
-        {"prevYear", prevYear, {28, 2, 2001}, {29, 2, 2000}},
-        {"prevYear", prevYear, {5, 6, 1901}, {5, 6, 1901}},
-        {"prevDay", prevDay, {1, 3, 2000}, {29, 2, 2000}},
-        {"prevDay", prevDay, {1, 3, 1999}, {28, 2, 1999}},
-        {"prevDay", prevDay, {1, 1, 2000}, {31, 12, 1999}},
-        {"prevDay", prevDay, {1, 1, 1901}, {31, 12, 1901}},
-        {"nextDay", nextDay, {31, 12, 1999}, {1, 1, 2000}},
-        {"nextDay", nextDay, {28, 2, 2000}, {29, 2, 2000}},
-        {"nextDay", nextDay, {31, 12, 2099}, {1, 1, 2099}},
-        {"prevWeek", prevWeek, {3, 3, 2000}, {25, 2, 2000}},
-        {"nextWeek", nextWeek, {25, 2, 2000}, {3, 3, 2000}},
-        {"nextWeek", nextWeek, {28, 12, 2099}, {4, 1, 2099}},
-        {"goMonthEnd", goMonthEnd, {15, 4, 2000}, {30, 4, 2000}},
-        {"goMonthEnd", goMonthEnd, {30, 4, 2000}, {31, 5, 2000}},
-        {"goMonthEnd", goMonthEnd, {31, 1, 1999}, {28, 2, 1999}},
-        {"goMonthStart", goMonthStart, {1, 3, 2000}, {1, 2, 2000}},
-        {"goMonthStart", goMonthStart, {17, 3, 2000}, {1, 3, 2000}},
-        {"goMonthStart", goMonthStart, {1, 1, 2000}, {1, 12, 1999}},
-        {"goYearStart", goYearStart, {1, 1, 2000}, {1, 1, 1999}},
-        {"goYearStart", goYearStart, {1, 5, 2000}, {1, 1, 2000}},
-        {"goYearStart", goYearStart, {1, 1, 1901}, {1, 1, 1901}},
-        {"goYearEnd", goYearEnd, {31, 12, 1999}, {31, 12, 2000}},
-        {"goYearEnd", goYearEnd, {31, 1, 1999}, {31, 12, 1999}},
-        {"goYearEnd", goYearEnd, {31, 12, 2099}, {31, 12, 2099}},
+        {"nextMonth", calendar::nextMonth, {31, 1, 1999}, {28, 2, 1999}},
+        {"nextMonth", calendar::nextMonth, {30, 1, 2000}, {29, 2, 2000}},
+        {"nextMonth", calendar::nextMonth, {28, 2, 1999}, {31, 3, 1999}},
+        {"nextMonth", calendar::nextMonth, {28, 2, 2000}, {28, 3, 2000}},
+        {"nextMonth", calendar::nextMonth, {30, 4, 2000}, {31, 5, 2000}},
+        {"nextMonth", calendar::nextMonth, {15, 12, 1999}, {15, 1, 2000}},
+        {"nextMonth", calendar::nextMonth, {31, 12, 2099}, {31, 1, 2099}},
+        {"prevMonth", calendar::prevMonth, {31, 3, 1999}, {28, 2, 1999}},
+        {"prevMonth", calendar::prevMonth, {30, 4, 2000}, {31, 3, 2000}},
+        {"prevMonth", calendar::prevMonth, {29, 3, 2000}, {29, 2, 2000}},
+        {"prevMonth", calendar::prevMonth, {10, 1, 2000}, {10, 12, 1999}},
+        {"prevMonth", calendar::prevMonth, {31, 1, 1901}, {31, 12, 1901}},
+        {"nextYear", calendar::nextYear, {28, 2, 1999}, {29, 2, 2000}},
+        {"nextYear", calendar::nextYear, {28, 2, 2000}, {28, 2, 2001}},
+        {"nextYear", calendar::nextYear, {29, 2, 2000}, {28, 2, 2001}},
+        {"nextYear", calendar::nextYear, {5, 6, 2099}, {5, 6, 2099}},
+        {"nextYear", calendar::nextYear, {5, 6, 2150}, {5, 6, 2150}},
+        {"prevYear", calendar::prevYear, {29, 2, 2000}, {28, 2, 1999}},
+        {"prevYear", calendar::prevYear, {28, 2, 2001}, {29, 2, 2000}},
+        {"prevYear", calendar::prevYear, {5, 6, 1901}, {5, 6, 1901}},
+        {"prevDay", calendar::prevDay, {1, 3, 2000}, {29, 2, 2000}},
+        {"prevDay", calendar::prevDay, {1, 3, 1999}, {28, 2, 1999}},
+        {"prevDay", calendar::prevDay, {1, 1, 2000}, {31, 12, 1999}},
+        {"prevDay", calendar::prevDay, {1, 1, 1901}, {31, 12, 1901}},
+        {"nextDay", calendar::nextDay, {31, 12, 1999}, {1, 1, 2000}},
+        {"nextDay", calendar::nextDay, {28, 2, 2000}, {29, 2, 2000}},
+        {"nextDay", calendar::nextDay, {31, 12, 2099}, {1, 1, 2099}},
+        {"prevWeek", calendar::prevWeek, {3, 3, 2000}, {25, 2, 2000}},
+        {"nextWeek", calendar::nextWeek, {25, 2, 2000}, {3, 3, 2000}},
+        {"nextWeek", calendar::nextWeek, {28, 12, 2099}, {4, 1, 2099}},
+        {"goMonthEnd", calendar::goMonthEnd, {15, 4, 2000}, {30, 4, 2000}},
+        {"goMonthEnd", calendar::goMonthEnd, {30, 4, 2000}, {31, 5, 2000}},
+        {"goMonthEnd", calendar::goMonthEnd, {31, 1, 1999}, {28, 2, 1999}},
+        {"goMonthStart", calendar::goMonthStart, {1, 3, 2000}, {1, 2, 2000}},
+        {"goMonthStart", calendar::goMonthStart, {17, 3, 2000}, {1, 3, 2000}},
+        {"goMonthStart", calendar::goMonthStart, {1, 1, 2000}, {1, 12, 1999}},
+        {"goYearStart", calendar::goYearStart, {1, 1, 2000}, {1, 1, 1999}},
+        {"goYearStart", calendar::goYearStart, {1, 5, 2000}, {1, 1, 2000}},
+        {"goYearStart", calendar::goYearStart, {1, 1, 1901}, {1, 1, 1901}},
+        {"goYearEnd", calendar::goYearEnd, {31, 12, 1999}, {31, 12, 2000}},
+        {"goYearEnd", calendar::goYearEnd, {31, 1, 1999}, {31, 12, 1999}},
+        {"goYearEnd", calendar::goYearEnd, {31, 12, 2099}, {31, 12, 2099}},
     };
     for (const StepCase& c : cases) {
-        currentDate = c.from;
+        calendar::currentDate = c.from;
         c.step();
-        EXPECT_EQ(show(currentDate), show(c.to)) << c.name << " from " << show(c.from);
+        EXPECT_EQ(show(calendar::currentDate), show(c.to)) << c.name << " from " << show(c.from);
     }
 }
 
@@ -137,28 +140,28 @@ TEST_F(CalendarTest, DaySweepAgreesWithTheStandardCalendar) {
     using namespace std::chrono;
     sys_days expected = sys_days{year{1901} / January / 1};
     const sys_days end = sys_days{year{2099} / December / 31};
-    currentDate = {1, 1, 1901};
+    calendar::currentDate = {1, 1, 1901};
     for (;;) {
         year_month_day ymd{expected};
-        ASSERT_EQ(show(currentDate), show({static_cast<std::uint8_t>(unsigned(ymd.day())),
+        ASSERT_EQ(show(calendar::currentDate), show({static_cast<std::uint8_t>(unsigned(ymd.day())),
                                            static_cast<std::uint8_t>(unsigned(ymd.month())),
                                            static_cast<std::uint16_t>(int(ymd.year()))}));
-        ASSERT_TRUE(isValidDate(currentDate.day, currentDate.month, currentDate.year));
-        ASSERT_EQ(weekdayOf(currentDate.day, currentDate.month, currentDate.year), weekday{expected}.c_encoding())
-            << show(currentDate);
-        ASSERT_EQ(daysInMonth(currentDate.month, currentDate.year),
+        ASSERT_TRUE(calendar::isValidDate(calendar::currentDate.day, calendar::currentDate.month, calendar::currentDate.year));
+        ASSERT_EQ(calendar::weekdayOf(calendar::currentDate.day, calendar::currentDate.month, calendar::currentDate.year), weekday{expected}.c_encoding())
+            << show(calendar::currentDate);
+        ASSERT_EQ(calendar::daysInMonth(calendar::currentDate.month, calendar::currentDate.year),
                   unsigned((ymd.year() / ymd.month() / last).day()));
         if (expected == end) break;
-        nextDay();
+        calendar::nextDay();
         expected += days{1};
     }
     for (;;) {
         year_month_day ymd{expected};
-        ASSERT_EQ(show(currentDate), show({static_cast<std::uint8_t>(unsigned(ymd.day())),
+        ASSERT_EQ(show(calendar::currentDate), show({static_cast<std::uint8_t>(unsigned(ymd.day())),
                                            static_cast<std::uint8_t>(unsigned(ymd.month())),
                                            static_cast<std::uint16_t>(int(ymd.year()))}));
         if (expected == sys_days{year{1901} / January / 1}) break;
-        prevDay();
+        calendar::prevDay();
         expected -= days{1};
     }
 }
@@ -175,9 +178,9 @@ TEST_F(CalendarTest, MonthAndYearStepsAgreeWithTheClampingRule) {
                 if (int(target.year()) > 2099) target = year{2099} / January;
                 unsigned targetLength = unsigned((target / last).day());
                 unsigned expectedDay = (d == length || d > targetLength) ? targetLength : d;
-                currentDate = {static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
-                nextMonth();
-                ASSERT_EQ(show(currentDate), std::to_string(expectedDay) + "." + std::to_string(unsigned(target.month())) +
+                calendar::currentDate = {static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
+                calendar::nextMonth();
+                ASSERT_EQ(show(calendar::currentDate), std::to_string(expectedDay) + "." + std::to_string(unsigned(target.month())) +
                                                  "." + std::to_string(int(target.year())))
                     << "nextMonth from " << d << "." << m << "." << y;
             }
@@ -191,7 +194,7 @@ TEST_F(CalendarTest, BackwardAndYearStepsAgreeWithTheClampingRule) {
         Step step;
         int monthDelta, yearDelta;
     };
-    const Move moves[] = {{prevMonth, -1, 0}, {nextYear, 0, 1}, {prevYear, 0, -1}};
+    const Move moves[] = {{calendar::prevMonth, -1, 0}, {calendar::nextYear, 0, 1}, {calendar::prevYear, 0, -1}};
     for (const Move& move : moves) {
         for (int y = 1901; y <= 2099; ++y) {
             for (unsigned m = 1; m <= 12; ++m) {
@@ -203,9 +206,9 @@ TEST_F(CalendarTest, BackwardAndYearStepsAgreeWithTheClampingRule) {
                         target = move.yearDelta != 0 ? year{y} / month{m} : year{y} / target.month();
                     unsigned targetLength = unsigned((target / last).day());
                     unsigned expectedDay = (d == length || d > targetLength) ? targetLength : d;
-                    currentDate = {static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
+                    calendar::currentDate = {static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
                     move.step();
-                    ASSERT_EQ(show(currentDate), std::to_string(expectedDay) + "." +
+                    ASSERT_EQ(show(calendar::currentDate), std::to_string(expectedDay) + "." +
                                                      std::to_string(unsigned(target.month())) + "." +
                                                      std::to_string(int(target.year())))
                         << "step " << move.monthDelta << "/" << move.yearDelta << " from " << d << "." << m << "." << y;
@@ -217,59 +220,59 @@ TEST_F(CalendarTest, BackwardAndYearStepsAgreeWithTheClampingRule) {
 
 TEST_F(CalendarTest, DateTextHasNoLeadingZeros) {
     struct Case {
-        CalendarDate date;
+        calendar::CalendarDate date;
         const char* text;
     };
     const Case cases[] = {{{24, 12, 1999}, "24.12.1999"}, {{1, 1, 2000}, "1.1.2000"}, {{9, 10, 1901}, "9.10.1901"},
                           {{31, 12, 2099}, "31.12.2099"}, {{0, 0, 0}, "0.0.0"},          {{255, 255, 65535}, "255.255.65535"}};
     for (const Case& c : cases) {
-        currentDate = c.date;
-        EXPECT_EQ(dateText().view(), c.text);
+        calendar::currentDate = c.date;
+        EXPECT_EQ(calendar::dateText().view(), c.text);
     }
 }
 
 TEST(CalendarTables, MonthAndWeekdayNames) {
-    EXPECT_EQ(monthNames[1], "LEDEN"_kam);
-    EXPECT_EQ(monthNames[2], "ÚNOR"_kam);
-    EXPECT_EQ(monthNames[7], "ČERVENEC"_kam);
-    EXPECT_EQ(monthNames[12], "PROSINEC"_kam);
+    EXPECT_EQ(calendar::monthNames[1], "LEDEN"_kam);
+    EXPECT_EQ(calendar::monthNames[2], "ÚNOR"_kam);
+    EXPECT_EQ(calendar::monthNames[7], "ČERVENEC"_kam);
+    EXPECT_EQ(calendar::monthNames[12], "PROSINEC"_kam);
     for (int m = 1; m <= 12; ++m) {
-        EXPECT_FALSE(monthNames[m].empty());
-        EXPECT_LE(monthNames[m].size(), 8u);
+        EXPECT_FALSE(calendar::monthNames[m].empty());
+        EXPECT_LE(calendar::monthNames[m].size(), 8u);
     }
-    EXPECT_EQ(weekdayNames[0], "Neděle"_kam);
-    EXPECT_EQ(weekdayNames[5], "Pátek"_kam);
-    EXPECT_EQ(weekdayNames[6], "Sobota"_kam);
+    EXPECT_EQ(calendar::weekdayNames[0], "Neděle"_kam);
+    EXPECT_EQ(calendar::weekdayNames[5], "Pátek"_kam);
+    EXPECT_EQ(calendar::weekdayNames[6], "Sobota"_kam);
     for (int w = 0; w < 7; ++w) {
-        EXPECT_FALSE(weekdayNames[w].empty());
-        EXPECT_LE(weekdayNames[w].size(), 7u);
+        EXPECT_FALSE(calendar::weekdayNames[w].empty());
+        EXPECT_LE(calendar::weekdayNames[w].size(), 7u);
     }
     // The Kamenický bytes, not UTF-8: Ú is 97h, Č is 80h.
-    EXPECT_EQ(static_cast<unsigned char>(monthNames[2][0]), 0x97);
-    EXPECT_EQ(static_cast<unsigned char>(monthNames[6][0]), 0x80);
+    EXPECT_EQ(static_cast<unsigned char>(calendar::monthNames[2][0]), 0x97);
+    EXPECT_EQ(static_cast<unsigned char>(calendar::monthNames[6][0]), 0x80);
 }
 
 TEST(CalendarTables, NameDaysFillEveryRealDayAndOnlyThose) {
     std::size_t longest = 0;
     for (int m = 1; m <= 12; ++m) {
         for (int d = 1; d <= 31; ++d) {
-            bool real = d <= daysInMonth(static_cast<std::uint8_t>(m), 2000);
-            EXPECT_EQ(nameDays[m][d].empty(), !real) << d << "." << m;
-            EXPECT_LE(nameDays[m][d].size(), 17u) << d << "." << m;
-            longest = std::max(longest, nameDays[m][d].size());
-            for (char c : nameDays[m][d]) EXPECT_NE(c, '\0');
+            bool real = d <= calendar::daysInMonth(static_cast<std::uint8_t>(m), 2000);
+            EXPECT_EQ(calendar::nameDays[m][d].empty(), !real) << d << "." << m;
+            EXPECT_LE(calendar::nameDays[m][d].size(), 17u) << d << "." << m;
+            longest = std::max(longest, calendar::nameDays[m][d].size());
+            for (char c : calendar::nameDays[m][d]) EXPECT_NE(c, '\0');
         }
     }
     EXPECT_EQ(longest, 17u);
-    EXPECT_EQ(nameDays[1][1], "Nový rok"_kam);
-    EXPECT_EQ(nameDays[2][29], "Horymír"_kam);
-    EXPECT_EQ(nameDays[5][8], "Den osvobození"_kam);
-    EXPECT_EQ(nameDays[7][5], "Cyril a Metoděj"_kam);
-    EXPECT_EQ(nameDays[10][28], "Vznik ČSR"_kam);
-    EXPECT_EQ(nameDays[11][2], "Památka zesnulých"_kam);
-    EXPECT_EQ(nameDays[12][24], "Adam a Eva"_kam);
-    EXPECT_EQ(nameDays[12][25], "Hod Boží vánoční"_kam);
-    EXPECT_EQ(nameDays[12][31], "Silvestr"_kam);
+    EXPECT_EQ(calendar::nameDays[1][1], "Nový rok"_kam);
+    EXPECT_EQ(calendar::nameDays[2][29], "Horymír"_kam);
+    EXPECT_EQ(calendar::nameDays[5][8], "Den osvobození"_kam);
+    EXPECT_EQ(calendar::nameDays[7][5], "Cyril a Metoděj"_kam);
+    EXPECT_EQ(calendar::nameDays[10][28], "Vznik ČSR"_kam);
+    EXPECT_EQ(calendar::nameDays[11][2], "Památka zesnulých"_kam);
+    EXPECT_EQ(calendar::nameDays[12][24], "Adam a Eva"_kam);
+    EXPECT_EQ(calendar::nameDays[12][25], "Hod Boží vánoční"_kam);
+    EXPECT_EQ(calendar::nameDays[12][31], "Silvestr"_kam);
 }
 
 }  // namespace

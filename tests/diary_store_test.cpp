@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "diary/diary_store.h"
-#include "encoding/kamenicky_literal.h"
-#include "platform/virtual_platform.h"
-#include "texts/file_access.h"
+#include "common/kamenicky_literal.h"
+#include "platform/virtual/virtual_platform.h"
+#include "files/file_access.h"
+#include "shell/program_state.h"
+
+using namespace common::literals;
 
 namespace {
 
@@ -23,20 +26,12 @@ using platform::DosError;
 
 std::string str(std::string_view text) { return std::string(text); }
 
-std::string inEncoding(std::string_view kamenicky, EncodingId to) {
-    TranslationMap map;
-    buildMap(map, encodingKamenicky, to);
-    std::string bytes(kamenicky);
-    applyMap(reinterpret_cast<unsigned char*>(bytes.data()), map, static_cast<std::uint16_t>(bytes.size()));
-    return bytes;
+std::string inEncoding(std::string_view kamenicky, common::EncodingId to) {
+    return encoding::convertedBytes(kamenicky, common::encodingKamenicky, to);
 }
 
-std::string fromEncoding(std::string_view bytes, EncodingId from) {
-    TranslationMap map;
-    buildMap(map, from, encodingKamenicky);
-    std::string text(bytes);
-    applyMap(reinterpret_cast<unsigned char*>(text.data()), map, static_cast<std::uint16_t>(text.size()));
-    return text;
+std::string fromEncoding(std::string_view bytes, common::EncodingId from) {
+    return encoding::convertedBytes(bytes, from, common::encodingKamenicky);
 }
 
 std::string dosLines(const std::vector<std::string>& lines) {
@@ -48,7 +43,7 @@ std::string dosLines(const std::vector<std::string>& lines) {
 // All 45 letters of the encoding table, with some ASCII around them.
 std::string alphabet() {
     std::string text = "Abc ";
-    for (int p = 0; p < alphabetSize; ++p) text += static_cast<char>(encodingAlphabets[encodingKamenicky][p]);
+    for (int p = 0; p < common::alphabetSize; ++p) text += static_cast<char>(common::encodingAlphabets[common::encodingKamenicky][p]);
     return text + " xyz";
 }
 
@@ -57,30 +52,27 @@ protected:
     platform::VirtualPlatform vp;
     std::string diary = vp.path("DIAR.TXT");
 
-    void SetUp() override {
-        initFileAccess();
-        initDiaryStore();
-    }
-    void TearDown() override { initDiaryStore(); }
+    void SetUp() override { shell::resetProgramState(); }
+    void TearDown() override { diary::initDiaryStore(); }
 
     bool loadFile(std::string_view bytes) {
         vp.writeFile("DIAR.TXT", bytes);
-        return load(diary);
+        return diary::load(diary);
     }
     // The texts of all slots; a deleted slot shows as "<deleted>".
     std::vector<std::string> slots() const {
         std::vector<std::string> texts;
-        for (std::uint16_t i = 0; i < diaryStore.count; ++i)
-            texts.push_back(diaryStore.lines[i] == nullptr
+        for (std::uint16_t i = 0; i < diary::diaryStore.count; ++i)
+            texts.push_back(diary::diaryStore.lines[i] == nullptr
                                 ? "<deleted>"
-                                : std::string(reinterpret_cast<const char*>(diaryStore.lines[i] + 1), diaryStore.lines[i][0]));
+                                : std::string(reinterpret_cast<const char*>(diary::diaryStore.lines[i] + 1), diary::diaryStore.lines[i][0]));
         return texts;
     }
     // Loads the diary file afresh, as the next run would.
-    std::vector<std::string> reloaded(DiaryStatus expected = DiaryStatus::ok) {
-        initDiaryStore();
-        load(diary);
-        EXPECT_EQ(diaryStore.status, expected);
+    std::vector<std::string> reloaded(diary::DiaryStatus expected = diary::DiaryStatus::ok) {
+        diary::initDiaryStore();
+        diary::load(diary);
+        EXPECT_EQ(diary::diaryStore.status, expected);
         return slots();
     }
     std::vector<std::string> directoryEntries() const {
@@ -101,15 +93,15 @@ protected:
     // A store loaded whole, rewritten and loaded again holds the same entries, and a
     // second rewrite gives the same bytes.
     void expectStableRewrite() {
-        if (diaryStore.status != DiaryStatus::ok || !diaryStore.wholeFile) return;
+        if (diary::diaryStore.status != diary::DiaryStatus::ok || !diary::diaryStore.wholeFile) return;
         std::vector<std::string> entries;
         for (const std::string& text : slots())
             if (text != "<deleted>") entries.push_back(text);
-        ASSERT_TRUE(rewrite(""));
+        ASSERT_TRUE(diary::rewrite(""));
         std::string first = vp.readFile("DIAR.TXT");
         std::vector<std::string> again = reloaded();
         EXPECT_EQ(again.size(), entries.size());
-        ASSERT_TRUE(rewrite(""));
+        ASSERT_TRUE(diary::rewrite(""));
         EXPECT_EQ(vp.readFile("DIAR.TXT"), first);
     }
 };
@@ -118,19 +110,19 @@ protected:
 
 TEST_F(DiaryStoreTest, EmptyFileAndFileOfHeadersLoadAsEmptyStore) {
     for (std::string bytes : {std::string(), dosLines({"[Latin2]", "[w]", "[8KOI8CS]"})}) {
-        initDiaryStore();
+        diary::initDiaryStore();
         EXPECT_TRUE(loadFile(bytes));
-        EXPECT_EQ(diaryStore.count, 0);
-        EXPECT_EQ(diaryStore.status, DiaryStatus::ok);
+        EXPECT_EQ(diary::diaryStore.count, 0);
+        EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::ok);
     }
 }
 
 TEST_F(DiaryStoreTest, MissingFileOrEmptyNameCannotBeOpened) {
-    EXPECT_FALSE(load(vp.path("NONE.TXT")));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotOpen);
-    initDiaryStore();
-    EXPECT_FALSE(load(""));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotOpen);
+    EXPECT_FALSE(diary::load(vp.path("NONE.TXT")));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotOpen);
+    diary::initDiaryStore();
+    EXPECT_FALSE(diary::load(""));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotOpen);
     EXPECT_TRUE(vp.streams.error.empty());
 }
 
@@ -140,39 +132,39 @@ TEST_F(DiaryStoreTest, MixedFileReplaysItsJournal) {
     std::string third = "t\x9F" "eti";
     ASSERT_TRUE(loadFile(dosLines({"prvni", "[Latin2]", "druh\xA0", "[$UPD000]", third, "[$DEL001]"})));
     EXPECT_EQ(slots(), (std::vector<std::string>{third, "<deleted>"}));
-    EXPECT_EQ(diaryStore.encodings[0], encodingKamenicky);
-    EXPECT_EQ(diaryStore.encodings[1], encodingLatin2);
-    Text255 text("x");
-    EXPECT_TRUE(getLine(1, text));
+    EXPECT_EQ(diary::diaryStore.encodings[0], common::encodingKamenicky);
+    EXPECT_EQ(diary::diaryStore.encodings[1], common::encodingLatin2);
+    common::Text255 text("x");
+    EXPECT_TRUE(diary::getLine(1, text));
     EXPECT_TRUE(text.empty());
 
-    ASSERT_TRUE(rewrite(""));
+    ASSERT_TRUE(diary::rewrite(""));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), third + "\r\n");
 }
 
 TEST_F(DiaryStoreTest, HeadersAreToldByTheirSecondCharacter) {
     struct Case {
         std::string header;
-        EncodingId expected;
+        common::EncodingId expected;
     };
     const Case cases[] = {
-        {"[Latin2]", encodingLatin2},    {"[l]", encodingLatin2},       {"[windows]", encodingWindows1250},
-        {"[ISO-8859-2]", encodingIso8859_2}, {"[8KOI8CS]", encodingKoi8cs}, {"[KOI8CS]", encodingKamenicky},
-        {"[MacintoshCE]", encodingMacintoshCe}, {"[s]", encodingStandard437}, {"[ascii7]", encodingAscii7},
-        {str("[Kamenických]"_kam), encodingKamenicky}, {"[A", noEncoding}, {"[]ASCII7", noEncoding},
+        {"[Latin2]", common::encodingLatin2},    {"[l]", common::encodingLatin2},       {"[windows]", common::encodingWindows1250},
+        {"[ISO-8859-2]", common::encodingIso8859_2}, {"[8KOI8CS]", common::encodingKoi8cs}, {"[KOI8CS]", common::encodingKamenicky},
+        {"[MacintoshCE]", common::encodingMacintoshCe}, {"[s]", common::encodingStandard437}, {"[ascii7]", common::encodingAscii7},
+        {str("[Kamenických]"_kam), common::encodingKamenicky}, {"[A", common::noEncoding}, {"[]ASCII7", common::noEncoding},
     };
     for (const Case& c : cases) {
-        initDiaryStore();
+        diary::initDiaryStore();
         // A header before Latin2 text; a data line when it is no header.
-        std::string entry = inEncoding("žluťoučký kůň"_kam, c.expected == noEncoding ? 0 : c.expected);
+        std::string entry = inEncoding("žluťoučký kůň"_kam, c.expected == common::noEncoding ? 0 : c.expected);
         ASSERT_TRUE(loadFile(dosLines({"[Latin2]", c.header, entry})));
-        if (c.expected == noEncoding) {
-            EXPECT_EQ(slots(), (std::vector<std::string>{fromEncoding(c.header, encodingLatin2), fromEncoding(entry, encodingLatin2)}))
+        if (c.expected == common::noEncoding) {
+            EXPECT_EQ(slots(), (std::vector<std::string>{fromEncoding(c.header, common::encodingLatin2), fromEncoding(entry, common::encodingLatin2)}))
                 << c.header;
             continue;
         }
-        ASSERT_EQ(diaryStore.count, 1) << c.header;
-        EXPECT_EQ(diaryStore.encodings[0], c.expected) << c.header;
+        ASSERT_EQ(diary::diaryStore.count, 1) << c.header;
+        EXPECT_EQ(diary::diaryStore.encodings[0], c.expected) << c.header;
         EXPECT_EQ(slots()[0], fromEncoding(entry, c.expected)) << c.header;
     }
 }
@@ -202,7 +194,7 @@ TEST_F(DiaryStoreTest, JournalRecordsWithBadOrForeignNumbers) {
         {{"a", "[$UPD000]", "[Latin2]", "[$DEL000]", "new", "b"}, {"new", "b"}},
     };
     for (const Case& c : cases) {
-        initDiaryStore();
+        diary::initDiaryStore();
         EXPECT_TRUE(loadFile(dosLines(c.lines)));
         EXPECT_EQ(slots(), c.expected) << c.lines.back();
     }
@@ -212,30 +204,30 @@ TEST_F(DiaryStoreTest, SlotLimitWhenLoading) {
     std::vector<std::string> lines;
     for (int i = 0; i < 1000; ++i) lines.push_back("line " + std::to_string(i));
     EXPECT_TRUE(loadFile(dosLines(lines)));
-    EXPECT_EQ(diaryStore.count, 1000);
+    EXPECT_EQ(diary::diaryStore.count, 1000);
 
     // Records after the last slot still apply to the stored lines.
-    initDiaryStore();
+    diary::initDiaryStore();
     auto withRecords = lines;
     withRecords.insert(withRecords.end(), {"[$DEL005]", "[$UPD006]", "six"});
     EXPECT_TRUE(loadFile(dosLines(withRecords)));
     EXPECT_EQ(slots()[5], "<deleted>");
     EXPECT_EQ(slots()[6], "six");
 
-    initDiaryStore();
+    diary::initDiaryStore();
     lines.push_back("line 1000");
     EXPECT_FALSE(loadFile(dosLines(lines)));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::full);
-    EXPECT_EQ(diaryStore.count, 1000);
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::full);
+    EXPECT_EQ(diary::diaryStore.count, 1000);
     EXPECT_EQ(slots()[999], "line 999");
 }
 
 TEST_F(DiaryStoreTest, SlotLimitWhenAppending) {
     vp.writeFile("DIAR.TXT", "");
-    ASSERT_TRUE(load(diary));
-    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(appendLine("entry " + std::to_string(i))) << i;
-    EXPECT_FALSE(appendLine("one too many"));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::full);
+    ASSERT_TRUE(diary::load(diary));
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(diary::appendLine("entry " + std::to_string(i))) << i;
+    EXPECT_FALSE(diary::appendLine("one too many"));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::full);
     EXPECT_EQ(reloaded().size(), 1000u);
 }
 
@@ -256,30 +248,30 @@ TEST_F(DiaryStoreTest, MemoryRuleStopsTheStoringOfLines) {
     std::vector<std::string> lines(10, std::string(100, 'm'));
     vp.writeFile("DIAR.TXT", dosLines(lines));
     platform::heap().budget = platform::heap().used + 350;  // three texts of 101 bytes
-    EXPECT_FALSE(load(diary));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::noMemory);
-    EXPECT_EQ(diaryStore.count, 3);
-    EXPECT_FALSE(appendLine(""));
-    EXPECT_EQ(diaryStore.count, 3);
+    EXPECT_FALSE(diary::load(diary));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::noMemory);
+    EXPECT_EQ(diary::diaryStore.count, 3);
+    EXPECT_FALSE(diary::appendLine(""));
+    EXPECT_EQ(diary::diaryStore.count, 3);
 }
 
 // ---- Reading in sequence ----
 
 TEST_F(DiaryStoreTest, SequentialReadingGivesSlotNumbersAndEmptyDeletedSlots) {
     ASSERT_TRUE(loadFile(dosLines({"a", "b", "[$DEL001]", "c"})));
-    rewind();
+    diary::rewind();
     std::vector<std::pair<int, std::string>> seen;
-    while (!atEndOfLines()) {
-        Text255 text;
-        int index = nextLine(text);
+    while (!diary::atEndOfLines()) {
+        common::Text255 text;
+        int index = diary::nextLine(text);
         seen.emplace_back(index, str(text));
     }
     EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{0, "a"}, {1, ""}, {2, "c"}}));
-    Text255 text("kept");
-    EXPECT_EQ(nextLine(text), 3);
+    common::Text255 text("kept");
+    EXPECT_EQ(diary::nextLine(text), 3);
     EXPECT_TRUE(text.empty());
-    EXPECT_FALSE(getLine(3, text));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::badIndex);
+    EXPECT_FALSE(diary::getLine(3, text));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::badIndex);
 }
 
 // ---- Changes and their journal ----
@@ -287,9 +279,9 @@ TEST_F(DiaryStoreTest, SequentialReadingGivesSlotNumbersAndEmptyDeletedSlots) {
 TEST_F(DiaryStoreTest, ChangesAreJournalledAndReplayed) {
     std::string original = dosLines({"a", "b"});
     ASSERT_TRUE(loadFile(original));
-    EXPECT_TRUE(updateLine(0, "změna"_kam));
-    EXPECT_TRUE(deleteLine(1));
-    EXPECT_TRUE(appendLine("c"));
+    EXPECT_TRUE(diary::updateLine(0, "změna"_kam));
+    EXPECT_TRUE(diary::deleteLine(1));
+    EXPECT_TRUE(diary::appendLine("c"));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), original + dosLines({"[$UPD000]", str("změna"_kam), "[$DEL001]", "c"}));
     EXPECT_EQ(reloaded(), (std::vector<std::string>{str("změna"_kam), "<deleted>", "c"}));
 }
@@ -297,25 +289,25 @@ TEST_F(DiaryStoreTest, ChangesAreJournalledAndReplayed) {
 TEST_F(DiaryStoreTest, ChangesWithNothingToDoWriteNothingAndKeepTheStatus) {
     ASSERT_TRUE(loadFile(dosLines({"a", "b", "[$DEL001]"})));
     std::string before = vp.readFile("DIAR.TXT");
-    diaryStore.status = DiaryStatus::cannotWrite;  // the outcome of an earlier change
-    EXPECT_FALSE(updateLine(0, "a"));
-    EXPECT_FALSE(deleteLine(1));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotWrite);
+    diary::diaryStore.status = diary::DiaryStatus::cannotWrite;  // the outcome of an earlier change
+    EXPECT_FALSE(diary::updateLine(0, "a"));
+    EXPECT_FALSE(diary::deleteLine(1));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
 
-    EXPECT_FALSE(updateLine(2, "x"));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::badIndex);
-    EXPECT_FALSE(deleteLine(2));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::badIndex);
+    EXPECT_FALSE(diary::updateLine(2, "x"));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::badIndex);
+    EXPECT_FALSE(diary::deleteLine(2));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::badIndex);
 }
 
 TEST_F(DiaryStoreTest, UpdateGivesDeletedSlotItsTextAgainAndResizesTexts) {
     ASSERT_TRUE(loadFile(dosLines({"abc", "def"})));
     std::uint32_t used = platform::heap().used;
-    EXPECT_TRUE(deleteLine(0));
+    EXPECT_TRUE(diary::deleteLine(0));
     EXPECT_EQ(platform::heap().used, used - 4);
-    EXPECT_TRUE(updateLine(0, "back again"));
-    EXPECT_TRUE(updateLine(1, "xyz"));
+    EXPECT_TRUE(diary::updateLine(0, "back again"));
+    EXPECT_TRUE(diary::updateLine(1, "xyz"));
     EXPECT_EQ(platform::heap().used, used - 4 + 11);
     EXPECT_EQ(slots(), (std::vector<std::string>{"back again", "xyz"}));
     EXPECT_EQ(reloaded(), slots());
@@ -324,97 +316,97 @@ TEST_F(DiaryStoreTest, UpdateGivesDeletedSlotItsTextAgainAndResizesTexts) {
 TEST_F(DiaryStoreTest, MemoryRuleRefusesChangesWithoutChangingAnything) {
     ASSERT_TRUE(loadFile(dosLines({"abc"})));
     platform::heap().budget = platform::heap().used + 10;
-    EXPECT_FALSE(appendLine(std::string(10, 'x')));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::noMemory);
-    EXPECT_FALSE(updateLine(0, std::string(10, 'x')));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::noMemory);
-    EXPECT_TRUE(appendLine(std::string(9, 'y')));
+    EXPECT_FALSE(diary::appendLine(std::string(10, 'x')));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::noMemory);
+    EXPECT_FALSE(diary::updateLine(0, std::string(10, 'x')));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::noMemory);
+    EXPECT_TRUE(diary::appendLine(std::string(9, 'y')));
     EXPECT_EQ(slots(), (std::vector<std::string>{"abc", std::string(9, 'y')}));
 }
 
 TEST_F(DiaryStoreTest, AppendedLineTakesTheEncodingOfTheLastSlot) {
     ASSERT_TRUE(loadFile(dosLines({"[Latin2]", "a", "[$DEL000]"})));
     std::string before = vp.readFile("DIAR.TXT");
-    EXPECT_TRUE(appendLine("kůň"_kam));
-    EXPECT_EQ(diaryStore.encodings[1], encodingLatin2);
-    EXPECT_EQ(vp.readFile("DIAR.TXT"), before + inEncoding("kůň"_kam, encodingLatin2) + "\r\n");
+    EXPECT_TRUE(diary::appendLine("kůň"_kam));
+    EXPECT_EQ(diary::diaryStore.encodings[1], common::encodingLatin2);
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before + inEncoding("kůň"_kam, common::encodingLatin2) + "\r\n");
 
-    initDiaryStore();
+    diary::initDiaryStore();
     vp.writeFile("DIAR.TXT", "");
-    ASSERT_TRUE(load(diary));
-    EXPECT_TRUE(appendLine("kůň"_kam));
+    ASSERT_TRUE(diary::load(diary));
+    EXPECT_TRUE(diary::appendLine("kůň"_kam));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), str("kůň"_kam) + "\r\n");
 }
 
 TEST_F(DiaryStoreTest, ChangesToMissingFileCreateIt) {
-    EXPECT_FALSE(load(diary));
-    EXPECT_TRUE(appendLine("first"));
+    EXPECT_FALSE(diary::load(diary));
+    EXPECT_TRUE(diary::appendLine("first"));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), "first\r\n");
 }
 
 TEST_F(DiaryStoreTest, JournalWhileReplayingWritesNothing) {
     ASSERT_TRUE(loadFile(dosLines({"a"})));
-    diaryStore.status = DiaryStatus::replaying;
-    EXPECT_FALSE(writeJournal("[$DEL000]", "x"));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::journalSuppressed);
+    diary::diaryStore.status = diary::DiaryStatus::replaying;
+    EXPECT_FALSE(diary::writeJournal("[$DEL000]", "x"));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::journalSuppressed);
     EXPECT_EQ(vp.readFile("DIAR.TXT"), "a\r\n");
 }
 
 TEST_F(DiaryStoreTest, SetFileTimeStampsTheDiary) {
     ASSERT_TRUE(loadFile(dosLines({"a"})));
     const std::uint32_t stamp = (44u << 9 | 3u << 5 | 15u) << 16 | (10u << 11 | 20u << 5 | 15u);
-    EXPECT_TRUE(setFileTime(stamp));
+    EXPECT_TRUE(diary::setFileTime(stamp));
     std::uint32_t found = 0;
     ASSERT_EQ(platform::files().fileTime(diary, found), 0);
     EXPECT_EQ(found, stamp);
     std::filesystem::remove(diary);
-    EXPECT_FALSE(setFileTime(stamp));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotOpen);
+    EXPECT_FALSE(diary::setFileTime(stamp));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotOpen);
 }
 
 // ---- Rewriting ----
 
 TEST_F(DiaryStoreTest, RewriteWritesHeadersOnlyWhereTheEncodingChanges) {
     ASSERT_TRUE(loadFile(dosLines({"a", "[Latin2]", "b", "c", "[$UPD001]", "B", "[K]", "d", "[$DEL002]", "[I]"})));
-    ASSERT_TRUE(rewrite(""));
+    ASSERT_TRUE(diary::rewrite(""));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"a", "[Latin2]", "B", str("[Kamenických]"_kam), "d"}));
-    EXPECT_FALSE(diaryStore.rewriteNeeded);
+    EXPECT_FALSE(diary::diaryStore.rewriteNeeded);
 }
 
 TEST_F(DiaryStoreTest, RoundTripThroughEveryEncoding) {
-    for (EncodingId e = 0; e < encodingCount; ++e) {
-        initDiaryStore();
+    for (common::EncodingId e = 0; e < common::encodingCount; ++e) {
+        diary::initDiaryStore();
         std::string inFile = inEncoding(alphabet(), e);
         std::string expected = fromEncoding(inFile, e);
-        std::string original = dosLines({"ascii only", str(encodingHeader(e)), inFile, inFile});
+        std::string original = dosLines({"ascii only", str(diary::encodingHeader(e)), inFile, inFile});
         ASSERT_TRUE(loadFile(original)) << int(e);
         EXPECT_EQ(slots(), (std::vector<std::string>{"ascii only", expected, expected})) << int(e);
-        ASSERT_TRUE(rewrite("")) << int(e);
-        if (e != encodingKamenicky) {
+        ASSERT_TRUE(diary::rewrite("")) << int(e);
+        if (e != common::encodingKamenicky) {
             EXPECT_EQ(vp.readFile("DIAR.TXT"), original) << int(e);
         }
         EXPECT_EQ(reloaded(), (std::vector<std::string>{"ascii only", expected, expected})) << int(e);
-        if (e <= encodingMacintoshCe) {
+        if (e <= common::encodingMacintoshCe) {
             EXPECT_EQ(expected, alphabet()) << int(e);
         }
     }
 }
 
 TEST_F(DiaryStoreTest, KoiHeaderCarriesItsEight) {
-    EXPECT_EQ(str(encodingHeader(encodingKoi8cs)), "[8KOI8CS]");
-    EXPECT_EQ(classifyDiaryLine(encodingHeader(encodingKoi8cs)).encoding, encodingKoi8cs);
-    for (EncodingId e = 0; e < encodingCount; ++e) EXPECT_EQ(classifyDiaryLine(encodingHeader(e)).encoding, e);
+    EXPECT_EQ(str(diary::encodingHeader(common::encodingKoi8cs)), "[8KOI8CS]");
+    EXPECT_EQ(diary::classifyDiaryLine(diary::encodingHeader(common::encodingKoi8cs)).encoding, common::encodingKoi8cs);
+    for (common::EncodingId e = 0; e < common::encodingCount; ++e) EXPECT_EQ(diary::classifyDiaryLine(diary::encodingHeader(e)).encoding, e);
 }
 
 TEST_F(DiaryStoreTest, RewriteGoesThroughNewFileFlushedBeforeTheRename) {
     ASSERT_TRUE(loadFile(dosLines({"a", "b"})));
-    ASSERT_TRUE(updateLine(0, "x"));
+    ASSERT_TRUE(diary::updateLine(0, "x"));
     std::vector<std::string> log;
     vp.files.fault = [&](const std::string& op, const std::string& path) -> DosError {
         if (op == "sync" || op == "rename" || op == "syncDirectory" || op == "truncate") log.push_back(op + " " + path);
         return 0;
     };
-    ASSERT_TRUE(rewrite(""));
+    ASSERT_TRUE(diary::rewrite(""));
     EXPECT_EQ(log, (std::vector<std::string>{"sync " + vp.path("DIAR.TX~"), "rename " + diary, "syncDirectory " + vp.directory}));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"x", "b"}));
     EXPECT_EQ(directoryEntries(), std::vector<std::string>{"DIAR.TXT"});
@@ -423,8 +415,8 @@ TEST_F(DiaryStoreTest, RewriteGoesThroughNewFileFlushedBeforeTheRename) {
 TEST_F(DiaryStoreTest, RewriteKeepsThePermissionsOfTheDiary) {
     ASSERT_TRUE(loadFile(dosLines({"a"})));
     ::chmod(diary.c_str(), 0640);
-    ASSERT_TRUE(updateLine(0, "b"));
-    ASSERT_TRUE(rewrite(""));
+    ASSERT_TRUE(diary::updateLine(0, "b"));
+    ASSERT_TRUE(diary::rewrite(""));
     struct stat info {};
     ASSERT_EQ(::stat(diary.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -434,9 +426,9 @@ TEST_F(DiaryStoreTest, RewriteOfALinkedDiaryWritesWhereTheLinkPointsAndKeepsTheL
     std::filesystem::create_directory(vp.path("kept"));
     vp.writeFile("kept/diary.txt", dosLines({"a", "b"}));
     std::filesystem::create_symlink(vp.path("kept/diary.txt"), diary);
-    ASSERT_TRUE(load(diary));
-    ASSERT_TRUE(deleteLine(0));
-    ASSERT_TRUE(rewrite(""));
+    ASSERT_TRUE(diary::load(diary));
+    ASSERT_TRUE(diary::deleteLine(0));
+    ASSERT_TRUE(diary::rewrite(""));
     EXPECT_TRUE(std::filesystem::is_symlink(diary));
     EXPECT_EQ(vp.readFile("kept/diary.txt"), dosLines({"b"}));
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"b"}));
@@ -471,16 +463,16 @@ TEST_F(DiaryStoreTest, FailedRewriteLeavesTheOldFileWhole) {
         {"disk full at the last byte", "", 0, newSize - 1, 0},
     };
     for (const Fault& f : faults) {
-        initDiaryStore();
+        diary::initDiaryStore();
         vp.files.fault = nullptr;
         vp.files.writableBytes = -1;
         ASSERT_TRUE(loadFile(dosLines(lines)));
-        ASSERT_TRUE(updateLine(3, "changed"));
+        ASSERT_TRUE(diary::updateLine(3, "changed"));
         std::string before = vp.readFile("DIAR.TXT");
         if (f.operation.empty()) vp.files.writableBytes = f.writable;
         else failCall(f.operation, f.call, f.error, f.operation == "rename" ? diary : temporary);
-        EXPECT_FALSE(rewrite("")) << f.what;
-        EXPECT_EQ(diaryStore.status, DiaryStatus::cannotWrite) << f.what;
+        EXPECT_FALSE(diary::rewrite("")) << f.what;
+        EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite) << f.what;
         vp.files.fault = nullptr;
         vp.files.writableBytes = -1;
         EXPECT_EQ(vp.readFile("DIAR.TXT"), before) << f.what;
@@ -497,11 +489,11 @@ TEST_F(DiaryStoreTest, ReadOnlyDiaryIsNotReplaced) {
     vp.files.fault = [&](const std::string& op, const std::string& path) -> DosError {
         return op == "open" && path == diary ? platform::dosAccessDenied : 0;
     };
-    EXPECT_FALSE(updateLine(0, "b"));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotWrite);
-    EXPECT_TRUE(diaryStore.rewriteNeeded);
-    EXPECT_FALSE(rewrite(""));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotWrite);
+    EXPECT_FALSE(diary::updateLine(0, "b"));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
+    EXPECT_TRUE(diary::diaryStore.rewriteNeeded);
+    EXPECT_FALSE(diary::rewrite(""));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
     vp.files.fault = nullptr;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
     EXPECT_EQ(directoryEntries(), std::vector<std::string>{"DIAR.TXT"});
@@ -528,9 +520,9 @@ TEST_F(DiaryStoreTest, KilledRewriteLeavesTheOldOrTheNewFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int g = 0;; ++g) {
-                initDiaryStore();
-                load(vp.path(g % 2 == 0 ? "A.TXT" : "B.TXT"));
-                rewrite(diary);
+                diary::initDiaryStore();
+                diary::load(vp.path(g % 2 == 0 ? "A.TXT" : "B.TXT"));
+                diary::rewrite(diary);
             }
         }
         usleep(static_cast<useconds_t>(delayUs));
@@ -554,16 +546,16 @@ TEST_F(DiaryStoreTest, PartlyLoadedStoreIsNeverRewrittenButKeepsItsJournal) {
     std::vector<std::string> lines;
     for (int i = 0; i < 1001; ++i) lines.push_back("line " + std::to_string(i));
     ASSERT_FALSE(loadFile(dosLines(lines)));
-    ASSERT_EQ(diaryStore.status, DiaryStatus::full);
-    EXPECT_TRUE(updateLine(0, "changed"));
-    EXPECT_TRUE(deleteLine(1));
+    ASSERT_EQ(diary::diaryStore.status, diary::DiaryStatus::full);
+    EXPECT_TRUE(diary::updateLine(0, "changed"));
+    EXPECT_TRUE(diary::deleteLine(1));
     std::string before = vp.readFile("DIAR.TXT");
-    EXPECT_FALSE(rewrite(""));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::partlyLoaded);
+    EXPECT_FALSE(diary::rewrite(""));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
     EXPECT_NE(before.find("line 1000\r\n"), std::string::npos);
 
-    std::vector<std::string> next = reloaded(DiaryStatus::full);
+    std::vector<std::string> next = reloaded(diary::DiaryStatus::full);
     EXPECT_EQ(next[0], "changed");
     EXPECT_EQ(next[1], "<deleted>");
 }
@@ -572,11 +564,11 @@ TEST_F(DiaryStoreTest, StoreShortOfMemoryIsNeverRewritten) {
     std::vector<std::string> lines(10, std::string(100, 'm'));
     vp.writeFile("DIAR.TXT", dosLines(lines));
     platform::heap().budget = platform::heap().used + 350;
-    ASSERT_FALSE(load(diary));
+    ASSERT_FALSE(diary::load(diary));
     platform::heap().budget = 64u << 20;
-    EXPECT_TRUE(updateLine(0, "short"));
-    EXPECT_FALSE(rewrite(""));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::partlyLoaded);
+    EXPECT_TRUE(diary::updateLine(0, "short"));
+    EXPECT_FALSE(diary::rewrite(""));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
     lines[0] = "short";
     EXPECT_EQ(reloaded(), lines);
 }
@@ -586,11 +578,11 @@ TEST_F(DiaryStoreTest, UnreadableDiaryIsNeitherReplacedNorAppendedTo) {
     vp.files.fault = [&](const std::string& op, const std::string& path) -> DosError {
         return op == "open" && path == diary ? platform::dosHardwareFailure : 0;
     };
-    EXPECT_FALSE(load(diary));
+    EXPECT_FALSE(diary::load(diary));
     vp.files.fault = nullptr;
-    EXPECT_FALSE(appendLine("b"));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::partlyLoaded);
-    EXPECT_FALSE(rewrite(""));
+    EXPECT_FALSE(diary::appendLine("b"));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
+    EXPECT_FALSE(diary::rewrite(""));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), "a\r\n");
 }
 
@@ -599,18 +591,18 @@ TEST_F(DiaryStoreTest, ReadFailureLeavesThePartBeyondItAlone) {
     vp.writeFile("DIAR.TXT", dosLines(lines));
     std::string before = vp.readFile("DIAR.TXT");
     failCall("read", 2, platform::dosHardwareFailure, diary);
-    EXPECT_FALSE(load(diary));
+    EXPECT_FALSE(diary::load(diary));
     vp.files.fault = nullptr;
-    EXPECT_EQ(diaryStore.status, DiaryStatus::cannotOpen);
-    EXPECT_LT(diaryStore.count, 400);
-    EXPECT_FALSE(rewrite(""));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotOpen);
+    EXPECT_LT(diary::diaryStore.count, 400);
+    EXPECT_FALSE(diary::rewrite(""));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
 }
 
 TEST_F(DiaryStoreTest, DiaryIsReadInLargeTransfers) {
     std::vector<std::string> lines(200, std::string(100, 'r'));  // about 20 kB
     vp.writeFile("DIAR.TXT", dosLines(lines));
-    ASSERT_TRUE(load(diary));
+    ASSERT_TRUE(diary::load(diary));
     EXPECT_LE(vp.files.calls["read"], 3);
 }
 
@@ -629,7 +621,7 @@ TEST_F(DiaryStoreTest, FailedRecordStopsTheJournalAndAsksForRewrite) {
         {"disk full in the text", "", 13},
     };
     for (const Fault& f : faults) {
-        initDiaryStore();
+        diary::initDiaryStore();
         vp.files.fault = nullptr;
         vp.files.writableBytes = -1;
         std::string original = dosLines({"a", "b"});
@@ -637,21 +629,21 @@ TEST_F(DiaryStoreTest, FailedRecordStopsTheJournalAndAsksForRewrite) {
         if (f.operation.empty()) vp.files.writableBytes = f.writable;
         else failCall(f.operation, 1, platform::dosHardwareFailure);
 
-        EXPECT_FALSE(updateLine(1, "changed line")) << f.what;
-        EXPECT_EQ(diaryStore.status, DiaryStatus::cannotWrite) << f.what;
-        EXPECT_TRUE(diaryStore.rewriteNeeded) << f.what;
+        EXPECT_FALSE(diary::updateLine(1, "changed line")) << f.what;
+        EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite) << f.what;
+        EXPECT_TRUE(diary::diaryStore.rewriteNeeded) << f.what;
         vp.files.fault = nullptr;
         vp.files.writableBytes = -1;
         EXPECT_EQ(vp.readFile("DIAR.TXT"), original) << f.what;
 
         // Later changes stay in memory only: their records would name the wrong slots.
-        EXPECT_FALSE(appendLine("appended")) << f.what;
-        EXPECT_FALSE(deleteLine(0)) << f.what;
+        EXPECT_FALSE(diary::appendLine("appended")) << f.what;
+        EXPECT_FALSE(diary::deleteLine(0)) << f.what;
         EXPECT_EQ(vp.readFile("DIAR.TXT"), original) << f.what;
         EXPECT_EQ(slots(), (std::vector<std::string>{"<deleted>", "changed line", "appended"})) << f.what;
 
-        ASSERT_TRUE(rewrite("")) << f.what;
-        EXPECT_FALSE(diaryStore.rewriteNeeded);
+        ASSERT_TRUE(diary::rewrite("")) << f.what;
+        EXPECT_FALSE(diary::diaryStore.rewriteNeeded);
         EXPECT_EQ(reloaded(), (std::vector<std::string>{"changed line", "appended"})) << f.what;
     }
 }
@@ -660,9 +652,9 @@ TEST_F(DiaryStoreTest, FailedAppendFollowedByFailedRewriteLeavesTheFileAsBefore)
     std::string original = dosLines({"a", "b"});
     ASSERT_TRUE(loadFile(original));
     vp.files.writableBytes = 2;
-    EXPECT_FALSE(appendLine("new entry"));
-    EXPECT_FALSE(updateLine(0, "x"));
-    EXPECT_FALSE(rewrite(""));
+    EXPECT_FALSE(diary::appendLine("new entry"));
+    EXPECT_FALSE(diary::updateLine(0, "x"));
+    EXPECT_FALSE(diary::rewrite(""));
     vp.files.writableBytes = -1;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), original);
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b"}));
@@ -674,13 +666,13 @@ TEST_F(DiaryStoreTest, PartlyLoadedStoreKeepsJournallingAfterFailedRecord) {
     ASSERT_FALSE(loadFile(dosLines(lines)));
     std::string before = vp.readFile("DIAR.TXT");
     vp.files.writableBytes = 3;
-    EXPECT_FALSE(updateLine(0, "lost"));
+    EXPECT_FALSE(diary::updateLine(0, "lost"));
     vp.files.writableBytes = -1;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
-    EXPECT_FALSE(diaryStore.rewriteNeeded);  // it could not be rewritten anyway
+    EXPECT_FALSE(diary::diaryStore.rewriteNeeded);  // it could not be rewritten anyway
     // The file was left whole and the slot numbers still agree, so the journal goes on.
-    EXPECT_TRUE(updateLine(1, "kept"));
-    EXPECT_EQ(reloaded(DiaryStatus::full)[1], "kept");
+    EXPECT_TRUE(diary::updateLine(1, "kept"));
+    EXPECT_EQ(reloaded(diary::DiaryStatus::full)[1], "kept");
 }
 
 // ---- Entries that would not read back as entries ----
@@ -691,25 +683,25 @@ TEST_F(DiaryStoreTest, EntriesThatReadAsHeadersOrRecordsAreRefused) {
     std::vector<std::string> refused = {"[Latin2]", "[l]", "[$DEL000]", "[$UPD001]", "[DEL 001]", "[ $UP]",
                                         "a\x1A" "b", "a\rb"};
     for (const std::string& text : refused) {
-        EXPECT_FALSE(appendLine(text)) << text;
-        EXPECT_EQ(diaryStore.status, DiaryStatus::recordLike) << text;
-        EXPECT_FALSE(updateLine(0, text)) << text;
-        EXPECT_EQ(diaryStore.status, DiaryStatus::recordLike) << text;
+        EXPECT_FALSE(diary::appendLine(text)) << text;
+        EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::recordLike) << text;
+        EXPECT_FALSE(diary::updateLine(0, text)) << text;
+        EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::recordLike) << text;
     }
     // The last slot is in ASCII7, where this entry would be written as "[a]".
-    EXPECT_FALSE(appendLine("[á]"_kam));
-    EXPECT_EQ(diaryStore.status, DiaryStatus::recordLike);
+    EXPECT_FALSE(diary::appendLine("[á]"_kam));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::recordLike);
     EXPECT_EQ(slots(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
 
-    for (std::string text : {"[]", "[x]", "[ahoj", "a\nb"}) EXPECT_TRUE(appendLine(text)) << text;
+    for (std::string text : {"[]", "[x]", "[ahoj", "a\nb"}) EXPECT_TRUE(diary::appendLine(text)) << text;
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b", "[]", "[x]", "[ahoj", "a\nb"}));
 }
 
 TEST_F(DiaryStoreTest, RewriteKeepsEntriesThatAnEncodingWithoutAccentsWouldTurnIntoHeaders) {
     std::string tricky = str("[á]"_kam);  // in ASCII7 it would become "[a]"
     ASSERT_TRUE(loadFile(dosLines({"[ASCII7]", "x", tricky, "y"})));
-    ASSERT_TRUE(rewrite(""));
+    ASSERT_TRUE(diary::rewrite(""));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"[ASCII7]", "x", str("[Kamenických]"_kam), tricky, "[ASCII7]", "y"}));
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"x", tricky, "y"}));
 }
@@ -718,17 +710,17 @@ TEST_F(DiaryStoreTest, RewriteKeepsEntriesThatAnEncodingWithoutAccentsWouldTurnI
 
 TEST_F(DiaryStoreTest, AppendAfterTrailingHeaderWritesTheSlotsHeaderFirst) {
     ASSERT_TRUE(loadFile(dosLines({"a", "[Latin2]"})));
-    EXPECT_TRUE(appendLine("kůň"_kam));
-    EXPECT_TRUE(appendLine("žena"_kam));
+    EXPECT_TRUE(diary::appendLine("kůň"_kam));
+    EXPECT_TRUE(diary::appendLine("žena"_kam));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"a", "[Latin2]", str("[Kamenických]"_kam), str("kůň"_kam), str("žena"_kam)}));
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", str("kůň"_kam), str("žena"_kam)}));
 }
 
 TEST_F(DiaryStoreTest, AppendAfterUpdateWithoutItsTextIsNotTakenForThatText) {
     ASSERT_TRUE(loadFile(dosLines({"a", "b", "[$UPD000]"})));
-    EXPECT_TRUE(appendLine("c"));
+    EXPECT_TRUE(diary::appendLine("c"));
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(appendLine("d"));
+    EXPECT_TRUE(diary::appendLine("d"));
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
@@ -747,9 +739,9 @@ TEST_F(DiaryStoreTest, AppendCutsTheFileAtItsFirstCtrlZWhereverItStands) {
         {"\x1A" "everything hidden\r\n", {"new"}},
     };
     for (const Case& c : cases) {
-        initDiaryStore();
+        diary::initDiaryStore();
         EXPECT_TRUE(loadFile(c.file));
-        EXPECT_TRUE(appendLine("new"));
+        EXPECT_TRUE(diary::appendLine("new"));
         EXPECT_EQ(reloaded(), c.expected) << c.file;
         EXPECT_EQ(vp.readFile("DIAR.TXT").find('\x1A'), std::string::npos) << c.file;
     }
@@ -774,9 +766,9 @@ TEST_F(DiaryStoreTest, JunkLoadsAndRewritesStably) {
                                   dosLines(std::vector<std::string>(3000, "[$UPD1x]")),
                                   dosLines(std::vector<std::string>(3000, "[$DEL000]"))};
     for (const std::string& input : inputs) {
-        initDiaryStore();
+        diary::initDiaryStore();
         loadFile(input);
-        EXPECT_LE(diaryStore.count, diarySlots);
+        EXPECT_LE(diary::diaryStore.count, diary::diarySlots);
         expectStableRewrite();
     }
 }

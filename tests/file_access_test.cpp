@@ -9,36 +9,36 @@
 #include <string>
 #include <vector>
 
-#include "encoding/kamenicky_literal.h"
-#include "platform/virtual_platform.h"
+#include "common/kamenicky_literal.h"
+#include "platform/virtual/virtual_platform.h"
 #include "screen/console_services.h"
-#include "texts/file_access.h"
+#include "files/file_access.h"
+#include "shell/program_state.h"
+
+using namespace common::literals;
 
 namespace {
 
 class FileAccess : public ::testing::Test {
 protected:
     platform::VirtualPlatform host;
-    TextFile file;
+    files::TextFile file;
 
-    void SetUp() override {
-        initConsoleServices();
-        initFileAccess();
-    }
+    void SetUp() override { shell::resetProgramState(); }
     void TearDown() override {
-        if (file.mode != TextFileMode::closed) closeText(file);
+        if (file.mode != files::TextFileMode::closed) files::closeText(file);
     }
     std::string path(const std::string& name) const { return host.path(name); }
 
     std::vector<std::string> readAllLines(const std::string& name, std::uint16_t bufferSize) {
         std::vector<std::string> lines;
-        TextFile reader;
-        openTextForRead(path(name), reader, bufferSize);
-        EXPECT_EQ(lastIoStatus, ioOk);
-        Text255 line;
-        while (readLine(reader, line)) lines.emplace_back(line.view());
-        EXPECT_TRUE(atEndOfText(reader));
-        EXPECT_EQ(closeText(reader), ioOk);
+        files::TextFile reader;
+        files::openTextForRead(path(name), reader, bufferSize);
+        EXPECT_EQ(files::lastIoStatus, files::ioOk);
+        common::Text255 line;
+        while (files::readLine(reader, line)) lines.emplace_back(line.view());
+        EXPECT_TRUE(files::atEndOfText(reader));
+        EXPECT_EQ(files::closeText(reader), files::ioOk);
         return lines;
     }
 };
@@ -47,7 +47,7 @@ protected:
 const std::string_view czechName = "Můj deník 2.txt"_kam;
 
 struct MessageRow {
-    IoStatus status;
+    files::IoStatus status;
     const char* expectedUtf8;  // what the user reads; empty for no message
 };
 
@@ -74,9 +74,9 @@ TEST_F(FileAccess, EveryStatusHasItsMessageAndEndsTheProgramWithCode3) {
     };
     for (const MessageRow& row : rows) {
         host.streams.error.clear();
-        lastIoStatus = row.status;
+        files::lastIoStatus = row.status;
         try {
-            reportFileError(czechName);
+            files::reportFileError(czechName);
             ADD_FAILURE() << "status " << int(row.status) << " did not end the program";
         } catch (const platform::ProgramEnded& ended) {
             EXPECT_EQ(ended.exitCode, 3) << int(row.status);
@@ -88,28 +88,28 @@ TEST_F(FileAccess, EveryStatusHasItsMessageAndEndsTheProgramWithCode3) {
 
 TEST_F(FileAccess, AMessageIsCutTo255BytesButKeepsItsLineEndAndBell) {
     std::string name(250, 'n');
-    lastIoStatus = 2;
-    fileErrorsFatal = false;
-    reportFileError(name);
+    files::lastIoStatus = 2;
+    files::fileErrorsFatal = false;
+    files::reportFileError(name);
     std::string expected = "CHYBA! " + ("Soubor " + name + " nebyl nalezen!").substr(0, 255) + "\r\n\a";
     EXPECT_EQ(host.streams.error, expected);
 }
 
 TEST_F(FileAccess, ReportingFlags) {
     // Reporting off: nothing is written and the program goes on, also for a declined overwrite.
-    reportFileErrors = false;
-    openTextForRead(path("chybi.txt"), file, 10240);
-    EXPECT_EQ(lastIoStatus, 2);
-    EXPECT_EQ(file.mode, TextFileMode::closed);
-    lastIoStatus = ioOverwriteDeclined;
-    reportFileError("x");
+    files::reportFileErrors = false;
+    files::openTextForRead(path("chybi.txt"), file, 10240);
+    EXPECT_EQ(files::lastIoStatus, 2);
+    EXPECT_EQ(file.mode, files::TextFileMode::closed);
+    files::lastIoStatus = files::ioOverwriteDeclined;
+    files::reportFileError("x");
     EXPECT_TRUE(host.streams.error.empty());
 
     // Reporting on, not fatal: the message is written and the program goes on.
-    reportFileErrors = true;
-    fileErrorsFatal = false;
-    openTextForRead(path("chybi.txt"), file, 10240);
-    EXPECT_EQ(lastIoStatus, 2);
+    files::reportFileErrors = true;
+    files::fileErrorsFatal = false;
+    files::openTextForRead(path("chybi.txt"), file, 10240);
+    EXPECT_EQ(files::lastIoStatus, 2);
     EXPECT_EQ(host.streams.error, "CHYBA! Soubor " + path("chybi.txt") + " nebyl nalezen!\r\n\a");
 }
 
@@ -118,19 +118,19 @@ TEST_F(FileAccess, AMissingFileOnTheProgramScreenIsReportedOnAFreshLineAndKeptFo
     handlersRun = 0;
     platform::registerExitHandler([] { ++handlersRun; });
     host.screen.enterProgramMode();
-    setCursorPosition(0x0A05);
+    screen::setCursorPosition(0x0A05);
     std::string name = path("DIAR.TXT");
     try {
-        openTextForRead(name, file, 10240);
+        files::openTextForRead(name, file, 10240);
         ADD_FAILURE() << "the program went on";
     } catch (const platform::ProgramEnded& ended) {
         EXPECT_EQ(ended.exitCode, 3);
     }
-    EXPECT_EQ(lastIoStatus, 2);
+    EXPECT_EQ(files::lastIoStatus, 2);
     EXPECT_EQ(handlersRun, 1) << "the exit handlers run as at a normal end";
     std::string message = "CHYBA! Soubor " + name + " nebyl nalezen!";
     EXPECT_EQ(host.screenRow(11), message + std::string(80 - message.size(), ' '));
-    EXPECT_EQ(cursorPosition(), 0x0C00);
+    EXPECT_EQ(screen::cursorPosition(), 0x0C00);
     EXPECT_EQ(host.screen.bells, 1);
     EXPECT_EQ(platform::errorsWrittenDuringRun(), message + "\r\n\a");
 }
@@ -139,31 +139,31 @@ TEST_F(FileAccess, DirectoryOfTakesTheDirectoryPartWithSlash) {
     std::string prog = path("prog");
     ASSERT_EQ(mkdir(prog.c_str(), 0755), 0);
     host.writeFile("prog/x.exe", "");
-    EXPECT_EQ(directoryOf(prog + "/x.exe"), prog + "/");
-    EXPECT_EQ(directoryOf(prog), prog + "/");
-    EXPECT_EQ(directoryOf(prog + "/"), prog + "/");
-    EXPECT_EQ(directoryOf("x.exe"), "");
-    EXPECT_EQ(directoryOf(""), "");
-    EXPECT_EQ(directoryOf("/"), "/");
-    EXPECT_EQ(directoryOf("nikde/ani/tady.txt"), "nikde/ani/");
-    EXPECT_EQ(directoryOf(std::string(300, 'a') + "/b"), std::string(255, 'a'));
+    EXPECT_EQ(files::directoryOf(prog + "/x.exe"), prog + "/");
+    EXPECT_EQ(files::directoryOf(prog), prog + "/");
+    EXPECT_EQ(files::directoryOf(prog + "/"), prog + "/");
+    EXPECT_EQ(files::directoryOf("x.exe"), "");
+    EXPECT_EQ(files::directoryOf(""), "");
+    EXPECT_EQ(files::directoryOf("/"), "/");
+    EXPECT_EQ(files::directoryOf("nikde/ani/tady.txt"), "nikde/ani/");
+    EXPECT_EQ(files::directoryOf(std::string(300, 'a') + "/b"), std::string(255, 'a'));
 
     host.environment.executable = prog + "/tavra";
-    initProgramDirectory();
-    EXPECT_EQ(programDirectory, prog + "/");
-    initFileAccess();
-    EXPECT_TRUE(programDirectory.empty());
+    files::initProgramDirectory();
+    EXPECT_EQ(files::programDirectory, prog + "/");
+    files::initFileAccess();
+    EXPECT_TRUE(files::programDirectory.empty());
 }
 
 TEST_F(FileAccess, FileStatusMapsPosixFailuresAndLeavesNothingOpen) {
     host.writeFile("je.txt", "x");
     ASSERT_EQ(mkdir(path("adresar").c_str(), 0755), 0);
-    EXPECT_EQ(fileStatus(path("je.txt")), 0);
-    EXPECT_EQ(fileStatus(path("neni.txt")), 2);
-    EXPECT_EQ(lastIoStatus, 2);
-    EXPECT_EQ(fileStatus(path("neni/je.txt")), 3);
-    EXPECT_EQ(fileStatus(path("je.txt/dal")), 3);
-    EXPECT_EQ(fileStatus(path("adresar")), 5);
+    EXPECT_EQ(files::fileStatus(path("je.txt")), 0);
+    EXPECT_EQ(files::fileStatus(path("neni.txt")), 2);
+    EXPECT_EQ(files::lastIoStatus, 2);
+    EXPECT_EQ(files::fileStatus(path("neni/je.txt")), 3);
+    EXPECT_EQ(files::fileStatus(path("je.txt/dal")), 3);
+    EXPECT_EQ(files::fileStatus(path("adresar")), 5);
     EXPECT_EQ(host.files.calls["close"], 1);
     EXPECT_TRUE(host.files.openPaths.empty());
     EXPECT_TRUE(host.streams.error.empty()) << "the test itself never reports";
@@ -195,10 +195,10 @@ TEST_F(FileAccess, AFileWithoutReadPermissionIsAccessDenied) {
     ASSERT_EQ(chmod(host.directory.c_str(), 0755), 0);
     int result = inChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return childCannot;
-        reportFileErrors = false;
-        TextFile reader;
-        openTextForRead(path("tajne.txt"), reader, 0);
-        return int(lastIoStatus);
+        files::reportFileErrors = false;
+        files::TextFile reader;
+        files::openTextForRead(path("tajne.txt"), reader, 0);
+        return int(files::lastIoStatus);
     });
     if (result == childCannot) GTEST_SKIP() << "cannot drop to an unprivileged user";
     EXPECT_EQ(result, 5);
@@ -210,23 +210,23 @@ TEST_F(FileAccess, AReadOnlyFileCannotBeAppendedToNorOverwritten) {
     ASSERT_EQ(chmod(host.directory.c_str(), 0755), 0);
     int appended = inChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return childCannot;
-        TextFile writer;
-        openTextForAppend(path("DIAR.TXT"), writer, 10240);
+        files::TextFile writer;
+        files::openTextForAppend(path("DIAR.TXT"), writer, 10240);
         // The open after the test fails without a report: the caller decides.
-        return host.streams.error.empty() && writer.mode == TextFileMode::closed ? int(lastIoStatus) : 98;
+        return host.streams.error.empty() && writer.mode == files::TextFileMode::closed ? int(files::lastIoStatus) : 98;
     });
     if (appended == childCannot) GTEST_SKIP() << "cannot drop to an unprivileged user";
     EXPECT_EQ(appended, 5);
 
     int created = inChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return childCannot;
-        fileErrorsFatal = false;
+        files::fileErrorsFatal = false;
         host.keyboard.type({0x1559});
-        TextFile writer;
-        createText(path("DIAR.TXT"), writer, 10240);
+        files::TextFile writer;
+        files::createText(path("DIAR.TXT"), writer, 10240);
         std::string expected = "Soubor " + path("DIAR.TXT") + " již exitstuje! Přepsat (a/n) ?\bano\r\n" +
                                "CHYBA! Soubor " + path("DIAR.TXT") + " je pouze ke čtení!\r\n\a";
-        return host.streams.error == expected ? int(lastIoStatus) : 98;
+        return host.streams.error == expected ? int(files::lastIoStatus) : 98;
     });
     EXPECT_EQ(created, 5);
     EXPECT_EQ(host.readFile("DIAR.TXT"), "a\r\n");
@@ -239,10 +239,10 @@ TEST_F(FileAccess, CreatingOnAReadOnlyFileSystemIsWriteProtected) {
         if (unshare(CLONE_NEWNS) != 0) return childCannot;
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return childCannot;
         if (mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0) return childCannot;
-        reportFileErrors = false;
-        TextFile writer;
-        createText(mountPoint + "/DIAR.TXT", writer, 0);
-        return int(lastIoStatus);
+        files::reportFileErrors = false;
+        files::TextFile writer;
+        files::createText(mountPoint + "/DIAR.TXT", writer, 0);
+        return int(files::lastIoStatus);
     });
     if (result == childCannot) GTEST_SKIP() << "no read-only file system can be mounted here";
     EXPECT_EQ(result, 150);
@@ -256,49 +256,49 @@ TEST_F(FileAccess, CreateTextAsksBeforeOverwritingAndANoLeavesTheFileAlone) {
     // No: nothing changes, the status is 255, and while both flags are on the program ends.
     host.keyboard.type({0x316E});
     try {
-        createText(name, file, 10240);
+        files::createText(name, file, 10240);
         ADD_FAILURE() << "a declined overwrite went on";
     } catch (const platform::ProgramEnded& ended) {
         EXPECT_EQ(ended.exitCode, 3);
     }
-    EXPECT_EQ(lastIoStatus, ioOverwriteDeclined);
-    EXPECT_EQ(file.mode, TextFileMode::closed);
+    EXPECT_EQ(files::lastIoStatus, files::ioOverwriteDeclined);
+    EXPECT_EQ(file.mode, files::TextFileMode::closed);
     EXPECT_EQ(host.readFile("DIAR.TXT"), "staré\r\n");
     EXPECT_EQ(host.streams.error, question + "ne\r\n");
 
     // No, with reporting off: the same, and the program goes on.
     host.streams.error.clear();
-    reportFileErrors = false;
-    host.keyboard.type({keys::escape});
-    createText(name, file, 10240);
-    EXPECT_EQ(lastIoStatus, ioOverwriteDeclined);
+    files::reportFileErrors = false;
+    host.keyboard.type({platform::keys::escape});
+    files::createText(name, file, 10240);
+    EXPECT_EQ(files::lastIoStatus, files::ioOverwriteDeclined);
     EXPECT_EQ(host.readFile("DIAR.TXT"), "staré\r\n");
     EXPECT_EQ(host.streams.error, question + "ne\r\n");
 
     // Yes: the file is truncated and written anew.
     host.streams.error.clear();
-    reportFileErrors = true;
+    files::reportFileErrors = true;
     host.keyboard.type({0x1E61});
-    createText(name, file, 10240);
-    EXPECT_EQ(lastIoStatus, ioOk);
+    files::createText(name, file, 10240);
+    EXPECT_EQ(files::lastIoStatus, files::ioOk);
     EXPECT_EQ(host.streams.error, question + "ano\r\n");
     EXPECT_EQ(host.readFile("DIAR.TXT"), "");
-    writeLine(file, "nové");
-    EXPECT_EQ(closeText(file), ioOk);
+    files::writeLine(file, "nové");
+    EXPECT_EQ(files::closeText(file), files::ioOk);
     EXPECT_EQ(host.readFile("DIAR.TXT"), "nové\r\n");
 }
 
 TEST_F(FileAccess, CreateTextAsksNothingForAMissingFileOrWhenOverwritingIsAllowed) {
-    createText(path("novy.txt"), file, 0);
-    EXPECT_EQ(lastIoStatus, ioOk);
-    EXPECT_EQ(closeText(file), ioOk);
+    files::createText(path("novy.txt"), file, 0);
+    EXPECT_EQ(files::lastIoStatus, files::ioOk);
+    EXPECT_EQ(files::closeText(file), files::ioOk);
 
     host.writeFile("DIAR.TXT", "staré\r\n");
-    overwriteWithoutAsking = true;
-    createText(path("DIAR.TXT"), file, 10240);
-    EXPECT_EQ(lastIoStatus, ioOk);
+    files::overwriteWithoutAsking = true;
+    files::createText(path("DIAR.TXT"), file, 10240);
+    EXPECT_EQ(files::lastIoStatus, files::ioOk);
     EXPECT_EQ(host.readFile("DIAR.TXT"), "");
-    EXPECT_EQ(closeText(file), ioOk);
+    EXPECT_EQ(files::closeText(file), files::ioOk);
     EXPECT_TRUE(host.streams.error.empty());
     EXPECT_EQ(host.keyboard.reads, 0);
 }
@@ -336,18 +336,18 @@ TEST_F(FileAccess, ReadLineFollowsTheDosTextFileRules) {
 }
 
 TEST_F(FileAccess, WriteLineEndsEveryLineInCrLfThroughAnyBuffer) {
-    overwriteWithoutAsking = true;
+    files::overwriteWithoutAsking = true;
     for (std::uint16_t bufferSize : {std::uint16_t(0), std::uint16_t(600)}) {
-        createText(path("w.txt"), file, bufferSize);
+        files::createText(path("w.txt"), file, bufferSize);
         std::string expected;
         for (int i = 0; i < 500; ++i) {
             std::string text = std::string(i % 70, static_cast<char>('a' + i % 26)) + std::string("čř"_kam);
-            ASSERT_EQ(writeLine(file, text), ioOk);
+            ASSERT_EQ(files::writeLine(file, text), files::ioOk);
             expected += text + "\r\n";
         }
-        writeLine(file, "");
+        files::writeLine(file, "");
         expected += "\r\n";
-        EXPECT_EQ(closeText(file), ioOk);
+        EXPECT_EQ(files::closeText(file), files::ioOk);
         EXPECT_EQ(host.readFile("w.txt"), expected) << bufferSize;
     }
 }
@@ -369,11 +369,11 @@ TEST_F(FileAccess, LinesComeBackAsTheyWereWrittenWhateverTheBuffers) {
     }
     std::vector<std::string> expected;
     for (const std::string& line : lines) expected.push_back(line.substr(0, 255));
-    overwriteWithoutAsking = true;
+    files::overwriteWithoutAsking = true;
     for (std::uint16_t writeBuffer : {std::uint16_t(0), std::uint16_t(512), std::uint16_t(10240)}) {
-        createText(path("r.txt"), file, writeBuffer);
-        for (const std::string& line : lines) ASSERT_EQ(writeLine(file, line), ioOk);
-        ASSERT_EQ(closeText(file), ioOk);
+        files::createText(path("r.txt"), file, writeBuffer);
+        for (const std::string& line : lines) ASSERT_EQ(files::writeLine(file, line), files::ioOk);
+        ASSERT_EQ(files::closeText(file), files::ioOk);
         for (std::uint16_t readBuffer : {std::uint16_t(0), std::uint16_t(777), std::uint16_t(10240)})
             EXPECT_EQ(readAllLines("r.txt", readBuffer), expected) << writeBuffer << " / " << readBuffer;
     }
@@ -392,20 +392,20 @@ TEST_F(FileAccess, AppendingCutsAtTheFirstCtrlZOfTheLastBytes) {
     for (std::uint16_t bufferSize : {std::uint16_t(0), std::uint16_t(10240)}) {
         for (const LineCase& c : cases) {
             host.writeFile("a.txt", c.bytes);
-            openTextForAppend(path("a.txt"), file, bufferSize);
-            ASSERT_EQ(lastIoStatus, ioOk);
-            writeLine(file, "new");
-            EXPECT_EQ(closeText(file), ioOk);
+            files::openTextForAppend(path("a.txt"), file, bufferSize);
+            ASSERT_EQ(files::lastIoStatus, files::ioOk);
+            files::writeLine(file, "new");
+            EXPECT_EQ(files::closeText(file), files::ioOk);
             EXPECT_EQ(host.readFile("a.txt"), c.lines[0]) << c.bytes.size() << " bytes, buffer " << bufferSize;
         }
     }
 }
 
 TEST_F(FileAccess, AppendingToAMissingFileIsReported) {
-    fileErrorsFatal = false;
-    openTextForAppend(path("chybi.txt"), file, 10240);
-    EXPECT_EQ(lastIoStatus, 2);
-    EXPECT_EQ(file.mode, TextFileMode::closed);
+    files::fileErrorsFatal = false;
+    files::openTextForAppend(path("chybi.txt"), file, 10240);
+    EXPECT_EQ(files::lastIoStatus, 2);
+    EXPECT_EQ(file.mode, files::TextFileMode::closed);
     EXPECT_EQ(host.streams.error, "CHYBA! Soubor " + path("chybi.txt") + " nebyl nalezen!\r\n\a");
 }
 
@@ -415,104 +415,104 @@ TEST_F(FileAccess, AFailedOpenForAppendingAfterTheTestIsLeftToTheCaller) {
     host.files.fault = [&](const std::string& operation, const std::string&) -> platform::DosError {
         return operation == "open" && ++opens == 2 ? 5 : 0;
     };
-    openTextForAppend(path("a.txt"), file, 10240);
-    EXPECT_EQ(lastIoStatus, 5);
-    EXPECT_EQ(file.mode, TextFileMode::closed);
+    files::openTextForAppend(path("a.txt"), file, 10240);
+    EXPECT_EQ(files::lastIoStatus, 5);
+    EXPECT_EQ(file.mode, files::TextFileMode::closed);
     EXPECT_TRUE(host.streams.error.empty());
     EXPECT_EQ(platform::heap().used, 0u);
 }
 
 TEST_F(FileAccess, AFullDiskIsReportedByTheWriteThatHitsItAndByTheClose) {
-    createText(path("w.txt"), file, 0);
+    files::createText(path("w.txt"), file, 0);
     host.files.writableBytes = 200;
-    IoStatus first = ioOk;
+    files::IoStatus first = files::ioOk;
     int failedAt = -1;
     for (int i = 0; i < 10; ++i) {
-        IoStatus result = writeLine(file, std::string(28, 'a' + i));  // 30 bytes a line
-        if (result != ioOk && first == ioOk) {
+        files::IoStatus result = files::writeLine(file, std::string(28, 'a' + i));  // 30 bytes a line
+        if (result != files::ioOk && first == files::ioOk) {
             first = result;
             failedAt = i;
         }
-        if (first != ioOk) {
+        if (first != files::ioOk) {
             EXPECT_EQ(result, first) << "a later line hides the failure";
         }
     }
     EXPECT_EQ(first, platform::dosDiskFull);
     EXPECT_EQ(failedAt, 8) << "the second 128-byte buffer does not fit in 200 bytes";
     int writes = host.files.calls["write"];
-    EXPECT_EQ(closeText(file), platform::dosDiskFull);
-    EXPECT_EQ(lastIoStatus, platform::dosDiskFull);
+    EXPECT_EQ(files::closeText(file), platform::dosDiskFull);
+    EXPECT_EQ(files::lastIoStatus, platform::dosDiskFull);
     EXPECT_EQ(host.files.calls["write"], writes) << "nothing is written after a gap";
     EXPECT_EQ(host.readFile("w.txt").size(), 200u);
 }
 
 TEST_F(FileAccess, ALastBufferThatDoesNotFitFailsTheClose) {
-    createText(path("w.txt"), file, 10240);
+    files::createText(path("w.txt"), file, 10240);
     host.files.writableBytes = 10;
-    EXPECT_EQ(writeLine(file, "dvacet bajtů textu"_kam), ioOk);  // still in the buffer
-    EXPECT_EQ(closeText(file), platform::dosDiskFull);
+    EXPECT_EQ(files::writeLine(file, "dvacet bajtů textu"_kam), files::ioOk);  // still in the buffer
+    EXPECT_EQ(files::closeText(file), platform::dosDiskFull);
     EXPECT_EQ(host.readFile("w.txt"), "dvacet baj");
     EXPECT_EQ(platform::heap().used, 0u);
 }
 
 TEST_F(FileAccess, SyncAndCloseReportTheirOwnFailures) {
-    createText(path("w.txt"), file, 0);
-    writeLine(file, "zapsáno"_kam);
-    EXPECT_EQ(syncText(file), ioOk);
+    files::createText(path("w.txt"), file, 0);
+    files::writeLine(file, "zapsáno"_kam);
+    EXPECT_EQ(files::syncText(file), files::ioOk);
     EXPECT_EQ(host.readFile("w.txt"), std::string("zapsáno"_kam) + "\r\n");
 
     host.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
         return operation == "sync" ? 162 : 0;
     };
-    writeLine(file, "b");
-    EXPECT_EQ(syncText(file), 162);
-    EXPECT_EQ(writeLine(file, "c"), 162);
+    files::writeLine(file, "b");
+    EXPECT_EQ(files::syncText(file), 162);
+    EXPECT_EQ(files::writeLine(file, "c"), 162);
     host.files.fault = nullptr;
-    EXPECT_EQ(closeText(file), 162);
+    EXPECT_EQ(files::closeText(file), 162);
 
-    createText(path("v.txt"), file, 0);
-    writeLine(file, "a");
+    files::createText(path("v.txt"), file, 0);
+    files::writeLine(file, "a");
     host.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
         return operation == "close" ? 154 : 0;
     };
-    EXPECT_EQ(closeText(file), 154);
-    EXPECT_EQ(lastIoStatus, 154);
-    EXPECT_EQ(file.mode, TextFileMode::closed);
+    EXPECT_EQ(files::closeText(file), 154);
+    EXPECT_EQ(files::lastIoStatus, 154);
+    EXPECT_EQ(file.mode, files::TextFileMode::closed);
 
     host.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
         return operation == "write" ? 162 : 0;
     };
-    createText(path("u.txt"), file, 0);
-    writeLine(file, "a");
-    EXPECT_EQ(syncText(file), 162);
-    EXPECT_EQ(closeText(file), 162);
+    files::createText(path("u.txt"), file, 0);
+    files::writeLine(file, "a");
+    EXPECT_EQ(files::syncText(file), 162);
+    EXPECT_EQ(files::closeText(file), 162);
 }
 
 TEST_F(FileAccess, EnlargeTextBufferThresholds) {
     platform::heap().budget = 4096;
-    EXPECT_FALSE(enlargeTextBuffer(file, 511));
-    EXPECT_EQ(file.bufferSize, builtInTextBufferSize);
+    EXPECT_FALSE(files::enlargeTextBuffer(file, 511));
+    EXPECT_EQ(file.bufferSize, files::builtInTextBufferSize);
     EXPECT_EQ(file.heapBuffer, nullptr);
-    EXPECT_TRUE(enlargeTextBuffer(file, 512));
+    EXPECT_TRUE(files::enlargeTextBuffer(file, 512));
     EXPECT_EQ(file.bufferSize, 512);
     EXPECT_EQ(platform::heap().used, 512u);
-    EXPECT_FALSE(enlargeTextBuffer(file, 3584)) << "equal to the largest free block";
-    EXPECT_TRUE(enlargeTextBuffer(file, 3583));
+    EXPECT_FALSE(files::enlargeTextBuffer(file, 3584)) << "equal to the largest free block";
+    EXPECT_TRUE(files::enlargeTextBuffer(file, 3583));
     EXPECT_EQ(platform::heap().used, 3583u) << "the smaller buffer went back";
-    closeText(file);
-    EXPECT_EQ(file.bufferSize, builtInTextBufferSize);
+    files::closeText(file);
+    EXPECT_EQ(file.bufferSize, files::builtInTextBufferSize);
     EXPECT_EQ(platform::heap().used, 0u);
 
     // Without memory for the buffer the file works through its built-in one.
     platform::heap().budget = 100;
-    createText(path("w.txt"), file, 10240);
-    EXPECT_EQ(file.bufferSize, builtInTextBufferSize);
-    writeLine(file, "a");
-    EXPECT_EQ(closeText(file), ioOk);
-    openTextForRead(path("w.txt"), file, 10240);
-    EXPECT_EQ(file.bufferSize, builtInTextBufferSize);
-    Text255 line;
-    EXPECT_TRUE(readLine(file, line));
+    files::createText(path("w.txt"), file, 10240);
+    EXPECT_EQ(file.bufferSize, files::builtInTextBufferSize);
+    files::writeLine(file, "a");
+    EXPECT_EQ(files::closeText(file), files::ioOk);
+    files::openTextForRead(path("w.txt"), file, 10240);
+    EXPECT_EQ(file.bufferSize, files::builtInTextBufferSize);
+    common::Text255 line;
+    EXPECT_TRUE(files::readLine(file, line));
     EXPECT_EQ(line, "a");
 }
 
@@ -525,12 +525,12 @@ TEST_F(FileAccess, FatalStepsEndAsRunTimeErrorsWithTheDosNumber) {
         void (*step)(const std::string& name);
     };
     const FatalCase cases[] = {
-        {"close", 1, 162, [](const std::string& name) { fileStatus(name); }},
-        {"open", 2, 4, [](const std::string& name) { TextFile f; openTextForRead(name, f, 0); }},
-        {"open", 2, 5, [](const std::string& name) { BinaryFile f; openBinaryForRead(name, f, 1); }},
-        {"size", 1, 6, [](const std::string& name) { BinaryFile f; openBinaryForRead(name, f, 1); binaryFileSize(f); }},
-        {"seek", 1, 156, [](const std::string& name) { BinaryFile f; openBinaryForRead(name, f, 1); seekBinary(f, 0); }},
-        {"close", 2, 6, [](const std::string& name) { BinaryFile f; openBinaryForRead(name, f, 1); closeBinary(f); }},
+        {"close", 1, 162, [](const std::string& name) { files::fileStatus(name); }},
+        {"open", 2, 4, [](const std::string& name) { files::TextFile f; files::openTextForRead(name, f, 0); }},
+        {"open", 2, 5, [](const std::string& name) { files::BinaryFile f; files::openBinaryForRead(name, f, 1); }},
+        {"size", 1, 6, [](const std::string& name) { files::BinaryFile f; files::openBinaryForRead(name, f, 1); files::binaryFileSize(f); }},
+        {"seek", 1, 156, [](const std::string& name) { files::BinaryFile f; files::openBinaryForRead(name, f, 1); files::seekBinary(f, 0); }},
+        {"close", 2, 6, [](const std::string& name) { files::BinaryFile f; files::openBinaryForRead(name, f, 1); files::closeBinary(f); }},
     };
     for (const FatalCase& c : cases) {
         int count = 0;
@@ -551,41 +551,41 @@ TEST_F(FileAccess, FatalStepsEndAsRunTimeErrorsWithTheDosNumber) {
 
 TEST_F(FileAccess, BinaryFilesKeepTheirNameAndReadRecords) {
     host.writeFile("TAVRA24.TVD", "0123456789");
-    BinaryFile binary;
-    openBinaryForRead(path("TAVRA24.TVD"), binary, 1);
-    ASSERT_EQ(lastIoStatus, ioOk);
-    EXPECT_EQ(textFromZeroTerminated(binary.name), path("TAVRA24.TVD"));
-    EXPECT_EQ(binaryFileSize(binary), 10);
+    files::BinaryFile binary;
+    files::openBinaryForRead(path("TAVRA24.TVD"), binary, 1);
+    ASSERT_EQ(files::lastIoStatus, files::ioOk);
+    EXPECT_EQ(screen::textFromZeroTerminated(binary.name), path("TAVRA24.TVD"));
+    EXPECT_EQ(files::binaryFileSize(binary), 10);
     unsigned char bytes[16] = {};
-    EXPECT_EQ(blockRead(binary, bytes, 4), 4u);
-    EXPECT_EQ(binaryFilePosition(binary), 4);
-    seekBinary(binary, 8);
-    EXPECT_EQ(blockRead(binary, bytes, 16), 2u);
-    EXPECT_EQ(lastIoStatus, ioOk);
+    EXPECT_EQ(files::blockRead(binary, bytes, 4), 4u);
+    EXPECT_EQ(files::binaryFilePosition(binary), 4);
+    files::seekBinary(binary, 8);
+    EXPECT_EQ(files::blockRead(binary, bytes, 16), 2u);
+    EXPECT_EQ(files::lastIoStatus, files::ioOk);
     EXPECT_EQ(bytes[0], '8');
-    closeBinary(binary);
+    files::closeBinary(binary);
     EXPECT_FALSE(binary.open);
     EXPECT_TRUE(host.files.openPaths.empty());
 
-    fileErrorsFatal = false;
-    BinaryFile missing;
-    openBinaryForRead(path("TAVRA25.TVD"), missing, 1);
-    EXPECT_EQ(lastIoStatus, 2);
+    files::fileErrorsFatal = false;
+    files::BinaryFile missing;
+    files::openBinaryForRead(path("TAVRA25.TVD"), missing, 1);
+    EXPECT_EQ(files::lastIoStatus, 2);
     EXPECT_FALSE(missing.open);
     EXPECT_EQ(missing.name[0], 0) << "a file that was not opened keeps no name";
 }
 
 TEST_F(FileAccess, AReadErrorEndsTheTextAndIsKept) {
     host.writeFile("t.txt", "a\r\nb\r\n");
-    openTextForRead(path("t.txt"), file, 0);
+    files::openTextForRead(path("t.txt"), file, 0);
     host.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
         return operation == "read" ? 154 : 0;
     };
-    Text255 line;
-    EXPECT_FALSE(readLine(file, line));
-    EXPECT_EQ(lastIoStatus, 154);
+    common::Text255 line;
+    EXPECT_FALSE(files::readLine(file, line));
+    EXPECT_EQ(files::lastIoStatus, 154);
     EXPECT_EQ(file.readFailure, 154);
-    EXPECT_TRUE(atEndOfText(file));
+    EXPECT_TRUE(files::atEndOfText(file));
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <set>
 #include <string>
 
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 using namespace platform::terminal;
 
 namespace {
 
-std::map<std::string, KeyCode> sequenceTable() {
-    std::map<std::string, KeyCode> table;
+std::map<std::string, platform::KeyCode> sequenceTable() {
+    std::map<std::string, platform::KeyCode> table;
     for (const KeySequence& s : xtermKeySequences()) table.emplace(s.bytes, s.code);
     return table;
 }
@@ -19,24 +19,24 @@ std::map<std::string, KeyCode> sequenceTable() {
 }  // namespace
 
 TEST(TerminalKeys, XtermSequencesGiveTheBiosCodes) {
-    std::map<std::string, KeyCode> table = sequenceTable();
+    std::map<std::string, platform::KeyCode> table = sequenceTable();
     struct Case {
         const char* bytes;
-        KeyCode code;
+        platform::KeyCode code;
     };
     const Case cases[] = {
-        {"\x1b[1;5A", keys::ctrlUp},       {"\x1b[1;5B", keys::ctrlDown},
-        {"\x1b[1;5D", keys::ctrlLeft},     {"\x1b[1;5C", keys::ctrlRight},
-        {"\x1b[1;5H", keys::ctrlHome},     {"\x1b[1;5F", keys::ctrlEnd},
-        {"\x1b[5;5~", keys::ctrlPageUp},   {"\x1b[6;5~", keys::ctrlPageDown},
-        {"\x1b[1;5P", keys::ctrlF1},       {"\x1bOP", keys::f1},
-        {"\x1bOS", keys::f4},              {"\x1b[A", keys::up},
-        {"\x1bOB", keys::down},            {"\x1b[5~", keys::pageUp},
-        {"\x1b[6~", keys::pageDown},       {"\x1b[2~", keys::insert},
-        {"\x1b[3~", keys::del},            {"\x1b[1~", keys::home},
-        {"\x1b[4~", keys::end},            {"\x1b[1;2A", keys::up},  // Shift keeps the plain code
-        {"\x1b[1;6B", keys::ctrlDown},     {"\x1b[1;3A", 0x9800},  // Alt+Up
-        {"\x1bOa", keys::ctrlUp},          {"\x1b[6^", keys::ctrlPageDown},
+        {"\x1b[1;5A", platform::keys::ctrlUp},       {"\x1b[1;5B", platform::keys::ctrlDown},
+        {"\x1b[1;5D", platform::keys::ctrlLeft},     {"\x1b[1;5C", platform::keys::ctrlRight},
+        {"\x1b[1;5H", platform::keys::ctrlHome},     {"\x1b[1;5F", platform::keys::ctrlEnd},
+        {"\x1b[5;5~", platform::keys::ctrlPageUp},   {"\x1b[6;5~", platform::keys::ctrlPageDown},
+        {"\x1b[1;5P", platform::keys::ctrlF1},       {"\x1bOP", platform::keys::f1},
+        {"\x1bOS", platform::keys::f4},              {"\x1b[A", platform::keys::up},
+        {"\x1bOB", platform::keys::down},            {"\x1b[5~", platform::keys::pageUp},
+        {"\x1b[6~", platform::keys::pageDown},       {"\x1b[2~", platform::keys::insert},
+        {"\x1b[3~", platform::keys::del},            {"\x1b[1~", platform::keys::home},
+        {"\x1b[4~", platform::keys::end},            {"\x1b[1;2A", platform::keys::up},  // Shift keeps the plain code
+        {"\x1b[1;6B", platform::keys::ctrlDown},     {"\x1b[1;3A", 0x9800},  // Alt+Up
+        {"\x1bOa", platform::keys::ctrlUp},          {"\x1b[6^", platform::keys::ctrlPageDown},
         {"\x1b[15~", 0x3F00},              {"\x1b[24;5~", 0x8A00},  // F5, Ctrl+F12
     };
     for (const Case& c : cases) {
@@ -52,30 +52,30 @@ TEST(TerminalKeys, NoSequenceIsListedTwice) {
 }
 
 TEST(TerminalKeys, TerminfoExtendedNames) {
-    std::map<std::string, KeyCode> table;
+    std::map<std::string, platform::KeyCode> table;
     for (const TerminfoKey& k : terminfoExtendedKeys()) table.emplace(k.name, k.code);
-    EXPECT_EQ(table.at("kUP5"), keys::ctrlUp);
-    EXPECT_EQ(table.at("kDN5"), keys::ctrlDown);
-    EXPECT_EQ(table.at("kLFT5"), keys::ctrlLeft);
-    EXPECT_EQ(table.at("kRIT5"), keys::ctrlRight);
-    EXPECT_EQ(table.at("kNXT5"), keys::ctrlPageDown);
-    EXPECT_EQ(table.at("kPRV5"), keys::ctrlPageUp);
-    EXPECT_EQ(table.at("kHOM5"), keys::ctrlHome);
-    EXPECT_EQ(table.at("kEND5"), keys::ctrlEnd);
-    EXPECT_EQ(table.at("kUP2"), keys::up);
+    EXPECT_EQ(table.at("kUP5"), platform::keys::ctrlUp);
+    EXPECT_EQ(table.at("kDN5"), platform::keys::ctrlDown);
+    EXPECT_EQ(table.at("kLFT5"), platform::keys::ctrlLeft);
+    EXPECT_EQ(table.at("kRIT5"), platform::keys::ctrlRight);
+    EXPECT_EQ(table.at("kNXT5"), platform::keys::ctrlPageDown);
+    EXPECT_EQ(table.at("kPRV5"), platform::keys::ctrlPageUp);
+    EXPECT_EQ(table.at("kHOM5"), platform::keys::ctrlHome);
+    EXPECT_EQ(table.at("kEND5"), platform::keys::ctrlEnd);
+    EXPECT_EQ(table.at("kUP2"), platform::keys::up);
     EXPECT_EQ(table.at("kDC5"), 0x93E0);
 }
 
 TEST(TerminalKeys, AsciiCarriesUsScanCodes) {
     struct Case {
         std::uint8_t character;
-        KeyCode code;
+        platform::KeyCode code;
     };
     const Case cases[] = {
         {'a', 0x1E61}, {'A', 0x1E41}, {'z', 0x2C7A}, {'q', 0x1071}, {'m', 0x326D}, {'1', 0x0231},
         {'0', 0x0B30}, {'!', 0x0221}, {'@', 0x0340}, {'-', 0x0C2D}, {'=', 0x0D3D}, {'[', 0x1A5B},
         {';', 0x273B}, {'\'', 0x2827}, {'"', 0x2822}, {'`', 0x2960}, {'~', 0x297E}, {'\\', 0x2B5C},
-        {'|', 0x2B7C}, {',', 0x332C}, {'.', 0x342E}, {'/', 0x352F}, {'?', 0x353F}, {' ', keys::space},
+        {'|', 0x2B7C}, {',', 0x332C}, {'.', 0x342E}, {'/', 0x352F}, {'?', 0x353F}, {' ', platform::keys::space},
     };
     for (const Case& c : cases) EXPECT_EQ(asciiKeyCode(c.character), c.code) << c.character;
 }
@@ -84,17 +84,17 @@ TEST(TerminalKeys, ControlCharactersAreCtrlKeysNotSignals) {
     EXPECT_EQ(asciiKeyCode(3), 0x2E03);   // Ctrl+C
     EXPECT_EQ(asciiKeyCode(26), 0x2C1A);  // Ctrl+Z
     EXPECT_EQ(asciiKeyCode(1), 0x1E01);   // Ctrl+A
-    EXPECT_EQ(asciiKeyCode(13), keys::enter);
-    EXPECT_EQ(asciiKeyCode(27), keys::escape);
-    EXPECT_EQ(asciiKeyCode(9), keys::tab);
-    EXPECT_EQ(asciiKeyCode(127), keys::backspace);
-    EXPECT_EQ(asciiKeyCode(8), keys::backspace);
+    EXPECT_EQ(asciiKeyCode(13), platform::keys::enter);
+    EXPECT_EQ(asciiKeyCode(27), platform::keys::escape);
+    EXPECT_EQ(asciiKeyCode(9), platform::keys::tab);
+    EXPECT_EQ(asciiKeyCode(127), platform::keys::backspace);
+    EXPECT_EQ(asciiKeyCode(8), platform::keys::backspace);
 }
 
 TEST(TerminalKeys, FunctionKeysInXtermNumbering) {
-    EXPECT_EQ(cursesFunctionKeyCode(1), keys::f1);
-    EXPECT_EQ(cursesFunctionKeyCode(4), keys::f4);
-    EXPECT_EQ(cursesFunctionKeyCode(25), keys::ctrlF1);
+    EXPECT_EQ(cursesFunctionKeyCode(1), platform::keys::f1);
+    EXPECT_EQ(cursesFunctionKeyCode(4), platform::keys::f4);
+    EXPECT_EQ(cursesFunctionKeyCode(25), platform::keys::ctrlF1);
     EXPECT_EQ(cursesFunctionKeyCode(13), 0x5400);  // Shift+F1
     EXPECT_EQ(cursesFunctionKeyCode(49), 0x6800);  // Alt+F1
     EXPECT_EQ(cursesFunctionKeyCode(12), 0x8600);  // F12
@@ -103,23 +103,23 @@ TEST(TerminalKeys, FunctionKeysInXtermNumbering) {
 }
 
 TEST(TerminalKeys, NonAsciiCharactersAsBytesOfTheInputCodePage) {
-    EXPECT_EQ(typedCharacterKey(U'č', encodingKamenicky), 0x87);
-    EXPECT_EQ(typedCharacterKey(U'Č', encodingLatin2), 0xAC);
-    EXPECT_EQ(typedCharacterKey(U'ř', encodingAscii7), 'r');  // the base letter
-    EXPECT_EQ(typedCharacterKey(U'€', encodingKamenicky), -1);  // not delivered
-    EXPECT_EQ(typedCharacterKey(U'x', encodingLatin2), 0x2D78);
+    EXPECT_EQ(typedCharacterKey(U'č', common::encodingKamenicky), 0x87);
+    EXPECT_EQ(typedCharacterKey(U'Č', common::encodingLatin2), 0xAC);
+    EXPECT_EQ(typedCharacterKey(U'ř', common::encodingAscii7), 'r');  // the base letter
+    EXPECT_EQ(typedCharacterKey(U'€', common::encodingKamenicky), -1);  // not delivered
+    EXPECT_EQ(typedCharacterKey(U'x', common::encodingLatin2), 0x2D78);
 }
 
 TEST(TerminalKeys, LinuxConsoleShiftState) {
     constexpr int ctrl = 1 << 2, alt = 1 << 3, shift = 1;
-    EXPECT_EQ(withLinuxShiftState(keys::up, ctrl), keys::ctrlUp);
-    EXPECT_EQ(withLinuxShiftState(keys::pageDown, ctrl), keys::ctrlPageDown);
-    EXPECT_EQ(withLinuxShiftState(keys::home, ctrl | shift), keys::ctrlHome);
-    EXPECT_EQ(withLinuxShiftState(keys::left, alt), 0x9B00);
-    EXPECT_EQ(withLinuxShiftState(keys::right, shift), keys::right);
-    EXPECT_EQ(withLinuxShiftState(keys::f1, ctrl), keys::f1);  // only cursor and paging keys
-    EXPECT_TRUE(isPlainNamedKey(keys::del));
-    EXPECT_FALSE(isPlainNamedKey(keys::ctrlUp));
+    EXPECT_EQ(withLinuxShiftState(platform::keys::up, ctrl), platform::keys::ctrlUp);
+    EXPECT_EQ(withLinuxShiftState(platform::keys::pageDown, ctrl), platform::keys::ctrlPageDown);
+    EXPECT_EQ(withLinuxShiftState(platform::keys::home, ctrl | shift), platform::keys::ctrlHome);
+    EXPECT_EQ(withLinuxShiftState(platform::keys::left, alt), 0x9B00);
+    EXPECT_EQ(withLinuxShiftState(platform::keys::right, shift), platform::keys::right);
+    EXPECT_EQ(withLinuxShiftState(platform::keys::f1, ctrl), platform::keys::f1);  // only cursor and paging keys
+    EXPECT_TRUE(isPlainNamedKey(platform::keys::del));
+    EXPECT_FALSE(isPlainNamedKey(platform::keys::ctrlUp));
 }
 
 TEST(TerminalKeys, EscapeSequenceEnds) {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/terminal_paint.h"
+#include "platform/terminal/terminal_paint.h"
 
 using namespace platform;
 using namespace platform::terminal;

@@ -5,14 +5,17 @@
 #include <vector>
 
 #include "calendar/calendar.h"
-#include "encoding/kamenicky_literal.h"
-#include "platform/virtual_platform.h"
+#include "common/kamenicky_literal.h"
+#include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
-#include "texts/file_access.h"
-#include "texts/sample_year_data.h"
+#include "files/file_access.h"
+#include "tools/sample_year_data.h"
 #include "texts/year_file.h"
+#include "shell/program_state.h"
+
+using namespace common::literals;
 
 namespace {
 
@@ -49,10 +52,10 @@ DayText sameText(const std::string& text) {
 }
 
 std::string rowOf(const std::uint8_t* cells, int row) {
-    return std::string(reinterpret_cast<const char*>(cells) + row * pageColumns, pageColumns);
+    return std::string(reinterpret_cast<const char*>(cells) + row * screen::pageColumns, screen::pageColumns);
 }
-std::string pageRow(int row) { return rowOf(composer.pageChars, row); }
-std::string attrRow(int row) { return rowOf(composer.pageAttrs, row); }
+std::string pageRow(int row) { return rowOf(screen::composer.pageChars, row); }
+std::string attrRow(int row) { return rowOf(screen::composer.pageAttrs, row); }
 
 // All text rows of the page below the heading, right-trimmed, joined by "|".
 std::string pageText(int rows = 12) {
@@ -72,33 +75,29 @@ protected:
     std::vector<std::string> opened;  // the path of every open, in order
 
     void SetUp() override {
-        initFileAccess();
-        initBlockReaders();
-        initPageComposer();
-        initYearFiles();
-        textVersion = 0;
-        currentDate = CalendarDate{1, 1, 1999};
+        shell::resetProgramState();
+        calendar::currentDate = calendar::CalendarDate{1, 1, 1999};
         vp.files.fault = [this](const std::string& operation, const std::string& path) -> platform::DosError {
             if (operation == "open") opened.push_back(path.substr(path.find_last_of('/') + 1));
             return 0;
         };
     }
-    void TearDown() override { closeYearFile(); }
+    void TearDown() override { texts::closeYearFile(); }
 
     void show(int day, int month, int year) {
-        currentDate = CalendarDate{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
+        calendar::currentDate = calendar::CalendarDate{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
                                    static_cast<std::uint16_t>(year)};
-        showTextsPage();
+        texts::showTextsPage();
     }
 
     // Opens the bytes as a year file and scans its index into `index`.
     bool scans(const std::string& bytes) {
         vp.writeFile("SCAN.TVD", bytes);
-        BlockReader reader;
-        openReader(vp.path("SCAN.TVD"), reader, 1.0);
-        EXPECT_EQ(lastIoStatus, 0);
-        bool complete = scanYearIndex(reader, index);
-        closeReader(reader);
+        texts::BlockReader reader;
+        texts::openReader(vp.path("SCAN.TVD"), reader, 1.0);
+        EXPECT_EQ(files::lastIoStatus, 0);
+        bool complete = texts::scanYearIndex(reader, index);
+        texts::closeReader(reader);
         return complete;
     }
     std::int32_t index[12 * 31] = {};
@@ -107,28 +106,28 @@ protected:
     // The tokens readToken hands on for the whole content of a file.
     std::vector<std::string> tokensOf(const std::string& bytes) {
         vp.writeFile("TOKENS.TVD", bytes);
-        BlockReader reader;
-        openReader(vp.path("TOKENS.TVD"), reader, 1.0);
+        texts::BlockReader reader;
+        texts::openReader(vp.path("TOKENS.TVD"), reader, 1.0);
         std::vector<std::string> tokens;
-        Text255 token;
+        common::Text255 token;
         while (!reader.atEnd) {
-            readToken(reader, token);
+            texts::readToken(reader, token);
             tokens.emplace_back(token.view());
         }
-        closeReader(reader);
+        texts::closeReader(reader);
         return tokens;
     }
 };
 
 TEST_F(YearFileTest, FileNamesCarryTheTwoDigitYearAndTheVersionLetter) {
-    currentDate.year = 1999;
-    EXPECT_EQ(yearFileName(0), "TAVRA99.TVD");
-    EXPECT_EQ(yearFileName(1), "TAVRA99A.TVD");
-    EXPECT_EQ(yearFileName(26), "TAVRA99Z.TVD");
-    currentDate.year = 2000;
-    EXPECT_EQ(yearFileName(0), "TAVRA00.TVD");
-    currentDate.year = 2007;
-    EXPECT_EQ(yearFileName(3), "TAVRA07C.TVD");
+    calendar::currentDate.year = 1999;
+    EXPECT_EQ(texts::yearFileName(0), "TAVRA99.TVD");
+    EXPECT_EQ(texts::yearFileName(1), "TAVRA99A.TVD");
+    EXPECT_EQ(texts::yearFileName(26), "TAVRA99Z.TVD");
+    calendar::currentDate.year = 2000;
+    EXPECT_EQ(texts::yearFileName(0), "TAVRA00.TVD");
+    calendar::currentDate.year = 2007;
+    EXPECT_EQ(texts::yearFileName(3), "TAVRA07C.TVD");
 }
 
 TEST_F(YearFileTest, TabMovesToTheNextVersionThatExistsAndWrapsToTheFileWithoutLetter) {
@@ -138,20 +137,20 @@ TEST_F(YearFileTest, TabMovesToTheNextVersionThatExistsAndWrapsToTheFileWithoutL
     show(1, 1, 1999);
     EXPECT_EQ(pageText(), "plain|");
     EXPECT_EQ(opened.front(), "TAVRA99.TVD");  // the preferred version is there: no failed test
-    EXPECT_EQ(textVersion, 0);
+    EXPECT_EQ(texts::textVersion, 0);
 
-    textVersion = 1;  // Tab
+    texts::textVersion = 1;  // Tab
     opened.clear();
     show(1, 1, 1999);
     EXPECT_EQ(pageText(), "alpha|");
     EXPECT_EQ(opened.front(), "TAVRA99A.TVD");
-    EXPECT_EQ(textVersion, 1);
+    EXPECT_EQ(texts::textVersion, 1);
 
-    textVersion = 2;  // Tab again: B to Z are missing
+    texts::textVersion = 2;  // Tab again: B to Z are missing
     opened.clear();
     show(1, 1, 1999);
     EXPECT_EQ(pageText(), "plain|");
-    EXPECT_EQ(textVersion, 0);
+    EXPECT_EQ(texts::textVersion, 0);
     std::vector<std::string> expectedFailures;
     for (char letter = 'B'; letter <= 'Z'; ++letter) expectedFailures.push_back(std::string("TAVRA99") + letter + ".TVD");
     ASSERT_GE(opened.size(), 27u);
@@ -161,10 +160,10 @@ TEST_F(YearFileTest, TabMovesToTheNextVersionThatExistsAndWrapsToTheFileWithoutL
 
 TEST_F(YearFileTest, APreferredVersionWithoutFileFallsBackAndMovesThePreference) {
     vp.writeFile("TAVRA99.TVD", yearData(1999, sameText("plain")));
-    textVersion = 3;
+    texts::textVersion = 3;
     show(1, 1, 1999);
     EXPECT_EQ(pageText(), "plain|");
-    EXPECT_EQ(textVersion, 0);
+    EXPECT_EQ(texts::textVersion, 0);
     int failed = 0;
     for (const std::string& name : opened) failed += name != "TAVRA99.TVD";
     EXPECT_EQ(failed, 24);  // C to Z
@@ -173,13 +172,13 @@ TEST_F(YearFileTest, APreferredVersionWithoutFileFallsBackAndMovesThePreference)
 
 TEST_F(YearFileTest, AYearWithoutFileSaysSoUnderTheHeadingAndKeepsTheVersion) {
     vp.writeFile("TAVRA99.TVD", yearData(1999));
-    textVersion = 5;
+    texts::textVersion = 5;
     show(15, 1, 2001);
     EXPECT_EQ(pageRow(0).substr(48), " LEDEN 2001 ");
     EXPECT_EQ(pageText(), "Data pro rok 2001 nebyla nalezena!|");
-    EXPECT_EQ(textVersion, 5);
+    EXPECT_EQ(texts::textVersion, 5);
     EXPECT_EQ(opened.size(), 28u);  // all 27 names, then the preferred one once more
-    EXPECT_EQ(yearFiles.loadedYear, yearNotFound);
+    EXPECT_EQ(texts::yearFiles.loadedYear, texts::yearNotFound);
     EXPECT_EQ(vp.streams.error, "");
     EXPECT_EQ(vp.streams.output, "");
 
@@ -242,7 +241,7 @@ TEST_F(YearFileTest, ADamagedFileSaysSoAndIsReadAgainOnTheNextPage) {
     vp.writeFile("TAVRA99.TVD", data);
     show(1, 1, 1999);
     EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
-    EXPECT_EQ(yearFiles.loadedYear, yearDamaged);
+    EXPECT_EQ(texts::yearFiles.loadedYear, texts::yearDamaged);
     const int reads = vp.files.calls["read"];
     const int opens = vp.files.calls["open"];
     const int closes = vp.files.calls["close"];
@@ -321,14 +320,14 @@ TEST_F(YearFileTest, TokensEndAtTheirBraceAndTheLookaheadBraceStartsTheNext) {
         {"}}", {"}", "}"}},
     };
     for (const Case& c : cases) {
-        yearFiles.tokenLookahead = 0;
+        texts::yearFiles.tokenLookahead = 0;
         EXPECT_EQ(tokensOf(c.bytes), c.tokens) << c.bytes;
     }
 }
 
 TEST_F(YearFileTest, ALookaheadBraceIsKeptAcrossFiles) {
     EXPECT_EQ(tokensOf("text{"), (std::vector<std::string>{"text"}));
-    EXPECT_EQ(yearFiles.tokenLookahead, '{');
+    EXPECT_EQ(texts::yearFiles.tokenLookahead, '{');
     EXPECT_EQ(tokensOf("S}x"), (std::vector<std::string>{"{S}", "x"}));
 }
 
@@ -349,7 +348,7 @@ TEST_F(YearFileTest, LongRunsAreHandedOnInPiecesEndingInASpaceAndCutAt255) {
     EXPECT_EQ(joined, words);  // nothing lost
 
     // The first space after 255 characters: the bytes between are dropped.
-    yearFiles.tokenLookahead = 0;
+    texts::yearFiles.tokenLookahead = 0;
     EXPECT_EQ(tokensOf(std::string(258, 'a') + " tail"), (std::vector<std::string>{std::string(255, 'a'), "tail"}));
 }
 
@@ -372,7 +371,7 @@ TEST_F(YearFileTest, ARunOf300CharactersShowsItsFirst255) {
 TEST_F(YearFileTest, TheIndexIsBuiltOncePerFileAndADayStepTouchesNoFile) {
     vp.writeFile("TAVRA99.TVD", yearData(1999));
     show(1, 1, 1999);
-    EXPECT_EQ(yearFiles.loadedYear, 1999);
+    EXPECT_EQ(texts::yearFiles.loadedYear, 1999);
     const std::map<std::string, int> before = vp.files.calls;
     for (int day = 2; day <= 31; ++day) {
         show(day, 1, 1999);
@@ -388,10 +387,10 @@ TEST_F(YearFileTest, TheIndexIsBuiltOncePerFileAndADayStepTouchesNoFile) {
     EXPECT_EQ(vp.files.calls["open"], before.at("open"));
     EXPECT_EQ(vp.files.calls["close"], before.at("close"));
 
-    textVersion = 1;  // another version: the next page searches again
+    texts::textVersion = 1;  // another version: the next page searches again
     show(30, 12, 1999);
     EXPECT_GT(vp.files.calls["open"], before.at("open"));
-    EXPECT_EQ(textVersion, 0);
+    EXPECT_EQ(texts::textVersion, 0);
 }
 
 TEST_F(YearFileTest, AFileLargerThanTheBufferSeeksWithoutOpeningAgain) {
@@ -418,14 +417,14 @@ TEST_F(YearFileTest, AReadErrorWhileScanningEndsTheProgramOrCountsAsTheEndOfTheF
     } catch (const platform::ProgramEnded& ended) {
         EXPECT_EQ(ended.exitCode, 3);
     }
-    closeYearFile();
+    texts::closeYearFile();
 
-    reportFileErrors = false;  // as after the diary's first load
+    files::reportFileErrors = false;  // as after the diary's first load
     show(1, 1, 1999);
     EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
     // The unreadable file was opened: it is closed again and its buffer given back.
     EXPECT_TRUE(vp.files.openPaths.empty());
-    EXPECT_DOUBLE_EQ(memoryBudget, 1.0);
+    EXPECT_DOUBLE_EQ(texts::memoryBudget, 1.0);
 }
 
 TEST_F(YearFileTest, TheHeadingIsTheMonthNameAndTheYearAtTheRight) {
@@ -444,9 +443,9 @@ TEST_F(YearFileTest, ChangingTheYearClosesTheFileAndLoadsTheOther) {
     EXPECT_EQ(pageText(), "ninety-nine|");
     show(1, 1, 2000);
     EXPECT_EQ(pageText(), "two thousand|");
-    EXPECT_EQ(yearFiles.loadedYear, 2000);
-    closeYearFile();
-    closeYearFile();  // nothing left to close
+    EXPECT_EQ(texts::yearFiles.loadedYear, 2000);
+    texts::closeYearFile();
+    texts::closeYearFile();  // nothing left to close
     EXPECT_EQ(vp.files.calls["open"], vp.files.calls["close"]);
 }
 
@@ -467,12 +466,12 @@ TEST_F(YearFileTest, BadContentGivesThePageOrTheDamagedMessage) {
         std::string(70000, '{'),
     };
     for (const std::string& data : cases) {
-        closeYearFile();
+        texts::closeYearFile();
         vp.writeFile("TAVRA99.TVD", data);
         show(31, 12, 1999);
         EXPECT_EQ(pageRow(0).substr(45), " PROSINEC 1999 ");
-        if (yearFiles.loadedYear == 1999) continue;
-        EXPECT_EQ(yearFiles.loadedYear, yearDamaged);
+        if (texts::yearFiles.loadedYear == 1999) continue;
+        EXPECT_EQ(texts::yearFiles.loadedYear, texts::yearDamaged);
         EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
     }
 }
@@ -480,7 +479,7 @@ TEST_F(YearFileTest, BadContentGivesThePageOrTheDamagedMessage) {
 TEST_F(YearFileTest, SampleDataScansAsACompleteYearInEveryVersion) {
     for (int year : {2023, 2024}) {
         for (std::uint8_t version : {0, 1}) {
-            const std::string data = sampleYearData(static_cast<std::uint16_t>(year), version);
+            const std::string data = tools::sampleYearData(static_cast<std::uint16_t>(year), version);
             EXPECT_LE(data.size(), 65024u) << "the whole year fits in one reader buffer";
             ASSERT_TRUE(scans(data)) << year << " version " << int(version);
             for (int month = 1; month <= 12; ++month)
@@ -491,16 +490,16 @@ TEST_F(YearFileTest, SampleDataScansAsACompleteYearInEveryVersion) {
 }
 
 TEST_F(YearFileTest, SamplePagesShowEveryStyleAndTheVersionsDiffer) {
-    vp.writeFile("TAVRA24.TVD", sampleYearData(2024, 0));
-    vp.writeFile("TAVRA24A.TVD", sampleYearData(2024, 1));
+    vp.writeFile("TAVRA24.TVD", tools::sampleYearData(2024, 0));
+    vp.writeFile("TAVRA24A.TVD", tools::sampleYearData(2024, 1));
     for (int month = 1; month <= 12; ++month) {
         for (int day = 1; day <= lengthOfMonth(month, 2024); ++day) {
             show(day, month, 2024);
             const std::string text = pageText(20);
             ASSERT_NE(text.find(std::to_string(day) + ". "), std::string::npos) << text;
             ASSERT_NE(text.find("2024"), std::string::npos) << text;
-            const std::string attributes(reinterpret_cast<const char*>(composer.pageAttrs) + pageColumns,
-                                         pageColumns * 12);
+            const std::string attributes(reinterpret_cast<const char*>(screen::composer.pageAttrs) + screen::pageColumns,
+                                         screen::pageColumns * 12);
             ASSERT_NE(attributes.find('\x1e'), std::string::npos) << day << "." << month;
             ASSERT_NE(attributes.find('\x17'), std::string::npos) << day << "." << month;
             ASSERT_EQ(text.find('\r'), std::string::npos) << day << "." << month;
@@ -512,7 +511,7 @@ TEST_F(YearFileTest, SamplePagesShowEveryStyleAndTheVersionsDiffer) {
     }
     show(24, 12, 2024);
     const std::string plain = pageText(20);
-    textVersion = 1;
+    texts::textVersion = 1;
     show(24, 12, 2024);
     const std::string lettered = pageText(20);
     EXPECT_NE(plain, lettered);

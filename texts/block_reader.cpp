@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/dos_text.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
+
+namespace texts {
 
 double memoryBudget = 1.0;
 std::int32_t memoryBase = 0;
@@ -14,7 +17,7 @@ namespace {
 constexpr std::uint32_t largestBuffer = 65528;
 constexpr std::uint32_t bufferGranule = 512;
 constexpr std::uint16_t smallestBuffer = 8;
-constexpr unsigned char endOfFileByte = 26;
+constexpr unsigned char endOfFileByte = common::ctrlZ;  // what a read past the end gives
 // Closing the last reader brings the budget back to 1.0; what floating-point rounding
 // leaves over is dropped, so that the next buffer measures the heap afresh.
 constexpr double budgetRounding = 1e-9;
@@ -24,10 +27,10 @@ std::int32_t largestFreeBlock() {
     return free > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(free);
 }
 
-std::uint16_t blockReadChecked(BinaryFile& file, unsigned char* buffer, std::uint16_t count) {
-    std::uint32_t got = blockRead(file, buffer, count);
-    if (lastIoStatus != ioOk) {
-        reportFileError(textFromZeroTerminated(file.name));
+std::uint16_t blockReadChecked(files::BinaryFile& file, unsigned char* buffer, std::uint16_t count) {
+    std::uint32_t got = files::blockRead(file, buffer, count);
+    if (files::lastIoStatus != files::ioOk) {
+        files::reportFileError(screen::textFromZeroTerminated(file.name));
         return 0;
     }
     return static_cast<std::uint16_t>(got);
@@ -45,18 +48,18 @@ void fillBuffer(BlockReader& reader) {
     reader.blockStart += reader.fillCount;
     if (reader.blockStart >= reader.fileSize) {
         // Nothing of the file lies beyond its size: no read is needed to find its end.
-        lastIoStatus = ioOk;
+        files::lastIoStatus = files::ioOk;
         standAtEnd(reader);
         return;
     }
     if (reader.filePosition != reader.blockStart) {
-        seekBinary(reader.file, reader.blockStart);
+        files::seekBinary(reader.file, reader.blockStart);
         reader.filePosition = reader.blockStart;
     }
     reader.heldCount = 0;  // the read may overwrite the buffer, even when it fails
     std::uint16_t got = blockReadChecked(reader.file, reader.buffer, reader.bufferSize);
     // After a failed read the file's position is unknown: the next fill seeks first.
-    reader.filePosition = lastIoStatus != ioOk ? -1 : reader.blockStart + got;
+    reader.filePosition = files::lastIoStatus != files::ioOk ? -1 : reader.blockStart + got;
     if (got == 0) {
         standAtEnd(reader);
         return;
@@ -87,12 +90,12 @@ std::uint16_t computeBufferSize(double share) {
 }
 
 void openReader(std::string_view name, BlockReader& reader, double share) {
-    openBinaryForRead(name, reader.file, 1);
-    if (lastIoStatus != ioOk) return;
-    reader.atEnd = binaryFilePosition(reader.file) == binaryFileSize(reader.file);
+    files::openBinaryForRead(name, reader.file, 1);
+    if (files::lastIoStatus != files::ioOk) return;
+    reader.atEnd = files::binaryFilePosition(reader.file) == files::binaryFileSize(reader.file);
     reader.buffer = nullptr;
     reader.bufferSize = computeBufferSize(share);
-    reader.fileSize = binaryFileSize(reader.file);
+    reader.fileSize = files::binaryFileSize(reader.file);
     if (reader.bufferSize > reader.fileSize) reader.bufferSize = static_cast<std::uint16_t>(reader.fileSize);
     if (reader.bufferSize < smallestBuffer) reader.bufferSize = smallestBuffer;
     reader.buffer = static_cast<unsigned char*>(platform::heap().allocate(reader.bufferSize));
@@ -108,7 +111,7 @@ void openReader(std::string_view name, BlockReader& reader, double share) {
 
 void closeReader(BlockReader& reader) {
     if (!reader.file.open) return;
-    closeBinary(reader.file);
+    files::closeBinary(reader.file);
     platform::heap().release(reader.buffer, reader.bufferSize);
     if (memoryBase > 0) memoryBudget = static_cast<double>(reader.bufferSize) / memoryBase + memoryBudget;
     if (std::fabs(memoryBudget - 1.0) < budgetRounding) memoryBudget = 1.0;
@@ -148,3 +151,5 @@ void readByte(BlockReader& reader, unsigned char& c) {
     ++reader.position;
     if (reader.position == reader.fillCount) fillBuffer(reader);
 }
+
+}  // namespace texts

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "texts/file_access.h"
+#include "files/file_access.h"
+
+namespace texts {
 
 struct BlockReader {
-    BinaryFile file;
+    files::BinaryFile file;
     std::uint16_t bufferSize = 0;
     std::uint16_t fillCount = 0;
     std::uint16_t position = 0;
@@ -33,3 +35,5 @@ void openReader(std::string_view name, BlockReader& reader, double share);
 void closeReader(BlockReader& reader);
 void seekReader(BlockReader& reader, std::int32_t offset);
 void readByte(BlockReader& reader, unsigned char& c);
+
+}  // namespace texts

@@ -1,28 +1,30 @@
 #include "texts/year_file.h"
 
+#include "common/attributes.h"
+
 #include <algorithm>
 
 #include "calendar/calendar.h"
 #include "calendar/calendar_tables.h"
-#include "encoding/kamenicky_literal.h"
+#include "common/kamenicky_literal.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
-#include "shell/shell_state.h"
-#include "texts/file_access.h"
+#include "files/file_access.h"
+
+namespace texts {
+
+using namespace common::literals;
 
 YearFileState yearFiles;
 
 namespace {
 
-constexpr std::uint8_t headingColour = 23;
-constexpr std::uint8_t emphasisColour = 30;  // yellow on blue
-constexpr std::uint8_t plainColour = 23;     // light grey on blue
 constexpr int indexSize = 12 * 31;
 
 int indexEntry(int month, int day) { return (month - 1) * 31 + (day - 1); }
 
-Text255 yearFilePath(std::uint8_t version) {
-    Text255 path(programDirectory);
+common::Text255 yearFilePath(std::uint8_t version) {
+    common::Text255 path(files::programDirectory);
     path += yearFileName(version);
     return path;
 }
@@ -46,11 +48,11 @@ void loadYear(std::uint16_t year) {
     if (state.yearReader.file.open) closeReader(state.yearReader);
 
     int tried = 0;
-    while (tried < versionCount && fileStatus(yearFilePath((textVersion + tried) % versionCount)) != ioOk) ++tried;
+    while (tried < versionCount && files::fileStatus(yearFilePath((textVersion + tried) % versionCount)) != files::ioOk) ++tried;
     textVersion = static_cast<std::uint8_t>((textVersion + tried) % versionCount);
 
-    Text255 path = yearFilePath(textVersion);
-    if (fileStatus(path) != ioOk) {
+    common::Text255 path = yearFilePath(textVersion);
+    if (files::fileStatus(path) != files::ioOk) {
         forgetYearIndex();
         state.loadedYear = yearNotFound;
         return;
@@ -78,50 +80,50 @@ bool applyMarkup(unsigned char code) {
     switch (code) {
     case 'S':
     case 'N':
-        pushColour(emphasisColour);
-        pushAlignment(Centre);
+        screen::pushColour(common::attribute::emphasis);
+        screen::pushAlignment(screen::Alignment::centre);
         break;
     case 's':
     case 'n':
     case 'o':
-        popColour();
-        popAlignment();
-        newLine();
+        screen::popColour();
+        screen::popAlignment();
+        screen::newLine();
         break;
     case 'O':
-        pushColour(plainColour);
-        pushAlignment(Right);
+        screen::pushColour(common::attribute::plain);
+        screen::pushAlignment(screen::Alignment::right);
         break;
     case 'P':
-        pushColour(plainColour);
-        pushAlignment(Indent);
-        newLine();
+        screen::pushColour(common::attribute::plain);
+        screen::pushAlignment(screen::Alignment::indent);
+        screen::newLine();
         break;
     case 'p':
-        popColour();
-        popAlignment();
+        screen::popColour();
+        screen::popAlignment();
         break;
     case 'D':
-        pushColour(emphasisColour);
+        screen::pushColour(common::attribute::emphasis);
         break;
     case 'd':
-        popColour();
-        newLine();
+        screen::popColour();
+        screen::newLine();
         break;
     case 'H':
-        pushColour(plainColour);
+        screen::pushColour(common::attribute::plain);
         break;
     case 'h':
-        popColour();
+        screen::popColour();
         break;
     case 'T':
-        pushAlignment(Justify);
+        screen::pushAlignment(screen::Alignment::justify);
         break;
     case 't':
-        popAlignment();
+        screen::popAlignment();
         break;
     case '\\':
-        newLine();
+        screen::newLine();
         break;
     case '#':
     case '$':
@@ -135,8 +137,11 @@ bool applyMarkup(unsigned char code) {
 
 }  // namespace
 
+std::uint8_t textVersion = 0;
+
 void initYearFiles() {
-    initProgramDirectory();
+    textVersion = 0;
+    files::initProgramDirectory();
     yearFiles.yearReader = BlockReader{};
     forgetYearIndex();
     yearFiles.loadedYear = yearNotFound;
@@ -144,12 +149,12 @@ void initYearFiles() {
     yearFiles.tokenLookahead = 0;
 }
 
-ShortString<12> yearFileName(std::uint8_t version) {
-    Text255 name("TAVRA");
-    name += zeroPaddedText(currentDate.year % 100, 2);
+common::ShortString<12> yearFileName(std::uint8_t version) {
+    common::Text255 name("TAVRA");
+    name += screen::zeroPaddedText(calendar::currentDate.year % 100, 2);
     if (version >= 1 && version <= 26) name += static_cast<unsigned char>(64 + version);
     name += ".TVD";
-    return ShortString<12>(name);
+    return common::ShortString<12>(name);
 }
 
 bool scanYearIndex(BlockReader& reader, std::int32_t* index) {
@@ -181,7 +186,7 @@ bool scanYearIndex(BlockReader& reader, std::int32_t* index) {
     return month == 12 && day == 31;
 }
 
-void readToken(BlockReader& reader, Text255& token) {
+void readToken(BlockReader& reader, common::Text255& token) {
     unsigned char& lookahead = yearFiles.tokenLookahead;
     token.clear();
     if (lookahead == '{') token += '{';
@@ -196,30 +201,30 @@ void readToken(BlockReader& reader, Text255& token) {
 
 void showTextsPage() {
     YearFileState& state = yearFiles;
-    const std::uint16_t year = currentDate.year;
+    const std::uint16_t year = calendar::currentDate.year;
 
-    Text255 heading(monthNames[currentDate.month]);
+    common::Text255 heading(calendar::monthNames[calendar::currentDate.month]);
     heading += " ";
-    heading += numberText(year);
-    beginPage(heading, headingColour, Right);
+    heading += screen::numberText(year);
+    screen::beginPage(heading, common::attribute::heading, screen::Alignment::right);
 
     if (year != state.loadedYear || textVersion != state.loadedVersion) loadYear(year);
     if (year != state.loadedYear) {
-        Text255 text("Data pro rok ");
-        text += numberText(year);
+        common::Text255 text("Data pro rok ");
+        text += screen::numberText(year);
         text += " ";
-        addText(text);
-        addText(state.loadedYear == yearNotFound ? "nebyla nalezena!"_kam : "jsou poškozena!"_kam);
+        screen::addText(text);
+        screen::addText(state.loadedYear == yearNotFound ? "nebyla nalezena!"_kam : "jsou poškozena!"_kam);
         return;
     }
 
-    seekReader(state.yearReader, state.yearIndex[indexEntry(currentDate.month, currentDate.day)]);
-    Text255 token;
+    seekReader(state.yearReader, state.yearIndex[indexEntry(calendar::currentDate.month, calendar::currentDate.day)]);
+    common::Text255 token;
     while (!state.yearReader.atEnd) {
         readToken(state.yearReader, token);
         if (token.empty()) continue;
         if (token[0] != '{') {
-            addText(token);
+            screen::addText(token);
             continue;
         }
         if (token.size() >= 2 && !applyMarkup(token[1])) return;
@@ -233,3 +238,5 @@ void closeYearFile() {
     yearFiles.loadedYear = yearNotFound;
     yearFiles.loadedVersion = 255;
 }
+
+}  // namespace texts

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
-#include "platform/short_string.h"
+#include "common/short_string.h"
 #include "texts/block_reader.h"
+
+namespace texts {
 
 constexpr std::uint16_t yearNotFound = 3000;
 constexpr std::uint16_t yearDamaged = 3001;
@@ -19,12 +21,16 @@ struct YearFileState {
 };
 
 extern YearFileState yearFiles;
+// The preferred text version: 0 = no letter, 1..26 = A..Z (option /V, Tab).
+extern std::uint8_t textVersion;
 
 // The start-up step: programDirectory, no year file open.
 void initYearFiles();
 void showTextsPage();
 void closeYearFile();
 
-ShortString<12> yearFileName(std::uint8_t version);
+common::ShortString<12> yearFileName(std::uint8_t version);
 bool scanYearIndex(BlockReader& reader, std::int32_t* index);
-void readToken(BlockReader& reader, Text255& token);
+void readToken(BlockReader& reader, common::Text255& token);
+
+}  // namespace texts

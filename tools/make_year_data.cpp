@@ -6,9 +6,11 @@
 #include <string>
 
 #include "calendar/calendar.h"
-#include "platform/posix_files.h"
-#include "texts/sample_year_data.h"
+#include "platform/posix/posix_files.h"
+#include "tools/sample_year_data.h"
 #include "texts/year_file.h"
+
+namespace tools {
 
 namespace {
 
@@ -36,17 +38,17 @@ bool parseVersion(const std::string& text, std::uint8_t& version) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int makeYearData(int argc, char** argv) {
     if (argc < 3 || argc > 4) return usage();
     std::uint16_t year = 0;
     std::uint8_t version = 0;
     if (!parseYear(argv[1], year)) return usage();
     if (argc == 4 && !parseVersion(argv[3], version)) return usage();
 
-    currentDate.year = year;  // the file name is made from the year of currentDate
+    calendar::currentDate.year = year;  // the file name is made from the year of currentDate
     std::string path = argv[2];
     if (path.back() != '/') path += '/';
-    path += std::string(yearFileName(version).view());
+    path += std::string(texts::yearFileName(version).view());
 
     std::string data = sampleYearData(year, version);
     platform::PosixFiles files;
@@ -64,3 +66,7 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace tools
+
+int main(int argc, char** argv) { return tools::makeYearData(argc, argv); }

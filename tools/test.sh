@@ -6,12 +6,12 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRA_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 if command -v clang++ >/dev/null 2>&1; then
-  cmake -S . -B build-fuzz -DTAVRA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake -S . -B build-fuzz -DTAVRA_FUZZ=ON -DTAVRA_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build build-fuzz -j"$jobs"
   (cd build-fuzz && ctest --output-on-failure -j"$jobs")
 else

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/virtual_platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "screen/console_services.h"
 #include "texts/block_reader.h"
 
@@ -17,26 +17,26 @@ void readDaysOfAFullYearFile(benchmark::State& state) {
     std::string bytes(size, 'x');
     for (std::int32_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
     vp.writeFile("TAVRA24.TVD", bytes);
-    initConsoleServices();
-    initFileAccess();
-    initBlockReaders();
-    BlockReader reader;
-    openReader(vp.path("TAVRA24.TVD"), reader, 1.0);
-    if (lastIoStatus != ioOk) state.SkipWithError("open failed");
+    screen::initConsoleServices();
+    files::initFileAccess();
+    texts::initBlockReaders();
+    texts::BlockReader reader;
+    texts::openReader(vp.path("TAVRA24.TVD"), reader, 1.0);
+    if (files::lastIoStatus != files::ioOk) state.SkipWithError("open failed");
     std::int32_t day = 0;
     for (auto _ : state) {
-        seekReader(reader, day * 178);
+        texts::seekReader(reader, day * 178);
         unsigned sum = 0;
         for (int i = 0; i < 178 && !reader.atEnd; ++i) {
             unsigned char c = 0;
-            readByte(reader, c);
+            texts::readByte(reader, c);
             sum += c;
         }
         benchmark::DoNotOptimize(sum);
         day = (day + 149) % 366;
     }
     state.counters["reads"] = vp.files.calls["read"];
-    closeReader(reader);
+    texts::closeReader(reader);
 }
 BENCHMARK(readDaysOfAFullYearFile);
 

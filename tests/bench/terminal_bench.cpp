@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/terminal_platform.h"
+#include "platform/terminal/terminal_platform.h"
 
 namespace {
 

@@ -3,27 +3,27 @@
 #include <string>
 
 #include "calendar/calendar.h"
-#include "platform/virtual_platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
-#include "texts/file_access.h"
-#include "texts/sample_year_data.h"
+#include "files/file_access.h"
+#include "tools/sample_year_data.h"
 #include "texts/year_file.h"
 
 namespace {
 
 void resetTextState() {
-    initFileAccess();
-    initBlockReaders();
-    initPageComposer();
-    initYearFiles();
-    textVersion = 0;
+    files::initFileAccess();
+    texts::initBlockReaders();
+    screen::initPageComposer();
+    texts::initYearFiles();
+    texts::textVersion = 0;
 }
 
 // The sample year of 1999 with its preamble grown until the file holds 64 KB.
 std::string yearOf64Kilobytes() {
-    std::string data = sampleYearData(1999, 0);
+    std::string data = tools::sampleYearData(1999, 0);
     const std::size_t target = 64 * 1024;
     if (data.size() < target) data.insert(0, std::string(target - data.size(), 'p'));
     return data;
@@ -33,16 +33,16 @@ void BM_ScanIndexOf64KilobyteYear(benchmark::State& state) {
     platform::VirtualPlatform vp;
     resetTextState();
     vp.writeFile("TAVRA99.TVD", yearOf64Kilobytes());
-    BlockReader reader;
-    openReader(vp.path("TAVRA99.TVD"), reader, 1.0);
+    texts::BlockReader reader;
+    texts::openReader(vp.path("TAVRA99.TVD"), reader, 1.0);
     std::int32_t index[12 * 31];
     for (auto _ : state) {
-        bool complete = scanYearIndex(reader, index);
+        bool complete = texts::scanYearIndex(reader, index);
         benchmark::DoNotOptimize(complete);
         benchmark::DoNotOptimize(index);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * reader.fileSize);
-    closeReader(reader);
+    texts::closeReader(reader);
 }
 BENCHMARK(BM_ScanIndexOf64KilobyteYear);
 
@@ -50,18 +50,18 @@ BENCHMARK(BM_ScanIndexOf64KilobyteYear);
 void BM_ComposeTextsPage(benchmark::State& state) {
     platform::VirtualPlatform vp;
     resetTextState();
-    vp.writeFile("TAVRA99.TVD", sampleYearData(1999, 0));
-    currentDate = CalendarDate{1, 1, 1999};
-    showTextsPage();
+    vp.writeFile("TAVRA99.TVD", tools::sampleYearData(1999, 0));
+    calendar::currentDate = calendar::CalendarDate{1, 1, 1999};
+    texts::showTextsPage();
     for (auto _ : state) {
-        if (++currentDate.day > daysInMonth(currentDate.month, 1999)) {
-            currentDate.day = 1;
-            currentDate.month = static_cast<std::uint8_t>(currentDate.month % 12 + 1);
+        if (++calendar::currentDate.day > calendar::daysInMonth(calendar::currentDate.month, 1999)) {
+            calendar::currentDate.day = 1;
+            calendar::currentDate.month = static_cast<std::uint8_t>(calendar::currentDate.month % 12 + 1);
         }
-        showTextsPage();
-        benchmark::DoNotOptimize(composer.pageChars);
+        texts::showTextsPage();
+        benchmark::DoNotOptimize(screen::composer.pageChars);
     }
-    closeYearFile();
+    texts::closeYearFile();
 }
 BENCHMARK(BM_ComposeTextsPage);
 

@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <string>
 
-#include "encoding/kamenicky_literal.h"
-#include "platform/terminal_platform.h"
+#include "common/kamenicky_literal.h"
+#include "platform/terminal/terminal_platform.h"
+
+using namespace common::literals;
 
 namespace {
 
@@ -54,9 +56,9 @@ int main(int argc, char** argv) {
     screen.at(1, 4) = {0xC4, 0x07};  // a box-drawing byte
     screen.at(1, 5) = {0xFE, 0x07};  // the small square
     int count = 0;
-    KeyCode previous = 0xFFFF;
+    platform::KeyCode previous = 0xFFFF;
     for (;;) {
-        KeyCode key = platform::keyboard().readKey();
+        platform::KeyCode key = platform::keyboard().readKey();
         char line[40];
         std::snprintf(line, sizeof line, "KEY %04X N %d  ", key, ++count);
         put(2, 0, line, 0x07);
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
                 platform::speaker().toneOff();
                 break;
             case 'k':
-                platform::keyboard().inputCodePage = encodingLatin2;
+                platform::keyboard().inputCodePage = common::encodingLatin2;
                 break;
             default:
                 break;

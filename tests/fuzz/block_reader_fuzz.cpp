@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/virtual_platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "screen/console_services.h"
 #include "texts/block_reader.h"
 
@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writtenSize = fileSize;
     }
 
-    initConsoleServices();
-    initFileAccess();
-    initBlockReaders();
+    screen::initConsoleServices();
+    files::initFileAccess();
+    texts::initBlockReaders();
     platform::heap() = platform::Heap{};
     platform::heap().budget = freeMemory;
-    BlockReader reader;
-    openReader(vp.path("TAVRA24.TVD"), reader, 1.0);
-    if (lastIoStatus != ioOk) std::abort();
+    texts::BlockReader reader;
+    texts::openReader(vp.path("TAVRA24.TVD"), reader, 1.0);
+    if (files::lastIoStatus != files::ioOk) std::abort();
 
     std::int64_t offset = 0;
     while (input.at < input.size) {
@@ -64,19 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (op & 1) {
             // Offsets around and beyond the file, and now and then a negative one.
             std::int32_t target = static_cast<std::int32_t>(std::int64_t(argument) * (fileSize + 600) / 65535) - 300;
-            seekReader(reader, target);
+            texts::seekReader(reader, target);
             offset = target < 0 ? fileSize : target;
         }
         for (std::uint32_t n = op >> 1; n > 0; --n) {
             bool end = offset >= fileSize;
             if (reader.atEnd != end) std::abort();
             unsigned char c = 0;
-            readByte(reader, c);
+            texts::readByte(reader, c);
             if (c != (end ? 26 : byteAt(static_cast<std::int32_t>(offset)))) std::abort();
             if (!end) ++offset;
         }
     }
-    closeReader(reader);
-    if (memoryBudget != 1.0 || platform::heap().used != 0) std::abort();
+    texts::closeReader(reader);
+    if (texts::memoryBudget != 1.0 || platform::heap().used != 0) std::abort();
     return 0;
 }

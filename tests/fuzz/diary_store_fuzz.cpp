@@ -9,14 +9,14 @@
 #include <string>
 
 #include "diary/diary_store.h"
-#include "platform/virtual_platform.h"
-#include "texts/file_access.h"
+#include "platform/virtual/virtual_platform.h"
+#include "files/file_access.h"
 
 namespace {
 
 int entries() {
     int found = 0;
-    for (std::uint16_t i = 0; i < diaryStore.count; ++i) found += diaryStore.lines[i] != nullptr;
+    for (std::uint16_t i = 0; i < diary::diaryStore.count; ++i) found += diary::diaryStore.lines[i] != nullptr;
     return found;
 }
 
@@ -32,19 +32,19 @@ platform::VirtualPlatform& virtualPlatform() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::VirtualPlatform& vp = virtualPlatform();
     const std::string path = vp.path("DIAR.TXT");
-    initFileAccess();
-    initDiaryStore();
+    files::initFileAccess();
+    diary::initDiaryStore();
     vp.writeFile("DIAR.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
-    bool loaded = load(path);
-    if (diaryStore.count > diarySlots) std::abort();
-    if (loaded && diaryStore.wholeFile) {
+    bool loaded = diary::load(path);
+    if (diary::diaryStore.count > diary::diarySlots) std::abort();
+    if (loaded && diary::diaryStore.wholeFile) {
         int before = entries();
-        if (!rewrite("")) std::abort();
+        if (!diary::rewrite("")) std::abort();
         std::string first = vp.readFile("DIAR.TXT");
-        initDiaryStore();
-        if (!load(path) || entries() != before || diaryStore.count != before) std::abort();
-        if (!rewrite("") || vp.readFile("DIAR.TXT") != first) std::abort();
+        diary::initDiaryStore();
+        if (!diary::load(path) || entries() != before || diary::diaryStore.count != before) std::abort();
+        if (!diary::rewrite("") || vp.readFile("DIAR.TXT") != first) std::abort();
     }
-    initDiaryStore();
+    diary::initDiaryStore();
     return 0;
 }

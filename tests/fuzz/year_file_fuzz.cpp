@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
-#include "platform/virtual_platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
-#include "texts/file_access.h"
+#include "files/file_access.h"
 #include "texts/year_file.h"
 
 namespace {
@@ -28,7 +28,7 @@ std::string yearWithDayText(std::string_view text, std::uint8_t day, std::uint8_
     std::string data = "preamble";
     for (int m = 1; m <= 12; ++m) {
         data += "{$" + std::string(1, char('0' + m / 10)) + char('0' + m % 10) + "}";
-        for (int d = 1; d <= daysInMonth(static_cast<std::uint8_t>(m), 1999); ++d) {
+        for (int d = 1; d <= calendar::daysInMonth(static_cast<std::uint8_t>(m), 1999); ++d) {
             data += "{#" + std::string(1, char('0' + d / 10)) + char('0' + d % 10) + "}";
             if (d == day && m == month) data += text;
         }
@@ -37,34 +37,34 @@ std::string yearWithDayText(std::string_view text, std::uint8_t day, std::uint8_
 }
 
 void showDay(std::uint8_t day, std::uint8_t month) {
-    currentDate = CalendarDate{day, month, 1999};
-    showTextsPage();
-    if (yearFiles.loadedYear != 1999 && yearFiles.loadedYear != yearDamaged) std::abort();
+    calendar::currentDate = calendar::CalendarDate{day, month, 1999};
+    texts::showTextsPage();
+    if (texts::yearFiles.loadedYear != 1999 && texts::yearFiles.loadedYear != texts::yearDamaged) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::VirtualPlatform& vp = virtualPlatform();
-    initFileAccess();
-    initBlockReaders();
-    initPageComposer();
-    initYearFiles();
-    textVersion = 0;
+    files::initFileAccess();
+    texts::initBlockReaders();
+    screen::initPageComposer();
+    texts::initYearFiles();
+    texts::textVersion = 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     // The first bytes choose the day, so that any day can be reached, and whether the
     // input is the whole file or the text of that day in an otherwise complete year.
     std::uint8_t day = size > 0 ? static_cast<std::uint8_t>(data[0] % 31 + 1) : 1;
     std::uint8_t month = size > 1 ? static_cast<std::uint8_t>(data[1] % 12 + 1) : 1;
-    if (day > daysInMonth(month, 1999)) day = 1;
+    if (day > calendar::daysInMonth(month, 1999)) day = 1;
     if (size > 2 && data[2] % 2 == 1) vp.writeFile("TAVRA99.TVD", yearWithDayText(bytes.substr(3), day, month));
     else vp.writeFile("TAVRA99.TVD", bytes);
     showDay(day, month);
     showDay(1, 1);
     showDay(31, 12);
     showDay(day, month);
-    closeYearFile();
-    if (memoryBudget < 0.999 || memoryBudget > 1.001) std::abort();  // every buffer given back
+    texts::closeYearFile();
+    if (texts::memoryBudget < 0.999 || texts::memoryBudget > 1.001) std::abort();  // every buffer given back
     return 0;
 }

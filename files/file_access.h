@@ -1,0 +1,93 @@
+#pragma once
+// File services shared by the texts and the diary: the program's directory, the test
+// whether a file can be opened, DOS text files with an enlargeable buffer, read-only
+// record files, and the one reporter that turns a failed file operation into Czech.
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/short_string.h"
+
+namespace files {
+
+// 0 success; a DOS error number; 150..162 DOS critical errors; 255 overwrite declined.
+using IoStatus = std::uint8_t;
+constexpr IoStatus ioOk = 0;
+constexpr IoStatus ioOverwriteDeclined = 255;
+
+extern IoStatus lastIoStatus;
+extern bool reportFileErrors;        // initially on
+extern bool fileErrorsFatal;         // initially on
+extern bool overwriteWithoutAsking;  // initially off
+// Paths: DOS allowed 79 characters; POSIX paths are longer, so they get the longest text.
+using PathText = common::ShortString<255>;
+extern PathText programDirectory;
+
+constexpr std::uint16_t builtInTextBufferSize = 128;
+constexpr std::uint16_t smallestEnlargedBuffer = 512;
+
+enum class TextFileMode : std::uint8_t { closed, reading, writing };
+
+// A DOS text file: lines end in CR LF, Ctrl+Z ends the file. Reads and writes go
+// through the 128-byte built-in buffer or an enlarged heap buffer.
+struct TextFile {
+    int handle = -1;
+    TextFileMode mode = TextFileMode::closed;
+    PathText name;
+    unsigned char builtInBuffer[builtInTextBufferSize] = {};
+    unsigned char* heapBuffer = nullptr;  // an enlarged buffer, or none
+    std::uint16_t bufferSize = builtInTextBufferSize;
+    std::uint16_t bufferPosition = 0;  // next byte to read, or bytes waiting to be written
+    std::uint16_t bufferEnd = 0;       // bytes in the buffer when reading
+    bool endOfFile = false;            // a Ctrl+Z or the end of the file was reached
+    IoStatus writeFailure = ioOk;      // the first failed write since the file was opened
+    IoStatus readFailure = ioOk;       // a failed read, which ended the file early
+
+    unsigned char* buffer() { return heapBuffer != nullptr ? heapBuffer : builtInBuffer; }
+};
+
+// A read-only file of fixed-size records that keeps its name for messages.
+struct BinaryFile {
+    int handle = -1;
+    std::uint16_t recordSize = 128;
+    unsigned char name[256] = {};  // zero-terminated
+    bool open = false;
+};
+
+PathText directoryOf(std::string_view path);
+// Sets programDirectory from the running executable's path.
+void initProgramDirectory();
+// Puts the flags and lastIoStatus in their initial state; programDirectory empty.
+void initFileAccess();
+
+IoStatus fileStatus(std::string_view name);
+void openBinaryForRead(std::string_view name, BinaryFile& file, std::uint16_t recordSize);
+void openTextForRead(std::string_view name, TextFile& file, std::uint16_t bufferSize);
+void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize);
+void openTextForAppend(std::string_view name, TextFile& file, std::uint16_t bufferSize);
+bool enlargeTextBuffer(TextFile& file, std::uint16_t size);
+// Writes what is buffered and closes the file; gives an enlarged buffer back. The
+// result is the first failure of a write, the flush or the close (also in lastIoStatus);
+// the caller decides what a failure means, nothing is dropped silently.
+IoStatus closeText(TextFile& file);
+
+// Reads the next line (cut to 255 characters, the rest skipped). False when the file
+// has no line left.
+bool readLine(TextFile& file, common::Text255& line);
+bool atEndOfText(TextFile& file);
+// Writes the text and CR LF. The result is the file's first write failure so far.
+IoStatus writeLine(TextFile& file, std::string_view text);
+// Writes what is buffered and asks the disk to keep it.
+IoStatus syncText(TextFile& file);
+
+void reportFileError(std::string_view name);
+
+// Record-file steps of the block reader; failures of these are fatal run-time errors,
+// except the read, whose status goes to lastIoStatus.
+std::uint32_t blockRead(BinaryFile& file, unsigned char* buffer, std::uint32_t count);
+std::int32_t binaryFileSize(BinaryFile& file);
+std::int32_t binaryFilePosition(BinaryFile& file);
+void seekBinary(BinaryFile& file, std::int32_t offset);
+void closeBinary(BinaryFile& file);
+
+}  // namespace files

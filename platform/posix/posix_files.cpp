@@ -1,0 +1,224 @@
+#include "platform/posix/posix_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+// True when some directory on the way to path does not exist.
+bool directoryOfPathMissing(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    struct stat info {};
+    return ::stat(path.substr(0, slash).c_str(), &info) != 0;
+}
+
+DosError lastError(const std::string& path = {}) { return dosErrorFromErrno(errno, path); }
+
+std::uint32_t packedDateTime(time_t seconds) {
+    struct tm local {};
+    localtime_r(&seconds, &local);
+    int year = local.tm_year + 1900;
+    if (year < 1980) return (1u << 5 | 1u) << 16;  // 1.1.1980, the earliest DOS date
+    std::uint32_t date = static_cast<std::uint32_t>((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    std::uint32_t time = static_cast<std::uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    return date << 16 | time;
+}
+
+time_t secondsOfPacked(std::uint32_t packed) {
+    std::uint32_t date = packed >> 16, time = packed & 0xFFFF;
+    struct tm local {};
+    local.tm_year = static_cast<int>((date >> 9) + 80);
+    local.tm_mon = static_cast<int>(((date >> 5) & 0x0F)) - 1;
+    local.tm_mday = static_cast<int>(date & 0x1F);
+    local.tm_hour = static_cast<int>(time >> 11);
+    local.tm_min = static_cast<int>((time >> 5) & 0x3F);
+    local.tm_sec = static_cast<int>((time & 0x1F) * 2);
+    local.tm_isdst = -1;
+    return mktime(&local);
+}
+
+}  // namespace
+
+DosError dosErrorFromErrno(int error, const std::string& path) {
+    switch (error) {
+        case 0: return 0;
+        case ENOENT: return directoryOfPathMissing(path) ? dosPathNotFound : dosFileNotFound;
+        case ENOTDIR: return dosPathNotFound;
+        case ENAMETOOLONG: return dosPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case ETXTBSY: return dosAccessDenied;
+        case EROFS: return dosWriteProtected;
+        case EIO: return dosHardwareFailure;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return dosDiskFull;
+        case EMFILE:
+        case ENFILE: return dosTooManyOpenFiles;
+        case EBADF: return dosInvalidHandle;
+        case EEXIST: return dosFileExists;
+        case EINVAL: return dosInvalidParameter;
+        case ENXIO:
+        case ENODEV: return 152;  // drive not ready
+        default: return dosGeneralFailure;
+    }
+}
+
+DosError PosixFiles::open(const std::string& path, OpenMode mode, int& handle) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case OpenMode::readOnly: flags |= O_RDONLY; break;
+        case OpenMode::readWrite: flags |= O_RDWR; break;
+        case OpenMode::create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+        case OpenMode::append: flags |= O_WRONLY; break;
+    }
+    if (path.empty()) return dosFileNotFound;
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return lastError(path);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return dosAccessDenied;  // DOS cannot open a directory as a file
+    }
+    if (mode == OpenMode::append && ::lseek(fd, 0, SEEK_END) < 0) {
+        DosError error = lastError(path);
+        ::close(fd);
+        return error;
+    }
+    handle = fd;
+    return 0;
+}
+
+DosError PosixFiles::read(int handle, void* buffer, std::uint32_t count, std::uint32_t& got) {
+    got = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (got < count) {
+        ssize_t n = ::read(handle, bytes + got, count - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return lastError();
+        if (n == 0) break;
+        got += static_cast<std::uint32_t>(n);
+    }
+    return 0;
+}
+
+DosError PosixFiles::write(int handle, const void* buffer, std::uint32_t count, std::uint32_t& written) {
+    written = 0;
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (written < count) {
+        ssize_t n = ::write(handle, bytes + written, count - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return lastError();
+        if (n == 0) return dosDiskFull;
+        written += static_cast<std::uint32_t>(n);
+    }
+    return 0;
+}
+
+DosError PosixFiles::seek(int handle, std::int64_t offset) {
+    if (offset < 0) return dosInvalidParameter;
+    return ::lseek(handle, offset, SEEK_SET) < 0 ? lastError() : 0;
+}
+
+DosError PosixFiles::position(int handle, std::int64_t& offset) {
+    off_t at = ::lseek(handle, 0, SEEK_CUR);
+    if (at < 0) return lastError();
+    offset = at;
+    return 0;
+}
+
+DosError PosixFiles::size(int handle, std::int64_t& bytes) {
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) return lastError();
+    bytes = info.st_size;
+    return 0;
+}
+
+DosError PosixFiles::truncate(int handle, std::int64_t length) {
+    return ::ftruncate(handle, length) != 0 ? lastError() : 0;
+}
+
+DosError PosixFiles::sync(int handle) { return ::fsync(handle) != 0 ? lastError() : 0; }
+
+DosError PosixFiles::close(int handle) {
+    // After close() the descriptor is gone whatever it answered; EINTR is not retried.
+    return ::close(handle) != 0 && errno != EINTR ? lastError() : 0;
+}
+
+DosError PosixFiles::isDirectory(const std::string& path, bool& directory) {
+    struct stat info {};
+    if (path.empty()) return dosFileNotFound;
+    if (::stat(path.c_str(), &info) != 0) return lastError(path);
+    directory = S_ISDIR(info.st_mode);
+    return 0;
+}
+
+DosError PosixFiles::fileTime(const std::string& path, std::uint32_t& dosDateTime) {
+    struct stat info {};
+    if (path.empty()) return dosFileNotFound;
+    if (::stat(path.c_str(), &info) != 0) return lastError(path);
+    dosDateTime = packedDateTime(info.st_mtime);
+    return 0;
+}
+
+DosError PosixFiles::setFileTime(const std::string& path, std::uint32_t dosDateTime) {
+    struct timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = secondsOfPacked(dosDateTime);
+    if (path.empty()) return dosFileNotFound;
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0 ? lastError(path) : 0;
+}
+
+DosError PosixFiles::rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) != 0 ? lastError(to) : 0;
+}
+
+DosError PosixFiles::remove(const std::string& path) { return ::unlink(path.c_str()) != 0 ? lastError(path) : 0; }
+
+DosError PosixFiles::permissions(const std::string& path, std::uint32_t& mode) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return lastError(path);
+    mode = info.st_mode & 07777;
+    return 0;
+}
+
+DosError PosixFiles::setPermissions(int handle, std::uint32_t mode) {
+    return ::fchmod(handle, static_cast<mode_t>(mode)) != 0 ? lastError() : 0;
+}
+
+DosError PosixFiles::syncDirectory(const std::string& directory) {
+    int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return lastError(directory);
+    DosError result = ::fsync(fd) != 0 ? lastError() : 0;
+    ::close(fd);
+    return result;
+}
+
+DosError PosixFiles::resolve(const std::string& path, std::string& target) {
+    if (path.empty()) return dosFileNotFound;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return lastError(path);
+    target = resolved;
+    std::free(resolved);
+    return 0;
+}
+
+DosError PosixFiles::lock(int handle) {
+    for (;;) {
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? dosLockViolation : lastError();
+    }
+}
+
+}  // namespace platform

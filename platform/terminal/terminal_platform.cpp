@@ -1,0 +1,141 @@
+// The terminal platform's smaller services and its installation.
+
+#include "platform/terminal/terminal_platform.h"
+
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/terminal/terminal_signals.h"
+
+namespace platform {
+
+void writeAllBytes(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;  // EIO, EPIPE: the terminal is gone, which must not stop us
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+TerminalPlatform& terminalPlatform() {
+    static TerminalPlatform platform;
+    return platform;
+}
+
+LocalDateTime TerminalClock::now() {
+    timespec moment{};
+    clock_gettime(CLOCK_REALTIME, &moment);
+    tm local{};
+    localtime_r(&moment.tv_sec, &local);
+    LocalDateTime result;
+    result.year = static_cast<std::uint16_t>(local.tm_year + 1900);
+    result.month = static_cast<std::uint8_t>(local.tm_mon + 1);
+    result.day = static_cast<std::uint8_t>(local.tm_mday);
+    result.hour = static_cast<std::uint8_t>(local.tm_hour);
+    result.minute = static_cast<std::uint8_t>(local.tm_min);
+    result.second = static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+    result.hundredths = static_cast<std::uint8_t>(moment.tv_nsec / 10000000);
+    return result;
+}
+
+void TerminalClock::sleepMs(std::uint32_t milliseconds) {
+    if (installed().screen != nullptr) installed().screen->present();
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+
+namespace {
+
+// The speaker of a Linux virtual console, or -1 elsewhere.
+int consoleSpeaker() {
+    static int fd = [] {
+        char type = 0;
+        return ioctl(STDOUT_FILENO, KDGKBTYPE, &type) == 0 ? STDOUT_FILENO : -1;
+    }();
+    return fd;
+}
+
+constexpr unsigned long timerClock = 1193180;
+
+}  // namespace
+
+void TerminalSpeaker::toneOn(std::uint16_t frequency) {
+    int console = consoleSpeaker();
+    if (console >= 0) {
+        unsigned long divisor = frequency > 18 ? timerClock / frequency : 0;
+        ioctl(console, KIOCSOUND, divisor);
+    } else if (!toneSounding) {
+        // One bell stands for a whole run of tones.
+        if (installed().screen != nullptr) installed().screen->bell();
+    }
+    toneSounding = true;
+}
+
+void TerminalSpeaker::toneOff() {
+    int console = consoleSpeaker();
+    if (console >= 0) ioctl(console, KIOCSOUND, 0);
+    toneSounding = false;
+}
+
+std::string TerminalEnvironment::variable(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value != nullptr ? value : std::string();
+}
+
+std::string TerminalEnvironment::programPath() {
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return {};
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
+void TerminalStreams::writeReal(ConsoleHandle handle, std::string_view utf8) {
+    writeAllBytes(handle == ConsoleHandle::error ? STDERR_FILENO : STDOUT_FILENO, utf8);
+}
+
+void TerminalTerminator::terminate(int exitCode) {
+    if (installed().screen != nullptr) installed().screen->leaveProgramMode();
+    // The messages once more, now that the user's screen is back; their bells rang already.
+    std::string errors;
+    for (char c : errorsWrittenDuringRun())
+        if (c != '\a' && c != '\0') errors += c;
+    writeAllBytes(STDERR_FILENO, errors);
+    _exit(exitCode);
+}
+
+void installTerminalPlatform(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    terminal::installSignalHandlers();
+    TerminalPlatform& platform = terminalPlatform();
+    platform.environment.commandLine.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    Services services;
+    services.files = &platform.files;
+    services.clock = &platform.clock;
+    services.screen = &platform.screen;
+    services.keyboard = &platform.keyboard;
+    services.speaker = &platform.speaker;
+    services.environment = &platform.environment;
+    services.streams = &platform.streams;
+    services.terminator = &platform.terminator;
+    install(services);
+}
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+#pragma once
+// The platform on a real UTF-8 terminal, driven through ncursesw.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix/posix_files.h"
+
+struct termios;
+
+namespace platform {
+
+class TerminalScreen : public TextScreen {
+public:
+    // Where the terminal is; the defaults are the process's own terminal. A benchmark
+    // may point them at a file.
+    std::FILE* output = stdout;
+    std::FILE* input = stdin;
+    std::string terminalType;  // empty: $TERM
+
+    void enterProgramMode() override;
+    void leaveProgramMode() override;
+    void present() override;
+    void bell() override;
+
+    // The terminal's size changed: take it over and paint everything again.
+    void resized();
+    // True when the terminal has no alternate screen (the Linux console).
+    bool withoutAlternateScreen() const { return noAlternateScreen; }
+    bool cursesActive() const { return cursesStarted && programMode; }
+
+private:
+    void startCurses();
+    void prepareRestoreSequence(const termios& userModes);
+    void paintCell(int index, int originRow, int originColumn);
+    void showNotice();
+
+    bool cursesStarted = false;
+    bool noAlternateScreen = false;
+    int colours = 0;
+    bool shownValid = false;
+    bool noticeShown = false;
+    int cursorState = -1;  // what curs_set was last given
+    common::EncodingId shownCodePage = common::encodingKamenicky;
+    int shownOriginRow = -1, shownOriginColumn = -1;
+    ScreenCell shown[screenRows * screenColumns];
+};
+
+// Neither KEYB nor a keyboard handler to invoke: the base class's answers stand.
+class TerminalKeyboard : public Keyboard {
+public:
+    bool keyWaiting() override;
+    bool closeRequested() override;
+
+    // Learns the key sequences of the terminal; called once curses runs.
+    void learnKeys();
+
+protected:
+    KeyCode nextKey() override;
+
+private:
+    bool takeKey(bool wait);
+    bool translate(int status, unsigned int character, KeyCode& key);
+    KeyCode readEscape();
+    bool readOutsideProgramMode(bool wait);
+    void handleSignals();
+
+    std::vector<KeyCode> pending;
+    std::vector<std::pair<int, KeyCode>> learned;  // curses key code, BIOS code
+    bool linuxConsole = false;
+};
+
+class TerminalClock : public Clock {
+public:
+    LocalDateTime now() override;
+    void sleepMs(std::uint32_t milliseconds) override;
+};
+
+class TerminalSpeaker : public Speaker {
+public:
+    void toneOn(std::uint16_t frequency) override;
+    void toneOff() override;
+
+private:
+    bool toneSounding = false;
+};
+
+class TerminalEnvironment : public Environment {
+public:
+    std::vector<std::string> commandLine;
+    std::string variable(const std::string& name) override;
+    std::vector<std::string> arguments() override { return commandLine; }
+    std::string programPath() override;
+    int displayCodePage() override { return 0; }  // no DISPLAY.SYS here
+};
+
+class TerminalStreams : public ConsoleStreams {
+public:
+    void writeReal(ConsoleHandle handle, std::string_view utf8) override;
+};
+
+class TerminalTerminator : public Terminator {
+public:
+    [[noreturn]] void terminate(int exitCode) override;
+};
+
+// The terminal services of this process.
+struct TerminalPlatform {
+    TerminalScreen screen;
+    TerminalKeyboard keyboard;
+    TerminalClock clock;
+    TerminalSpeaker speaker;
+    TerminalEnvironment environment;
+    TerminalStreams streams;
+    TerminalTerminator terminator;
+    PosixFiles files;
+};
+TerminalPlatform& terminalPlatform();
+
+// Sets the locale, the signal handlers and the services up and installs them.
+void installTerminalPlatform(int argc, char** argv);
+
+// Writes all bytes to a descriptor; a terminal that has gone away is not an error.
+void writeAllBytes(int fd, std::string_view bytes);
+
+}  // namespace platform

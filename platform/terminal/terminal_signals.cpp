@@ -1,0 +1,99 @@
+#include "platform/terminal/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::terminal {
+
+namespace {
+
+int pipeFds[2] = {-1, -1};
+
+// Read by the fatal-signal handler; written only outside it.
+volatile sig_atomic_t restoreArmed = 0;
+int restoreFd = -1;
+termios restoreModes;
+char restoreBytes[512];
+std::size_t restoreLength = 0;
+
+void notify(char what) {
+    int saved = errno;
+    if (pipeFds[1] >= 0) {
+        ssize_t ignored = write(pipeFds[1], &what, 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
+void onCloseRequest(int) { notify('c'); }
+void onResize(int) { notify('w'); }
+
+void onFatalSignal(int signalNumber) {
+    if (restoreArmed) {
+        restoreArmed = 0;
+        std::size_t done = 0;
+        while (done < restoreLength) {
+            ssize_t n = write(restoreFd, restoreBytes + done, restoreLength - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        tcsetattr(restoreFd, TCSANOW, &restoreModes);
+    }
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+void setHandler(int signalNumber, void (*handler)(int), int flags) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+    if (pipeFds[0] < 0 && pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) pipeFds[0] = pipeFds[1] = -1;
+    setHandler(SIGHUP, onCloseRequest, SA_RESTART);
+    setHandler(SIGTERM, onCloseRequest, SA_RESTART);
+    setHandler(SIGWINCH, onResize, SA_RESTART);
+    setHandler(SIGPIPE, SIG_IGN, 0);
+    for (int fatal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) setHandler(fatal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+}
+
+int signalPipe() { return pipeFds[0]; }
+
+SignalEvents takeSignalEvents() {
+    SignalEvents events;
+    if (pipeFds[0] < 0) return events;
+    char buffer[64];
+    for (;;) {
+        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == 'c') events.closeRequest = true;
+            if (buffer[i] == 'w') events.resize = true;
+        }
+    }
+    return events;
+}
+
+void armTerminalRestore(int fd, const termios& userModes, std::string_view leaveBytes) {
+    restoreArmed = 0;
+    restoreFd = fd;
+    restoreModes = userModes;
+    restoreLength = leaveBytes.size() < sizeof restoreBytes ? leaveBytes.size() : sizeof restoreBytes;
+    std::memcpy(restoreBytes, leaveBytes.data(), restoreLength);
+    restoreArmed = 1;
+}
+
+void disarmTerminalRestore() { restoreArmed = 0; }
+
+}  // namespace platform::terminal

@@ -1,0 +1,31 @@
+#include "shell/program_state.h"
+
+#include "calendar/calendar.h"
+#include "common/attributes.h"
+#include "diary/diary_page.h"
+#include "diary/diary_store.h"
+#include "encoding/console_encoding.h"
+#include "files/file_access.h"
+#include "screen/console_services.h"
+#include "screen/page_composer.h"
+#include "shell/shell_state.h"
+#include "texts/block_reader.h"
+#include "texts/year_file.h"
+
+namespace shell {
+
+void resetProgramState() {
+    initShellState();
+    encoding::initConsoleEncoding();
+    screen::initPageComposer();
+    screen::setScreenColour(common::attribute::startScreen);
+    screen::initConsoleServices();
+    calendar::initCalendar();
+    files::initFileAccess();
+    texts::initBlockReaders();
+    texts::initYearFiles();
+    diary::initDiaryStore();
+    diary::initDiaryPage();
+}
+
+}  // namespace shell
