@@ -24,7 +24,6 @@ constexpr std::string_view addTitle = "Přidej do diáře"_kam;
 constexpr std::string_view editTitle = "Uprav záznam v diáři"_kam;
 constexpr std::string_view searchTitle = "Vyhledej v diáři"_kam;
 constexpr std::string_view searchHeading = "Hledání: "_kam;
-constexpr std::string_view emptyDiary = "Diář je prázdný!"_kam;
 constexpr std::string_view notFound = "Nenalezeno!";
 constexpr std::string_view deleteQuestion = "Opravdu chceš vymazat tento záznam"_kam;
 // Why an entry that reads like one of the file's own marks cannot be stored, and what to do.
@@ -35,8 +34,8 @@ constexpr std::string_view recordLikeRemedy =
     "Napiš před \"[\" jiný znak, třeba mezeru nebo datum. Po stisku klávesy můžeš záznam "
     "opravit."_kam;
 
-constexpr std::uint8_t fieldWidth = 60;
-constexpr std::uint8_t longestEditedLine = 254;
+constexpr std::uint8_t fieldWidth = screen::inputFieldWidth;
+using screen::longestEditedLine;
 constexpr platform::KeyCode closeRequest = 0;
 
 DiaryStore& store = diaryStore;
@@ -179,10 +178,6 @@ void deleteEntry(std::uint16_t slot) {
     else screen::beep();
 }
 
-void remember(std::uint16_t slot) {
-    if (diaryPage.shownCount < shownLimit) diaryPage.shownLines[diaryPage.shownCount++] = slot;
-}
-
 }  // namespace
 
 void addEntryDialog() {
@@ -256,7 +251,7 @@ void searchDialog() {
     screen::beginPage(heading, common::attribute::heading, screen::Alignment::left);
     const Text255 pattern = encoding::upcaseText(text, common::encodingKamenicky);
     if (store.count == 0) {
-        screen::addText(emptyDiary);
+        screen::addText(emptyDiaryText);
         return;
     }
     rewind();
@@ -268,7 +263,7 @@ void searchDialog() {
             continue;
         screen::addText(line);
         screen::newLine();
-        remember(slot);
+        rememberShownLine(slot);
     }
     if (diaryPage.shownCount == 0) screen::addText(notFound);
 }

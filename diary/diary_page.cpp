@@ -27,7 +27,6 @@ using calendar::currentDate;
 constexpr std::string_view notWritable = "Nelze provést - diář v tuto chvíli není přístupný pro zápis!"_kam;
 constexpr std::string_view heldElsewhere =
     "Nelze provést - diář má otevřený jiný běžící program Tavra; zde je jen ke čtení!"_kam;
-constexpr std::string_view emptyDiary = "Diář je prázdný!"_kam;
 constexpr std::string_view nothingToday = "Nic důležitého nezapsáno..."_kam;
 
 // --- to be replaced by the calendar's date readers ---
@@ -100,11 +99,13 @@ bool appliesToday(Text255& line, std::uint8_t weekday) {
     return day == noNumber || (calendar::CalendarDate{day, month, year} == currentDate);
 }
 
-void remember(std::uint16_t slot) {
+}  // namespace
+
+const std::string_view emptyDiaryText = "Diář je prázdný!"_kam;
+
+void rememberShownLine(std::uint16_t slot) {
     if (diaryPage.shownCount < shownLimit) diaryPage.shownLines[diaryPage.shownCount++] = slot;
 }
-
-}  // namespace
 
 void initDiaryPage() { diaryPage = DiaryPageState{}; }
 
@@ -138,7 +139,7 @@ void showDiaryPage() {
     composeHeading();
     loadDiaryIfNeeded();
     if (store.count == 0) {
-        screen::addText(emptyDiary);
+        screen::addText(emptyDiaryText);
         return;
     }
     rewind();
@@ -149,7 +150,7 @@ void showDiaryPage() {
         if (!appliesToday(line, weekday)) continue;
         screen::addText(line);
         screen::newLine();
-        remember(slot);
+        rememberShownLine(slot);
     }
     if (diaryPage.shownCount == 0) screen::addText(nothingToday);
 }

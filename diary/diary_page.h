@@ -28,6 +28,11 @@ struct DiaryPageState {
 
 extern DiaryPageState diaryPage;
 
+// Remembers a slot shown on the page or the search result, the first shownLimit of them.
+void rememberShownLine(std::uint16_t slot);
+// What a page shows for a diary without a single line.
+extern const std::string_view emptyDiaryText;
+
 // Puts the page's state in its initial values. A lock still held is forgotten, not
 // released: its file belongs to the platform that opened it, which closes it at its end.
 void initDiaryPage();

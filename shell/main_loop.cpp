@@ -9,11 +9,13 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
+#include "diary/diary_dialogs.h"
 #include "diary/diary_page.h"
 #include "encoding/console_encoding.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
+#include "screen/video_state.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "files/file_access.h"
@@ -32,15 +34,6 @@ constexpr std::uint8_t helpStepCeiling = 20;
 constexpr std::uint8_t helpKeysPage = 1;
 constexpr std::uint8_t helpOptionsPage = 2;
 constexpr std::uint8_t helpDatePage = 3;
-
-// The program's screen is given back on every way out. The video set-up will take
-// this over together with the rest of the user's video state.
-void restoreUserScreen() { platform::screen().leaveProgramMode(); }
-
-void enterProgramScreen() {
-    platform::screen().enterProgramMode();
-    platform::registerExitHandler(restoreUserScreen);
-}
 
 // The help pages are not there yet: each of them answers with a beep for now.
 void showKeysPageForNow() { screen::beep(); }
@@ -68,8 +61,19 @@ void keysPage() {
     state.helpStep = helpOptionsPage;
 }
 
-// F2, F3, F4 and Insert open dialogs that are not there yet.
+// F2 opens a dialog that is not there yet.
 void dialogNotYetThere() { screen::beep(); }
+
+// F3 and F4 work on the diary page; on the texts page they beep.
+void searchDiary() {
+    if (state.textMode == PageMode::diary) diary::searchDialog();
+    else screen::beep();
+}
+
+void editDiaryEntry() {
+    if (state.textMode == PageMode::diary) diary::editEntryDialog();
+    else screen::beep();
+}
 
 void leaveWithEnter() {
     if (!state.datePageShown) return;
@@ -126,9 +130,9 @@ constexpr KeyBinding extendedKeyTable[] = {
     {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
     {platform::scanCodeOf(platform::keys::ctrlF1), keysPage},
     {platform::scanCodeOf(platform::keys::f2), dialogNotYetThere},  // the go-to-date dialog
-    {platform::scanCodeOf(platform::keys::f3), dialogNotYetThere},  // diary search; beeps in texts mode
-    {platform::scanCodeOf(platform::keys::f4), dialogNotYetThere},  // diary entry edit; beeps in texts mode
-    {platform::scanCodeOf(platform::keys::insert), dialogNotYetThere},  // new diary entry
+    {platform::scanCodeOf(platform::keys::f3), searchDiary},
+    {platform::scanCodeOf(platform::keys::f4), editDiaryEntry},
+    {platform::scanCodeOf(platform::keys::insert), diary::addEntryDialog},
 };
 
 constexpr KeyBinding characterKeyTable[] = {
@@ -184,7 +188,10 @@ void internal::startUp() {
     state.textMode = PageMode::texts;
     state.helpStep = 0;
 
-    enterProgramScreen();
+    // The user's screen is kept before the program's mode clears it; the exit chain
+    // puts it back on every way out.
+    screen::saveScreen();
+    screen::initVideo();
 }
 
 void internal::mainLoopIteration() {

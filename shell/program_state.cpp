@@ -7,7 +7,9 @@
 #include "encoding/console_encoding.h"
 #include "files/file_access.h"
 #include "screen/console_services.h"
+#include "screen/line_editor.h"
 #include "screen/page_composer.h"
+#include "screen/video_state.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "texts/year_file.h"
@@ -17,9 +19,11 @@ namespace shell {
 void resetProgramState() {
     initShellState();
     encoding::initConsoleEncoding();
+    screen::initVideoState();
     screen::initPageComposer();
     screen::setScreenColour(common::attribute::startScreen);
     screen::initConsoleServices();
+    screen::initLineEditor();
     calendar::initCalendar();
     files::initFileAccess();
     texts::initBlockReaders();

@@ -60,9 +60,10 @@ protected:
         EXPECT_EQ(vp->screen.modeExits, 1);
     }
 
+    // On the screen at the last key: at the end the user's screen is back.
     bool screenShows(std::string_view text) const {
         for (int row = 0; row < platform::screenRows; ++row)
-            if (vp->screenRow(row).find(text) != std::string::npos) return true;
+            if (vp->presentedRow(row).find(text) != std::string::npos) return true;
         return false;
     }
 };
@@ -107,7 +108,6 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
         {{platform::keys::f2}, fixedToday},
         {{platform::keys::f3}, fixedToday},
         {{platform::keys::f4}, fixedToday},
-        {{platform::keys::insert}, fixedToday},
         {{platform::keys::del}, fixedToday},
         {{platform::keys::backspace}, fixedToday},
     };
@@ -123,15 +123,13 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
 }
 
 TEST_F(MainLoop, KeysOfDialogsAndHelpPagesBeepForNow) {
-    for (platform::KeyCode key : {platform::keys::f1, platform::keys::ctrlF1, platform::keys::f2, platform::keys::f3, platform::keys::f4, platform::keys::insert}) {
+    // F3 and F4 belong to the diary page: on the texts page they beep.
+    for (platform::KeyCode key : {platform::keys::f1, platform::keys::ctrlF1, platform::keys::f2, platform::keys::f3, platform::keys::f4}) {
         freshPlatform();
         EXPECT_EQ(run({key}), 0);
         // The key's beep, then one more for the first close request.
         EXPECT_EQ(bells(), 2) << std::hex << key;
     }
-    freshPlatform();
-    EXPECT_EQ(run({platform::keys::space, platform::keys::f3, platform::keys::f4}), 0);
-    EXPECT_EQ(bells(), 3);
 }
 
 TEST_F(MainLoop, FirstPageIsTodaysTextsPage) {

@@ -31,7 +31,12 @@ public:
     bool withoutAlternateScreen() const { return noAlternateScreen; }
     bool cursesActive() const { return cursesStarted && programMode; }
 
+protected:
+    void fontChanged() override;
+
 private:
+    // The code page the cells are shown in: Kamenický while the program's font is loaded.
+    common::EncodingId shownGlyphs() const { return loadedFont.empty() ? displayCodePage : common::encodingKamenicky; }
     void startCurses();
     void prepareRestoreSequence(const termios& userModes);
     void paintCell(int index, int originRow, int originColumn);

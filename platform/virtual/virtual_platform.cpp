@@ -1,5 +1,6 @@
 #include "platform/virtual/virtual_platform.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,14 +13,30 @@ void VirtualScreen::enterProgramMode() {
     ++modeEntries;
 }
 
+void VirtualScreen::setUserVideo(std::uint8_t mode, std::uint8_t rows, std::uint8_t height, std::uint8_t page,
+                                 std::uint16_t shape) {
+    videoMode = mode;
+    modeColumns = mode <= 1 ? 40 : 80;
+    lastRow = static_cast<std::uint8_t>(rows - 1);
+    characterHeight = height;
+    displayPage = page;
+    cursorShape = shape;
+}
+
 void VirtualScreen::leaveProgramMode() {
     if (!programMode) return;
     programMode = false;
     ++modeExits;
 }
 
+void VirtualScreen::present() {
+    ++presents;
+    std::copy(std::begin(cells), std::end(cells), std::begin(presented));
+}
+
 KeyCode VirtualKeyboard::nextKey() {
     ++reads;
+    if (installed().screen != nullptr) installed().screen->present();
     if (hostClosing || queue.empty()) return 0;
     KeyCode key = queue.front();
     queue.pop_front();
@@ -220,6 +237,13 @@ std::string VirtualPlatform::screenRow(int row) const {
     std::string text;
     for (int column = 0; column < screenColumns; ++column)
         text += static_cast<char>(screen.cells[row * screenColumns + column].character);
+    return text;
+}
+
+std::string VirtualPlatform::presentedRow(int row) const {
+    std::string text;
+    for (int column = 0; column < screenColumns; ++column)
+        text += static_cast<char>(screen.presented[row * screenColumns + column].character);
     return text;
 }
 

@@ -25,10 +25,23 @@ public:
     int bells = 0;
     int modeEntries = 0;
     int modeExits = 0;
+    std::vector<std::uint8_t> modesSet;  // every video mode set, in order
+    int fontChanges = 0;
+    // Puts the adapter in the state a user left it in: mode, rows, character height,
+    // display page and cursor shape; the memory keeps what it holds.
+    void setUserVideo(std::uint8_t mode, std::uint8_t rows, std::uint8_t height, std::uint8_t page,
+                      std::uint16_t shape);
     void enterProgramMode() override;
     void leaveProgramMode() override;
-    void present() override { ++presents; }
+    // What the last present sent to the display: the key wait presents, as the
+    // terminal's does, so this is what the user saw at the last key.
+    ScreenCell presented[screenRows * screenColumns];
+    void present() override;
     void bell() override { ++bells; }
+
+protected:
+    void modeWasSet(std::uint8_t mode) override { modesSet.push_back(mode); }
+    void fontChanged() override { ++fontChanges; }
 };
 
 class VirtualKeyboard : public Keyboard {
@@ -177,6 +190,8 @@ public:
     std::string readFile(const std::string& name) const;
     // The characters of one screen row as bytes.
     std::string screenRow(int row) const;
+    // The same of the screen as it was presented last.
+    std::string presentedRow(int row) const;
     void setToday(int day, int month, int year);
 };
 
