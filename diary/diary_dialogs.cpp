@@ -214,9 +214,8 @@ void editEntryDialog() {
     const std::uint16_t slot = diaryPage.shownLines[choice];
     Text255 stored;
     if (!getLine(slot, stored)) return;
-    // A long entry is edited whole, in a field that scrolls.
-    const std::uint8_t maxLength =
-        static_cast<std::uint8_t>(std::clamp<std::size_t>(stored.size(), fieldWidth, longestEditedLine));
+    // A long entry is edited whole, in a field that scrolls, and may grow.
+    const std::uint8_t maxLength = stored.size() > fieldWidth ? longestEditedLine : fieldWidth;
     Text255 prefill = stored;
     for (;;) {
         Text255 text = readLine(prefill, maxLength);

@@ -68,8 +68,6 @@ std::uint8_t parseWeekdayPrefix(Text255& text) {
 
 DiaryStore& store = diaryStore;
 
-void releaseLock() { files::releaseHeldFile(diaryPage.lockHandle); }
-
 void composeHeading() {
     Text255 title(calendar::weekdayNames[calendar::weekdayOf(currentDate.day, currentDate.month, currentDate.year)]);
     title += " ";
@@ -118,7 +116,7 @@ bool openDiary(std::string_view path) {
     int handle = -1;
     files::HeldFile held = files::holdFile(name, handle);
     if (held == files::HeldFile::unusable) return false;
-    releaseLock();
+    releaseDiary();
     diaryPage.lockHandle = handle;
     diaryPage.diaryReadOnly = held == files::HeldFile::readOnly || held == files::HeldFile::lockedElsewhere;
     diaryPage.lockedElsewhere = held == files::HeldFile::lockedElsewhere;
@@ -169,8 +167,10 @@ bool writeGuard() {
 void saveDiaryOnExit() {
     if (!diaryPage.lockedElsewhere && (diaryPage.diaryChanged || store.rewriteNeeded)) rewrite("");
     // Nothing writes the diary after this: the program ends.
-    releaseLock();
+    releaseDiary();
 }
+
+void releaseDiary() { files::releaseHeldFile(diaryPage.lockHandle); }
 
 void stampDiaryOnExit() {
     if (diaryPage.diaryChanged || diaryPage.diaryAppended || diaryPage.lockedElsewhere) return;

@@ -52,5 +52,7 @@ bool writeGuard();
 void saveDiaryOnExit();
 // Gives the diary file the present date and time when the run wrote nothing to it.
 void stampDiaryOnExit();
+// Lets go of the diary file's lock; saveDiaryOnExit ends with it.
+void releaseDiary();
 
 }  // namespace diary

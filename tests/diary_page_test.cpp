@@ -41,8 +41,11 @@ protected:
         vp.screen.enterProgramMode();
     }
 
-    // A fresh state for another case of the same test.
-    void resetState() { shell::resetProgramState(); }
+    // A fresh state for another case of the same test; the diary of the last case is let go.
+    void resetState() {
+        diary::releaseDiary();
+        shell::resetProgramState();
+    }
 
     void openWith(const std::vector<std::string>& lines) {
         vp.writeFile("DIAR.TXT", dosLines(lines));
