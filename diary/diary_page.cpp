@@ -4,6 +4,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/calendar_tables.h"
+#include "calendar/date_parsing.h"
 #include "calendar/date_text.h"
 #include "common/attributes.h"
 #include "common/kamenicky_literal.h"
@@ -29,42 +30,6 @@ constexpr std::string_view heldElsewhere =
     "Nelze provést - diář má otevřený jiný běžící program Tavra; zde je jen ke čtení!"_kam;
 constexpr std::string_view nothingToday = "Nic důležitého nezapsáno..."_kam;
 
-// --- to be replaced by the calendar's date readers ---
-constexpr std::uint8_t noNumber = 255;
-constexpr std::string_view weekdayPrefixes = "NE PO UT ST CT PA SO ";
-
-std::uint16_t readLeadingNumber(Text255& text) {
-    std::uint16_t value = 0;
-    std::size_t i = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        value = static_cast<std::uint16_t>(value * 10 + (text[i] - '0'));
-        ++i;
-    }
-    if (i == 0) return noNumber;
-    while (i + 1 < text.size() && (text[i] == ' ' || text[i] == '.')) ++i;
-    text.erase(0, i);
-    return value;
-}
-
-void parseDate(Text255& text, std::uint8_t& day, std::uint8_t& month, std::uint16_t& year) {
-    day = static_cast<std::uint8_t>(readLeadingNumber(text));
-    month = static_cast<std::uint8_t>(readLeadingNumber(text));
-    year = readLeadingNumber(text);
-    if (month == noNumber) month = currentDate.month;
-    if (year == noNumber) year = currentDate.year;
-    if (year <= 90) year = static_cast<std::uint16_t>(year + 2000);
-    if (year <= 99) year = static_cast<std::uint16_t>(year + 1900);
-}
-
-std::uint8_t parseWeekdayPrefix(Text255& text) {
-    Text255 front = screen::upcaseAscii(text.view().substr(0, 3));
-    if (front.empty()) return noNumber;
-    std::size_t at = weekdayPrefixes.find(front.view());
-    if (at == std::string_view::npos) return noNumber;
-    text.erase(0, 3);
-    return static_cast<std::uint8_t>((at + 1) / 3);
-}
-// --- end ---
 
 DiaryStore& store = diaryStore;
 
@@ -89,12 +54,10 @@ void composeHeading() {
 // Whether an entry belongs to the page of currentDate; takes its weekday prefix or its
 // leading date off the line.
 bool appliesToday(Text255& line, std::uint8_t weekday) {
-    std::uint8_t prefix = parseWeekdayPrefix(line);
-    if (prefix != noNumber) return prefix == weekday;
-    std::uint8_t day = 0, month = 0;
-    std::uint16_t year = 0;
-    parseDate(line, day, month, year);
-    return day == noNumber || (calendar::CalendarDate{day, month, year} == currentDate);
+    std::uint8_t prefix = calendar::parseWeekdayPrefix(line);
+    if (prefix != calendar::noWeekday) return prefix == weekday;
+    calendar::CalendarDate date = calendar::parseDate(line);
+    return date.day == calendar::noDay || date == currentDate;
 }
 
 }  // namespace
@@ -110,8 +73,6 @@ void initDiaryPage() { diaryPage = DiaryPageState{}; }
 bool openDiary(std::string_view path) {
     ensureDiaryStoreInitialised();
     if (path.empty()) return diaryPage.diaryReadOnly;
-    // A path is never cut: a cut one would name another file.
-    if (path.size() > store.fileName.capacity) return false;
     const std::string name(path);
     int handle = -1;
     files::HeldFile held = files::holdFile(name, handle);

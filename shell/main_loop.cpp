@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
+#include "calendar/go_to_date.h"
 #include "diary/diary_dialogs.h"
 #include "diary/diary_page.h"
 #include "encoding/console_encoding.h"
@@ -16,8 +17,10 @@
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
+#include "shell/help_pages.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
+#include "files/data_locations.h"
 #include "files/file_access.h"
 #include "texts/year_file.h"
 
@@ -25,7 +28,6 @@ namespace shell {
 
 namespace {
 
-constexpr std::string_view defaultDiaryName = "DIAR.TXT";
 
 // helpStep values: the +10 of each iteration stops at 20, so that a key between two
 // F1 presses makes the next F1 start again at the information page.
@@ -35,34 +37,23 @@ constexpr std::uint8_t helpKeysPage = 1;
 constexpr std::uint8_t helpOptionsPage = 2;
 constexpr std::uint8_t helpDatePage = 3;
 
-// The help pages are not there yet: each of them answers with a beep for now.
-void showKeysPageForNow() { screen::beep(); }
-void showOptionsPageForNow() { screen::beep(); }
-void showInfoPageForNow() {
-    screen::beep();
-    state.helpStep = 0;  // as the information page does at its end
-}
-
 // F1: the information, keys and options pages, then the date page, in turn.
 void nextHelpPage() {
     if (state.helpStep > helpStepIncrement) state.helpStep -= helpStepIncrement;
     switch (state.helpStep) {
-        case helpKeysPage: showKeysPageForNow(); break;
-        case helpOptionsPage: showOptionsPageForNow(); break;
+        case helpKeysPage: showKeysPage(); break;
+        case helpOptionsPage: showOptionsPage(); break;
         case helpDatePage: break;
-        default: showInfoPageForNow(); break;
+        default: showInfoPage(); break;
     }
     ++state.helpStep;
 }
 
 // Ctrl+F1: the keys page at once; the next F1 shows the options page.
 void keysPage() {
-    showKeysPageForNow();
+    showKeysPage();
     state.helpStep = helpOptionsPage;
 }
-
-// F2 opens a dialog that is not there yet.
-void dialogNotYetThere() { screen::beep(); }
 
 // F3 and F4 work on the diary page; on the texts page they beep.
 void searchDiary() {
@@ -129,7 +120,7 @@ constexpr KeyBinding extendedKeyTable[] = {
     {platform::scanCodeOf(platform::keys::ctrlEnd), calendar::goYearEnd},
     {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
     {platform::scanCodeOf(platform::keys::ctrlF1), keysPage},
-    {platform::scanCodeOf(platform::keys::f2), dialogNotYetThere},  // the go-to-date dialog
+    {platform::scanCodeOf(platform::keys::f2), calendar::goToDateDialog},
     {platform::scanCodeOf(platform::keys::f3), searchDiary},
     {platform::scanCodeOf(platform::keys::f4), editDiaryEntry},
     {platform::scanCodeOf(platform::keys::insert), diary::addEntryDialog},
@@ -181,8 +172,7 @@ void internal::startUp() {
     screen::calibrateDelay();
     encoding::detectKeyboardEncoding();
 
-    // Built whole: a cut path would name another file.
-    diary::openDiary(std::string(files::programDirectory.view()) + std::string(defaultDiaryName));
+    diary::openDiary(files::defaultDiaryPath());
 
     state.previousKey = 0;
     state.textMode = PageMode::texts;

@@ -188,7 +188,7 @@ TEST_F(DiaryPage, OpeningAnExistingDiaryRecordsItsDate) {
     EXPECT_TRUE(diary::openDiary(diaryPath));
     EXPECT_FALSE(diaryPage.diaryReadOnly);
     EXPECT_EQ(diaryPage.diaryFileDate, (19 << 9) | (12 << 5) | 24);  // 24.12.1999
-    EXPECT_EQ(diaryStore.fileName.view(), diaryPath);
+    EXPECT_EQ(diaryStore.fileName, diaryPath);
     EXPECT_EQ(vp.readFile("DIAR.TXT"), "x\r\n");
 }
 
@@ -211,7 +211,7 @@ TEST_F(DiaryPage, ADiaryWithoutWritePermissionIsReadOnly) {
     EXPECT_TRUE(diaryPage.diaryReadOnly);
     EXPECT_FALSE(diaryPage.lockedElsewhere);
     EXPECT_NE(diaryPage.diaryFileDate, 0);
-    EXPECT_EQ(diaryStore.fileName.view(), diaryPath);
+    EXPECT_EQ(diaryStore.fileName, diaryPath);
 }
 
 TEST_F(DiaryPage, WhatIsNoDiaryIsNeitherOpenedNorReplaced) {
@@ -230,7 +230,7 @@ TEST_F(DiaryPage, WhatIsNoDiaryIsNeitherOpenedNorReplaced) {
     EXPECT_TRUE(diaryStore.fileName.empty());
 }
 
-TEST_F(DiaryPage, DISABLED_AFifoAsDiaryIsNeitherReadNorReplaced) {
+TEST_F(DiaryPage, AFifoAsDiaryIsNeitherReadNorReplaced) {
     ASSERT_EQ(mkfifo(diaryPath.c_str(), 0600), 0);
     diary::openDiary(diaryPath);
     compose({24, 12, 1999});

@@ -17,6 +17,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "files/file_access.h"
 #include "shell/program_state.h"
+#include "tests/returns_in_time.h"
 
 using namespace common::literals;
 
@@ -584,6 +585,29 @@ TEST_F(DiaryStoreTest, UnreadableDiaryIsNeitherReplacedNorAppendedTo) {
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
     EXPECT_FALSE(diary::rewrite(""));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), "a\r\n");
+}
+
+TEST_F(DiaryStoreTest, AFifoOrALinkToADeviceIsADiaryThatIsNotThereAndStaysAsItWas) {
+    ASSERT_EQ(mkfifo(vp.path("FIFO.TXT").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", vp.path("ZERO.TXT").c_str()), 0);
+    for (const char* name : {"FIFO.TXT", "ZERO.TXT"}) {
+        std::string path = vp.path(name);
+        // Each step returns at once: none waits for a writer or reads without end.
+        EXPECT_TRUE(testing_support::returnsInTime([&] {
+            diary::initDiaryStore();
+            bool loaded = diary::load(path);
+            bool unopened = diary::diaryStore.status == diary::DiaryStatus::cannotOpen;
+            bool appended = diary::appendLine("new entry");
+            bool rewritten = diary::rewrite("");
+            return !loaded && unopened && diary::diaryStore.count == 1 && !appended && !rewritten;
+        })) << name;
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(vp.path("FIFO.TXT").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat(vp.path("ZERO.TXT").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(std::filesystem::read_symlink(vp.path("ZERO.TXT")), "/dev/zero");
 }
 
 TEST_F(DiaryStoreTest, ReadFailureLeavesThePartBeyondItAlone) {

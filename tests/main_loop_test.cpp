@@ -105,7 +105,6 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
         {{platform::keys::tab}, fixedToday},
         {{platform::keys::f1}, fixedToday},
         {{platform::keys::ctrlF1}, fixedToday},
-        {{platform::keys::f2}, fixedToday},
         {{platform::keys::f3}, fixedToday},
         {{platform::keys::f4}, fixedToday},
         {{platform::keys::del}, fixedToday},
@@ -122,14 +121,42 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
     }
 }
 
-TEST_F(MainLoop, KeysOfDialogsAndHelpPagesBeepForNow) {
-    // F3 and F4 belong to the diary page: on the texts page they beep.
-    for (platform::KeyCode key : {platform::keys::f1, platform::keys::ctrlF1, platform::keys::f2, platform::keys::f3, platform::keys::f4}) {
+TEST_F(MainLoop, F3AndF4BeepOnTheTextsPage) {
+    for (platform::KeyCode key : {platform::keys::f3, platform::keys::f4}) {
         freshPlatform();
         EXPECT_EQ(run({key}), 0);
         // The key's beep, then one more for the first close request.
         EXPECT_EQ(bells(), 2) << std::hex << key;
     }
+}
+
+TEST_F(MainLoop, F2MovesToTheTypedDateAndTheDatePageFollows) {
+    vp->keyboard.type({platform::keys::f2});
+    vp->keyboard.typeText("1.1.2006\r");
+    EXPECT_EQ(run({platform::keys::enter}), 0);
+    EXPECT_EQ(calendar::currentDate, (calendar::CalendarDate{1, 1, 2006}));
+    EXPECT_TRUE(screenShows("LEDEN 2006"_kam));
+    EXPECT_EQ(bells(), 0);
+}
+
+TEST_F(MainLoop, F2WithAnInvalidDateBeepsAndEscLeavesTheDateAlone) {
+    vp->keyboard.type({platform::keys::f2});
+    vp->keyboard.typeText("31.6\r");
+    EXPECT_EQ(run({platform::keys::escape, platform::keys::enter}), 0);
+    EXPECT_EQ(calendar::currentDate, fixedToday);
+    EXPECT_EQ(bells(), 1);
+}
+
+TEST_F(MainLoop, CloseRequestDuringTheGoToDialogEndsTheProgram) {
+    vp->keyboard.type({platform::keys::f2});
+    vp->keyboard.typeText("1.1.");
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(calendar::currentDate, fixedToday);
+    // The editor's read of the close request leaves the dialog; the main loop's two
+    // reads of it end the program, the first with the beep of an unmapped key.
+    EXPECT_EQ(keysRead(), 1 + 4 + 1 + 2);
+    EXPECT_EQ(bells(), 1);
+    expectUserScreenBack();
 }
 
 TEST_F(MainLoop, FirstPageIsTodaysTextsPage) {
@@ -254,7 +281,7 @@ TEST_F(MainLoop, PersistingCloseRequestEndsAfterAtMostOneBeep) {
         platform::KeyCode before;
         int beepsOfTheKey;
     };
-    const Case cases[] = {{platform::keys::down, 0}, {platform::keys::space, 0}, {letterX, 1}, {platform::keys::f2, 1}};
+    const Case cases[] = {{platform::keys::down, 0}, {platform::keys::space, 0}, {letterX, 1}, {platform::keys::f3, 1}};
     for (const Case& c : cases) {
         freshPlatform();
         EXPECT_EQ(run({c.before}), 0);
@@ -326,17 +353,26 @@ protected:
         vp.keyboard.type({key});
         shell::internal::mainLoopIteration();
     }
+
+    // The page a key left pending holds the text.
+    static bool pendingPageHas(std::string_view text) {
+        std::string_view page(reinterpret_cast<const char*>(screen::composer.pageChars), sizeof screen::composer.pageChars);
+        return screen::composer.pagePending && page.find(text) != std::string_view::npos;
+    }
 };
 
 TEST_F(MainLoopSteps, HelpStepFollowsF1Presses) {
     // F1 again and again: information, keys, options, date page, information again.
     const std::uint8_t expected[] = {1, 2, 3, 4, 1, 2};
-    const int bellsAfter[] = {1, 2, 3, 3, 4, 5};
+    const std::string_view pages[] = {" INFORMACE O PROGRAMU "_kam, " NÁPOVĚDA "_kam, "PŘEHLED PARAMETRŮ"_kam,
+                                      ""_kam, " INFORMACE O PROGRAMU "_kam, "OVLÁDÁNÍ PROGRAMU"_kam};
     for (int i = 0; i < 6; ++i) {
         press(platform::keys::f1);
         EXPECT_EQ(shell::state.helpStep, expected[i]) << "press " << i + 1;
-        EXPECT_EQ(vp.screen.bells, bellsAfter[i]) << "press " << i + 1;
+        EXPECT_EQ(screen::composer.pagePending, !pages[i].empty()) << "press " << i + 1;
+        EXPECT_TRUE(pages[i].empty() || pendingPageHas(pages[i])) << "press " << i + 1;
     }
+    EXPECT_EQ(vp.screen.bells, 0);
 }
 
 TEST_F(MainLoopSteps, KeyBetweenF1PressesStartsAgainAtTheInformationPage) {
@@ -363,12 +399,15 @@ TEST_F(MainLoopSteps, KeyBetweenF1PressesStartsAgainAtTheInformationPage) {
 
 TEST_F(MainLoopSteps, CtrlF1ShowsTheKeysPageAndF1ThenTheOptionsPage) {
     press(platform::keys::ctrlF1);
+    EXPECT_TRUE(pendingPageHas("OVLÁDÁNÍ PROGRAMU"_kam));
     EXPECT_EQ(shell::state.helpStep, 2);
     press(platform::keys::f1);
     EXPECT_EQ(shell::state.helpStep, 3);
+    EXPECT_TRUE(pendingPageHas("PŘEHLED PARAMETRŮ"_kam));
     press(platform::keys::f1);
     EXPECT_EQ(shell::state.helpStep, 4);  // the date page came back
-    EXPECT_EQ(vp.screen.bells, 2);
+    EXPECT_FALSE(screen::composer.pagePending);
+    EXPECT_EQ(vp.screen.bells, 0);
 }
 
 TEST_F(MainLoopSteps, KeyOnAPendingPageOnlyClosesIt) {

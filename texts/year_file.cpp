@@ -3,13 +3,17 @@
 #include "common/attributes.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "calendar/calendar.h"
 #include "calendar/calendar_tables.h"
 #include "common/kamenicky_literal.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
+#include "files/data_locations.h"
 #include "files/file_access.h"
+#include "platform/platform.h"
 
 namespace texts {
 
@@ -23,10 +27,24 @@ constexpr int indexSize = 12 * 31;
 
 int indexEntry(int month, int day) { return (month - 1) * 31 + (day - 1); }
 
-common::Text255 yearFilePath(std::uint8_t version) {
-    common::Text255 path(files::programDirectory);
-    path += yearFileName(version);
-    return path;
+std::string yearFilePath(const std::string& directory, std::uint8_t version) {
+    return directory + std::string(yearFileName(version).view());
+}
+
+bool isDirectory(const std::string& path) {
+    bool directory = false;
+    return platform::files().isDirectory(path, directory) == 0 && directory;
+}
+
+// The whole version search in one directory, from the preferred version on: the version
+// found, or -1.
+int findVersionIn(const std::string& directory) {
+    if (!isDirectory(directory)) return -1;
+    for (int tried = 0; tried < versionCount; ++tried) {
+        int version = (textVersion + tried) % versionCount;
+        if (files::fileStatus(yearFilePath(directory, static_cast<std::uint8_t>(version))) == files::ioOk) return version;
+    }
+    return -1;
 }
 
 // The two bytes after "{$" or "{#" as a number, read without a check that they are
@@ -42,17 +60,38 @@ void forgetYearIndex() {
     std::fill(yearFiles.yearIndex, yearFiles.yearIndex + indexSize, 0);
 }
 
+void forgetScannedFile() {
+    yearFiles.scannedPath.clear();
+    yearFiles.scannedIdentity = {};
+    yearFiles.scannedYear = 0;
+}
+
+// The year and version asked for are those of the file opened last, and the file under
+// its name has not changed since: its index still holds, or it is still damaged.
+bool scannedFileCurrent(std::uint16_t year) {
+    const YearFileState& state = yearFiles;
+    if (state.scannedYear != year || textVersion != state.loadedVersion) return false;
+    if (state.loadedYear != year && state.loadedYear != yearDamaged) return false;
+    files::FileIdentity now;
+    return files::currentFileIdentity(state.scannedPath, now) && now == state.scannedIdentity;
+}
+
 // Finds the file of the year from the preferred version on, opens it and builds its index.
 void loadYear(std::uint16_t year) {
     YearFileState& state = yearFiles;
     if (state.yearReader.file.open) closeReader(state.yearReader);
+    forgetScannedFile();
 
-    int tried = 0;
-    while (tried < versionCount && files::fileStatus(yearFilePath((textVersion + tried) % versionCount)) != files::ioOk) ++tried;
-    textVersion = static_cast<std::uint8_t>((textVersion + tried) % versionCount);
-
-    common::Text255 path = yearFilePath(textVersion);
-    if (files::fileStatus(path) != files::ioOk) {
+    state.searchedDirectories = files::yearFileDirectories();
+    std::string path;
+    for (const std::string& directory : state.searchedDirectories) {
+        int version = findVersionIn(directory);
+        if (version < 0) continue;
+        textVersion = static_cast<std::uint8_t>(version);
+        path = yearFilePath(directory, textVersion);
+        break;
+    }
+    if (path.empty()) {
         forgetYearIndex();
         state.loadedYear = yearNotFound;
         return;
@@ -67,11 +106,41 @@ void loadYear(std::uint16_t year) {
         state.loadedYear = yearNotFound;
         return;
     }
+    // The identity of the file as opened: what the scan reads, unless it changes meanwhile.
+    state.scannedPath = path;
+    state.scannedIdentity = files::binaryFileIdentity(state.yearReader.file);
+    state.scannedYear = year;
     if (scanYearIndex(state.yearReader, state.yearIndex)) {
         state.loadedYear = year;
     } else {
+        // A read error is no lasting damage: such a file is tried again on the next page.
+        if (files::lastIoStatus != files::ioOk) forgetScannedFile();
         closeReader(state.yearReader);
         state.loadedYear = yearDamaged;
+    }
+}
+
+// A path shortened from the left to fit the page's row: "..." and its end.
+common::Text255 fittedPath(const std::string& path) {
+    if (path.size() <= static_cast<std::size_t>(screen::pageColumns)) return common::Text255(path);
+    common::Text255 shown("...");
+    shown += std::string_view(path).substr(path.size() - (screen::pageColumns - 3));
+    return shown;
+}
+
+// Below the "not found" message: where the year file was looked for, one directory a row.
+void showSearchedDirectories(const std::vector<std::string>& directories) {
+    screen::newLine();
+    screen::newLine();
+    screen::addText("Hledáno v adresářích:"_kam);
+    screen::newLine();
+    for (const std::string& directory : directories) {
+        common::Text255 row = fittedPath(directory);
+        // A hard space keeps a path with spaces on one row.
+        for (std::size_t i = 0; i < row.size(); ++i)
+            if (row[i] == ' ') row[i] = screen::hardSpace;
+        screen::addText(row);
+        screen::newLine();
     }
 }
 
@@ -147,6 +216,7 @@ void initYearFiles() {
     yearFiles.loadedYear = yearNotFound;
     yearFiles.loadedVersion = 255;
     yearFiles.tokenLookahead = 0;
+    forgetScannedFile();
 }
 
 common::ShortString<12> yearFileName(std::uint8_t version) {
@@ -159,6 +229,7 @@ common::ShortString<12> yearFileName(std::uint8_t version) {
 
 bool scanYearIndex(BlockReader& reader, std::int32_t* index) {
     std::fill(index, index + indexSize, 0);
+    if (reader.fileSize > largestYearFile) return false;
     seekReader(reader, 0);
     std::uint8_t month = 0;
     std::uint8_t day = 0;
@@ -178,7 +249,7 @@ bool scanYearIndex(BlockReader& reader, std::int32_t* index) {
             // The text begins after the marker's closing byte. The counters are 8-bit, so a
             // long run of markers can wrap them: only real days are stored.
             if (day >= 1 && day <= 31 && month >= 1 && month <= 12)
-                index[indexEntry(month, day)] = reader.blockStart + reader.position + 1;
+                index[indexEntry(month, day)] = static_cast<std::int32_t>(reader.blockStart + reader.position + 1);
         }
         if (reader.atEnd) break;
         if (month == 12 && day == 31) break;
@@ -208,13 +279,18 @@ void showTextsPage() {
     heading += screen::numberText(year);
     screen::beginPage(heading, common::attribute::heading, screen::Alignment::right);
 
-    if (year != state.loadedYear || textVersion != state.loadedVersion) loadYear(year);
+    if (!scannedFileCurrent(year)) loadYear(year);
     if (year != state.loadedYear) {
         common::Text255 text("Data pro rok ");
         text += screen::numberText(year);
         text += " ";
         screen::addText(text);
-        screen::addText(state.loadedYear == yearNotFound ? "nebyla nalezena!"_kam : "jsou poškozena!"_kam);
+        if (state.loadedYear != yearNotFound) {
+            screen::addText("jsou poškozena!"_kam);
+            return;
+        }
+        screen::addText("nebyla nalezena!"_kam);
+        showSearchedDirectories(state.searchedDirectories);
         return;
     }
 
@@ -237,6 +313,7 @@ void closeYearFile() {
     if (yearFiles.yearReader.file.open) closeReader(yearFiles.yearReader);
     yearFiles.loadedYear = yearNotFound;
     yearFiles.loadedVersion = 255;
+    forgetScannedFile();
 }
 
 }  // namespace texts

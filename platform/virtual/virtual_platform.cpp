@@ -140,6 +140,11 @@ DosError VirtualFiles::close(int handle) {
     return PosixFiles::close(handle);
 }
 
+DosError VirtualFiles::makeDirectory(const std::string& path, std::uint32_t mode) {
+    if (DosError e = check("makeDirectory", path)) return e;
+    return PosixFiles::makeDirectory(path, mode);
+}
+
 DosError VirtualFiles::isDirectory(const std::string& path, bool& directory) {
     if (DosError e = check("isDirectory", path)) return e;
     return PosixFiles::isDirectory(path, directory);
@@ -188,6 +193,23 @@ DosError VirtualFiles::resolve(const std::string& path, std::string& target) {
 DosError VirtualFiles::lock(int handle) {
     if (DosError e = check("lock", pathOf(handle))) return e;
     return PosixFiles::lock(handle);
+}
+
+DosError VirtualFiles::identity(int handle, FileIdentity& identity) {
+    if (DosError e = check("identity", pathOf(handle))) return e;
+    return PosixFiles::identity(handle, identity);
+}
+
+DosError VirtualFiles::pathIdentity(const std::string& path, FileIdentity& identity) {
+    if (DosError e = check("pathIdentity", path)) return e;
+    return PosixFiles::pathIdentity(path, identity);
+}
+
+DosError VirtualFiles::createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) {
+    if (DosError e = check("createUnique", prefix)) return e;
+    DosError result = PosixFiles::createUnique(prefix, mode, handle, path);
+    if (result == 0) openPaths[handle] = path;
+    return result;
 }
 
 VirtualPlatform::VirtualPlatform() {

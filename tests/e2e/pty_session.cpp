@@ -101,9 +101,12 @@ int colourIndex(const VTermColor& colour, bool foreground) {
     return 1000;  // an RGB colour: the program never sends those
 }
 
-std::vector<std::string> baseEnvironment() {
+// The home and the data directories lie in the session's directory, so that no test
+// reads or writes the files of the user who runs it, nor those of another test.
+std::vector<std::string> baseEnvironment(const std::string& directory) {
     return {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TZ=UTC",
-            "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=/tmp"};
+            "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + directory + "/home",
+            "XDG_DATA_DIRS=" + directory + "/system-data"};
 }
 
 }  // namespace
@@ -130,7 +133,7 @@ bool PtySession::start(const std::string& program, const std::vector<std::string
                        const std::string& directory, const std::vector<std::string>& extraEnvironment) {
     // The extra variables replace those of the same name.
     std::vector<std::string> environment;
-    for (const std::string& variable : baseEnvironment()) {
+    for (const std::string& variable : baseEnvironment(directory)) {
         std::string name = variable.substr(0, variable.find('=') + 1);
         bool replaced = false;
         for (const std::string& extra : extraEnvironment) replaced = replaced || extra.rfind(name, 0) == 0;
