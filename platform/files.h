@@ -77,7 +77,7 @@ public:
     // The identity of an open file, and of the regular file a path names now.
     virtual DosError identity(int handle, FileIdentity& identity) = 0;
     virtual DosError pathIdentity(const std::string& path, FileIdentity& identity) = 0;
-    // Creates a new regular file for writing under a name of its own: prefix and a few
+    // Creates a new regular file for writing under a name of its own: prefix and eight
     // random characters, never an existing file nor a symbolic link. mode: its permission
     // bits (before the umask). path is the name it got.
     virtual DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) = 0;
