@@ -12,12 +12,19 @@ std::string directoryPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The new file of a replacement: the target's name with its last character changed, so
-// that it lies in the same directory and is no longer than the target's name.
-std::string temporaryNameFor(const std::string& path) {
-    std::string temporary = path;
-    temporary.back() = temporary.back() == '~' ? '$' : '~';
-    return temporary;
+// The longest name of a file in a directory, and what a unique name adds to its prefix.
+constexpr std::size_t longestFileName = 255;
+constexpr std::size_t uniqueSuffixLength = 8;
+constexpr std::uint32_t newFileMode = 0666;
+
+// Where a replacement's new file is created: in the target's directory, under the target's
+// whole name, a dot and random characters, so that a leftover one tells whose it was. A
+// name that would grow too long for the system gives way to a short one.
+std::string temporaryPrefixFor(const std::string& target) {
+    std::string directory = directoryPart(target);
+    std::string name = target.substr(directory.size()) + ".";
+    if (name.size() + uniqueSuffixLength > longestFileName) name = "tavra.";
+    return directory + name;
 }
 
 }  // namespace
@@ -86,9 +93,11 @@ bool prepareReplacement(const std::string& path, Replacement& replacement) {
 }
 
 bool beginReplacement(Replacement& replacement, std::uint16_t bufferSize) {
-    replacement.temporary = temporaryNameFor(replacement.target);
-    createText(replacement.temporary, replacement.file, bufferSize);
+    replacement.temporary.clear();
+    std::uint32_t mode = replacement.targetExists ? replacement.targetMode : newFileMode;
+    createUniqueText(temporaryPrefixFor(replacement.target), mode, replacement.file, bufferSize, replacement.temporary);
     if (lastIoStatus != ioOk) return false;
+    // The umask may have taken bits away: the new file gets exactly the target's.
     if (replacement.targetExists && platform::files().setPermissions(replacement.file.handle, replacement.targetMode) != 0) {
         abandonReplacement(replacement);
         return false;
@@ -109,7 +118,7 @@ bool commitReplacement(Replacement& replacement) {
 
 void abandonReplacement(Replacement& replacement) {
     closeText(replacement.file);
-    platform::files().remove(replacement.temporary);
+    if (!replacement.temporary.empty()) platform::files().remove(replacement.temporary);
 }
 
 }  // namespace files

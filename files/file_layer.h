@@ -38,7 +38,8 @@ struct Replacement {
 // Finds the file that `path` names in the end (a link stays a link) and checks that it
 // may be replaced: an existing file must be writable, as a DOS create would demand.
 bool prepareReplacement(const std::string& path, Replacement& replacement);
-// Creates the temporary file with the target's permissions, for writing lines.
+// Creates the temporary file in the target's directory under a name of its own (never an
+// existing file or a link there), with the target's permissions, for writing lines.
 bool beginReplacement(Replacement& replacement, std::uint16_t bufferSize);
 // Flushes the new file to the disk and renames it over the target; on any failure the
 // temporary file is removed and the target stays as it was.

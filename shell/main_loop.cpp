@@ -14,6 +14,7 @@
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
+#include "shell/help_pages.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "files/file_access.h"
@@ -32,29 +33,21 @@ constexpr std::uint8_t helpKeysPage = 1;
 constexpr std::uint8_t helpOptionsPage = 2;
 constexpr std::uint8_t helpDatePage = 3;
 
-// The help pages are not there yet: each of them answers with a beep for now.
-void showKeysPageForNow() { screen::beep(); }
-void showOptionsPageForNow() { screen::beep(); }
-void showInfoPageForNow() {
-    screen::beep();
-    state.helpStep = 0;  // as the information page does at its end
-}
-
 // F1: the information, keys and options pages, then the date page, in turn.
 void nextHelpPage() {
     if (state.helpStep > helpStepIncrement) state.helpStep -= helpStepIncrement;
     switch (state.helpStep) {
-        case helpKeysPage: showKeysPageForNow(); break;
-        case helpOptionsPage: showOptionsPageForNow(); break;
+        case helpKeysPage: showKeysPage(); break;
+        case helpOptionsPage: showOptionsPage(); break;
         case helpDatePage: break;
-        default: showInfoPageForNow(); break;
+        default: showInfoPage(); break;
     }
     ++state.helpStep;
 }
 
 // Ctrl+F1: the keys page at once; the next F1 shows the options page.
 void keysPage() {
-    showKeysPageForNow();
+    showKeysPage();
     state.helpStep = helpOptionsPage;
 }
 

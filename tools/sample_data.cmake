@@ -1,6 +1,8 @@
-# Sample year data next to the built program: the current year and the next one, each
-# without a version letter and as version A. Run with -P by the sample_data target, so
-# that the year is the one of the day of the build.
+# Sample year data in the directory of their own next to the built program, which the
+# program searches after every other: the current year and the next one, each without a
+# version letter and as version A. Run with -P by the sample_data target, so that the
+# year is the one of the day of the build. A file that is already there is kept, so that
+# nothing a user put there is ever replaced.
 
 string(TIMESTAMP this_year "%Y")
 math(EXPR next_year "${this_year} + 1")
@@ -9,6 +11,14 @@ foreach(year ${this_year} ${next_year})
     if(letter STREQUAL "NONE")
       set(letter "")
     endif()
+    math(EXPR short_year "${year} % 100")
+    if(short_year LESS 10)
+      set(short_year "0${short_year}")
+    endif()
+    if(EXISTS "${OUTPUT}/TAVRA${short_year}${letter}.TVD")
+      continue()
+    endif()
+    file(MAKE_DIRECTORY "${OUTPUT}")
     execute_process(COMMAND "${TOOL}" ${year} "${OUTPUT}" ${letter} RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
       message(FATAL_ERROR "make_year_data ${year} ${letter} failed: ${result}")
