@@ -62,6 +62,25 @@ TEST_F(TavraLinuxE2E, HelpAndVersionPrintWithoutATerminalAndEnd) {
     EXPECT_EQ(run(shellQuoted(TAVRA_BINARY) + " -help 2>/dev/null").status, 1);
 }
 
+TEST_F(TavraLinuxE2E, PrintWritesTheDayAsPlainLinesWithoutATerminal) {
+    std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
+    writeYear("2027", directory.path());
+    std::string environment = "HOME=" + shellQuoted(directory.file("home")) + " XDG_DATA_DIRS=/nonexistent ";
+    CommandResult printed = run(environment + shellQuoted(program) + " --print 24.12.2027 2>&1");
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.output.substr(0, printed.output.find('\n')), "PROSINEC 2027") << printed.output;
+    for (const char* line : {"Pátek 24. prosince 2027\n", "Adam a Eva\n", "     Den roku: 358\n"})
+        EXPECT_NE(printed.output.find(line), std::string::npos) << line << "\n" << printed.output;
+    EXPECT_EQ(printed.output.find("\x1b"), std::string::npos);  // no terminal control
+
+    CommandResult wrong = run(environment + shellQuoted(program) + " --print 29.2.2027 2>&1 >/dev/null");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.output, "tavra: neplatné datum: 29.2.2027\n");
+    EXPECT_EQ(run(environment + shellQuoted(program) + " --print 1.1 2.1 2>/dev/null").status, 2);
+    EXPECT_FALSE(directory.exists("DIAR.TXT"));
+    EXPECT_FALSE(directory.exists("home/.local/share/tavra/DIAR.TXT"));
+}
+
 TEST_F(TavraLinuxE2E, HelpFollowsTheLocalesCharacterSet) {
     CommandResult help = run("LC_ALL=C.UTF-8 " + shellQuoted(TAVRA_BINARY) + " --help");
     EXPECT_NE(help.output.find("Použití"), std::string::npos);
