@@ -107,7 +107,6 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
         {{platform::keys::ctrlF1}, fixedToday},
         {{platform::keys::f3}, fixedToday},
         {{platform::keys::f4}, fixedToday},
-        {{platform::keys::insert}, fixedToday},
         {{platform::keys::del}, fixedToday},
         {{platform::keys::backspace}, fixedToday},
     };
@@ -122,16 +121,13 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
     }
 }
 
-TEST_F(MainLoop, KeysOfDialogsBeepForNow) {
-    for (platform::KeyCode key : {platform::keys::f3, platform::keys::f4, platform::keys::insert}) {
+TEST_F(MainLoop, F3AndF4BeepOnTheTextsPage) {
+    for (platform::KeyCode key : {platform::keys::f3, platform::keys::f4}) {
         freshPlatform();
         EXPECT_EQ(run({key}), 0);
         // The key's beep, then one more for the first close request.
         EXPECT_EQ(bells(), 2) << std::hex << key;
     }
-    freshPlatform();
-    EXPECT_EQ(run({platform::keys::space, platform::keys::f3, platform::keys::f4}), 0);
-    EXPECT_EQ(bells(), 3);
 }
 
 TEST_F(MainLoop, F2MovesToTheTypedDateAndTheDatePageFollows) {
