@@ -104,6 +104,21 @@ TEST_F(TavraOptionsE2E, InvalidArgumentsAreListedFirstAndTheValidOnesAct) {
     expectEnds(session, 0);
 }
 
+// With the program's font the screen stays in Kamenický whatever /C says, and the
+// letters still show right; at exit the terminal is the user's again.
+TEST_F(TavraOptionsE2E, ProgramsFontWithAnotherEncodingShowsTheLettersRight) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/F", "/CL"}, {"/CW", "/f"}}) {
+        PtySession session(25, 80);
+        start(session, arguments);
+        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+        session.type(" ");
+        ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
+        EXPECT_FALSE(shows(session, "POZOR"));
+        session.type("\r");
+        expectEnds(session, 0);
+    }
+}
+
 TEST_F(TavraOptionsE2E, SecondRunWithAInOneDayEndsAtOnceWith65) {
     // A diary left on an earlier day: the first run goes on and is left with Enter,
     // which stamps the diary with today's date.
