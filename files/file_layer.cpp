@@ -77,6 +77,51 @@ bool setFileDateTime(const std::string& path, std::uint32_t dateTime) {
     return platform::files().setFileTime(path, dateTime) == 0;
 }
 
+std::uint16_t fileDosDate(const std::string& path) {
+    std::uint32_t stamp = 0;
+    return platform::files().fileTime(path, stamp) == 0 ? static_cast<std::uint16_t>(stamp >> 16) : 0;
+}
+
+namespace {
+
+// Keeps the open file as the holder of the lock. A file system without locks leaves the
+// file writable: a single program on it is the usual case, and refusing would leave the
+// user without a way to write at all.
+HeldFile lockOpened(int opened, int& handle) {
+    platform::DosError locked = platform::files().lock(opened);
+    if (locked == 0) {
+        handle = opened;
+        return HeldFile::writable;
+    }
+    platform::files().close(opened);
+    return locked == platform::dosLockViolation ? HeldFile::lockedElsewhere : HeldFile::writable;
+}
+
+}  // namespace
+
+HeldFile holdFile(const std::string& path, int& handle) {
+    platform::Files& files = platform::files();
+    handle = -1;
+    int opened = -1;
+    platform::DosError error = files.open(path, platform::OpenMode::readWrite, opened);
+    if (error == 0) return lockOpened(opened, handle);
+    bool directory = false;
+    if (files.isDirectory(path, directory) == 0 && directory) return HeldFile::unusable;
+    if (error == platform::dosAccessDenied || error == platform::dosWriteProtected) return HeldFile::readOnly;
+    // Something is there that cannot be opened (a FIFO, a device, a failing disk):
+    // creating a file in its place would destroy it.
+    std::uint32_t stamp = 0;
+    if (files.fileTime(path, stamp) == 0) return HeldFile::unusable;
+    if (files.open(path, platform::OpenMode::create, opened) != 0) return HeldFile::unusable;
+    return lockOpened(opened, handle) == HeldFile::lockedElsewhere ? HeldFile::lockedElsewhere : HeldFile::created;
+}
+
+void releaseHeldFile(int& handle) {
+    if (handle < 0) return;
+    platform::files().close(handle);
+    handle = -1;
+}
+
 bool prepareReplacement(const std::string& path, Replacement& replacement) {
     platform::Files& files = platform::files();
     replacement.target = path;
