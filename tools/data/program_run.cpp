@@ -1,0 +1,49 @@
+#include "tools/data/program_run.h"
+
+#include "calendar/calendar.h"
+#include "common/code_pages.h"
+#include "encoding/console_encoding.h"
+#include "files/file_access.h"
+#include "screen/console_services.h"
+#include "screen/page_composer.h"
+#include "texts/block_reader.h"
+#include "texts/year_file.h"
+
+namespace tools::data {
+
+ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::uint8_t version)
+    : previous(platform::installed()), previousHeap(platform::heap()) {
+    environment.executable.clear();
+    platform::Services services;
+    services.files = &files;
+    services.clock = &clock;
+    services.screen = &screen;
+    services.keyboard = &keyboard;
+    services.speaker = &speaker;
+    services.environment = &environment;
+    services.streams = &streams;
+    services.terminator = &terminator;
+    platform::install(services);
+    platform::heap() = platform::Heap{};
+
+    files::initFileAccess();
+    files::fileErrorsFatal = false;
+    texts::initBlockReaders();
+    screen::initPageComposer();
+    screen::initConsoleServices();
+    encoding::screenEncoding = common::noEncoding;
+    calendar::currentDate = calendar::CalendarDate{1, 1, year};
+    texts::initYearFiles();
+    files::programDirectory.clear();
+    texts::textVersion = version;
+    fileName = std::string(texts::yearFileName(version).view());
+    files.contents[fileName] = std::string(yearFileBytes);
+}
+
+ProgramRun::~ProgramRun() {
+    texts::closeYearFile();
+    platform::install(previous);
+    platform::heap() = previousHeap;
+}
+
+}  // namespace tools::data
