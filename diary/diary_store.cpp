@@ -3,8 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/platform.h"
+#include "common/dos_text.h"
+#include "encoding/encoding_tables.h"
 #include "files/file_access.h"
+#include "files/file_layer.h"
+#include "platform/platform.h"
 
 namespace diary {
 
@@ -12,7 +15,6 @@ DiaryStore diaryStore;
 
 namespace {
 
-constexpr unsigned char ctrlZ = 26;
 constexpr std::string_view recordNames = "$DEL $UPD ";
 // An update record that names no slot: it cancels an update left waiting for its text.
 constexpr std::string_view updateWithoutSlot = "[$UPD---]";
@@ -46,20 +48,10 @@ void freeText(unsigned char*& block) {
     block = nullptr;
 }
 
-common::Text255 converted(std::string_view text, common::EncodingId from, common::EncodingId to) {
-    common::Text255 result(text);
-    if (from != to) {
-        common::TranslationMap map;
-        encoding::buildMap(map, from, to);
-        encoding::applyMap(result.data, map, result.length);
-    }
-    return result;
-}
-
 // A text that the next load would not read back as the entry it is.
 bool isRecordLike(std::string_view text) {
     if (classifyDiaryLine(text).kind != DiaryLineKind::data) return true;
-    return text.find(static_cast<char>(ctrlZ)) != std::string_view::npos || text.find('\r') != std::string_view::npos;
+    return text.find(static_cast<char>(common::ctrlZ)) != std::string_view::npos || text.find('\r') != std::string_view::npos;
 }
 
 // Characters 6 to 8 of a record as a slot number: leading spaces skipped, then digits only.
@@ -85,71 +77,6 @@ common::Text255 recordLine(std::string_view kind, std::uint16_t index) {
     return line;
 }
 
-std::string directoryPart(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The new file of a rewrite: the diary's name with its last character changed, so that it
-// lies in the same directory and is no longer than the diary's name.
-std::string temporaryNameFor(const std::string& path) {
-    std::string temporary = path;
-    temporary.back() = temporary.back() == '~' ? '$' : '~';
-    return temporary;
-}
-
-// Where appending starts: the file is cut at its first Ctrl+Z, and `end` is its length
-// then. `needsLineEnd` tells that the last line has no line end, so that a line appended
-// directly would join it.
-bool prepareForAppend(const std::string& path, std::int64_t& end, bool& needsLineEnd) {
-    platform::Files& files = platform::files();
-    int handle = -1;
-    if (files.open(path, platform::OpenMode::readOnly, handle) != 0) return false;
-    unsigned char buffer[4096];
-    std::int64_t position = 0;
-    std::int64_t cut = -1;
-    unsigned char last = 0, beforeLast = 0;
-    bool readFailed = false;
-    while (cut < 0) {
-        std::uint32_t got = 0;
-        if (files.read(handle, buffer, sizeof buffer, got) != 0) {
-            readFailed = true;
-            break;
-        }
-        if (got == 0) break;
-        for (std::uint32_t i = 0; i < got; ++i) {
-            if (buffer[i] == ctrlZ) {
-                cut = position + i;
-                break;
-            }
-            beforeLast = last;
-            last = buffer[i];
-        }
-        position += got;
-    }
-    files.close(handle);
-    if (readFailed) return false;
-    end = cut >= 0 ? cut : position;
-    if (cut >= 0) {
-        if (files.open(path, platform::OpenMode::readWrite, handle) != 0) return false;
-        platform::DosError truncated = files.truncate(handle, cut);
-        platform::DosError closed = files.close(handle);
-        if (truncated != 0 || closed != 0) return false;
-    }
-    needsLineEnd = end > 0 && last != '\r' && !(last == '\n' && end > 1 && beforeLast == '\r');
-    return true;
-}
-
-// Takes the file back to the given length after a journal record failed midway.
-bool cutBack(const std::string& path, std::int64_t length) {
-    platform::Files& files = platform::files();
-    int handle = -1;
-    if (files.open(path, platform::OpenMode::readWrite, handle) != 0) return false;
-    platform::DosError truncated = files.truncate(handle, length);
-    platform::DosError closed = files.close(handle);
-    return truncated == 0 && closed == 0;
-}
-
 void journalFailed(bool fileLeftWhole) {
     store.status = DiaryStatus::cannotWrite;
     // In a store that holds the whole file, the rewrite at the end of the run takes the
@@ -172,12 +99,11 @@ bool appendToFile(std::string_view header, std::string_view record, std::string_
         return false;
     }
     std::string path(store.fileName.view());
-    std::int64_t start = 0;
-    bool needsLineEnd = false;
+    files::AppendPoint start;
     files::TextFile file;
     files::IoStatus present = files::fileStatus(path);
     if (present == files::ioOk) {
-        if (!prepareForAppend(path, start, needsLineEnd)) {
+        if (!files::prepareTextForAppend(path, start)) {
             journalFailed(true);
             return false;
         }
@@ -194,14 +120,14 @@ bool appendToFile(std::string_view header, std::string_view record, std::string_
         return false;
     }
     files::IoStatus written = files::ioOk;
-    if (needsLineEnd) written = files::writeLine(file, "");
+    if (start.needsLineEnd) written = files::writeLine(file, "");
     if (cancelPendingUpdate && store.updatePendingAtEnd && written == files::ioOk) written = files::writeLine(file, updateWithoutSlot);
     if (!header.empty() && written == files::ioOk) written = files::writeLine(file, header);
     if (!record.empty() && written == files::ioOk) written = files::writeLine(file, record);
     if (written == files::ioOk) written = files::writeLine(file, data);
     files::IoStatus closed = files::closeText(file);
     if (written != files::ioOk || closed != files::ioOk) {
-        journalFailed(cutBack(path, start));
+        journalFailed(files::cutFile(path, start.end));
         return false;
     }
     if (cancelPendingUpdate) store.updatePendingAtEnd = false;
@@ -228,6 +154,95 @@ void resetStore() {
     store.fileEndEncoding = common::encodingKamenicky;
     store.updatePendingAtEnd = false;
 }
+
+// What loading has met so far: the encoding block in force, an update record waiting
+// for its text, and whether storing has stopped.
+struct LoadProgress {
+    common::EncodingId block = common::encodingKamenicky;
+    common::TranslationMap map = {};
+    int pendingUpdate = -1;
+    bool outOfMemory = false;
+    bool outOfSlots = false;
+    bool replayLost = false;
+};
+
+// Takes one line of the file: a header switches the encoding, a record is replayed, and
+// any other line is stored in the next slot.
+void loadLine(common::Text255& line, LoadProgress& progress) {
+    DiaryLineInfo info = classifyDiaryLine(line);
+    if (info.kind == DiaryLineKind::header) {
+        progress.block = info.encoding;
+        if (progress.block != common::encodingKamenicky) encoding::buildMap(progress.map, progress.block, common::encodingKamenicky);
+    } else if (info.kind == DiaryLineKind::deleteRecord) {
+        if (info.slot >= 0) {
+            store.status = DiaryStatus::replaying;
+            deleteLine(static_cast<std::uint16_t>(info.slot));
+        }
+    } else if (info.kind == DiaryLineKind::updateRecord) {
+        progress.pendingUpdate = info.slot;
+    } else if (progress.pendingUpdate >= 0) {
+        store.status = DiaryStatus::replaying;
+        if (!updateLine(static_cast<std::uint16_t>(progress.pendingUpdate), line) && store.status == DiaryStatus::noMemory)
+            progress.replayLost = true;
+        progress.pendingUpdate = -1;
+    } else if (progress.outOfMemory || progress.outOfSlots) {
+        // Storing has stopped; the rest of the file is still read, so that the records of
+        // changes to the stored lines are applied.
+    } else if (store.count == diarySlots) {
+        progress.outOfSlots = true;
+    } else if (!memoryAllows(line.size())) {
+        progress.outOfMemory = true;
+    } else {
+        if (progress.block != common::encodingKamenicky) encoding::applyMap(line.data, progress.map, line.length);
+        store.lines[store.count] = newText(line);
+        store.encodings[store.count] = progress.block;
+        ++store.count;
+    }
+}
+
+void finishLoad(const LoadProgress& progress, bool readFailed) {
+    store.status = readFailed             ? DiaryStatus::cannotOpen
+                   : progress.outOfMemory ? DiaryStatus::noMemory
+                   : progress.outOfSlots  ? DiaryStatus::full
+                                          : DiaryStatus::ok;
+    store.wholeFile = !readFailed && !progress.outOfMemory && !progress.outOfSlots && !progress.replayLost;
+    store.fileEndEncoding = progress.block;
+    store.updatePendingAtEnd = progress.pendingUpdate >= 0;
+}
+
+// Writes every line of the store in the file's encodings, with a header wherever the
+// encoding changes. The result is the encoding in force at the end, through `current`.
+bool writeStoreLines(files::TextFile& file, common::EncodingId& current) {
+    current = common::encodingKamenicky;
+    common::EncodingId mapped = common::encodingKamenicky;
+    common::TranslationMap map;
+    for (std::uint16_t i = 0; i < store.count; ++i) {
+        if (store.lines[i] == nullptr) continue;
+        common::EncodingId encoding = store.encodings[i];
+        common::Text255 line;
+        copyText(line, store.lines[i]);
+        if (encoding != common::encodingKamenicky) {
+            if (encoding != mapped) {
+                encoding::buildMap(map, common::encodingKamenicky, encoding);
+                mapped = encoding;
+            }
+            encoding::applyMap(line.data, map, line.length);
+            // An encoding without accented letters can turn an entry into something that
+            // reads as a header or a record; such a line is kept in the internal code page.
+            if (isRecordLike(line)) {
+                copyText(line, store.lines[i]);
+                encoding = common::encodingKamenicky;
+            }
+        }
+        if (encoding != current) {
+            current = encoding;
+            if (files::writeLine(file, encodingHeader(current)) != files::ioOk) return false;
+        }
+        if (files::writeLine(file, line) != files::ioOk) return false;
+    }
+    return true;
+}
+
 
 }  // namespace
 
@@ -285,52 +300,13 @@ bool load(std::string_view name) {
         store.wholeFile = files::lastIoStatus == platform::dosFileNotFound || files::lastIoStatus == platform::dosPathNotFound;
         return false;
     }
-    common::EncodingId block = common::encodingKamenicky;
-    common::TranslationMap map;
-    int pending = -1;
-    bool outOfMemory = false, outOfSlots = false, replayLost = false;
+    LoadProgress progress;
     common::Text255 line;
-    while (files::readLine(file, line)) {
-        DiaryLineInfo info = classifyDiaryLine(line);
-        if (info.kind == DiaryLineKind::header) {
-            block = info.encoding;
-            if (block != common::encodingKamenicky) encoding::buildMap(map, block, common::encodingKamenicky);
-        } else if (info.kind == DiaryLineKind::deleteRecord) {
-            if (info.slot >= 0) {
-                store.status = DiaryStatus::replaying;
-                deleteLine(static_cast<std::uint16_t>(info.slot));
-            }
-        } else if (info.kind == DiaryLineKind::updateRecord) {
-            pending = info.slot;
-        } else if (pending >= 0) {
-            store.status = DiaryStatus::replaying;
-            if (!updateLine(static_cast<std::uint16_t>(pending), line) && store.status == DiaryStatus::noMemory)
-                replayLost = true;
-            pending = -1;
-        } else if (outOfMemory || outOfSlots) {
-            // Storing has stopped; the rest of the file is still read, so that the
-            // records of changes to the stored lines are applied.
-        } else if (store.count == diarySlots) {
-            outOfSlots = true;
-        } else if (!memoryAllows(line.size())) {
-            outOfMemory = true;
-        } else {
-            if (block != common::encodingKamenicky) encoding::applyMap(line.data, map, line.length);
-            store.lines[store.count] = newText(line);
-            store.encodings[store.count] = block;
-            ++store.count;
-        }
-    }
+    while (files::readLine(file, line)) loadLine(line, progress);
     // A read that failed ended the file early: the rest of it is not in the store.
     bool readFailed = file.readFailure != files::ioOk;
     files::closeText(file);
-    store.status = readFailed    ? DiaryStatus::cannotOpen
-                   : outOfMemory ? DiaryStatus::noMemory
-                   : outOfSlots  ? DiaryStatus::full
-                                 : DiaryStatus::ok;
-    store.wholeFile = !readFailed && !outOfMemory && !outOfSlots && !replayLost;
-    store.fileEndEncoding = block;
-    store.updatePendingAtEnd = pending >= 0;
+    finishLoad(progress, readFailed);
     return succeeded();
 }
 
@@ -347,7 +323,7 @@ bool appendLine(std::string_view text) {
         return false;
     }
     common::EncodingId encoding = store.count > 0 ? store.encodings[store.count - 1] : common::encodingKamenicky;
-    common::Text255 inFile = converted(text, common::encodingKamenicky, encoding);
+    common::Text255 inFile = encoding::convertedText(text, common::encodingKamenicky, encoding);
     if (isRecordLike(inFile)) {
         store.status = DiaryStatus::recordLike;
         return false;
@@ -410,59 +386,15 @@ bool rewrite(std::string_view name) {
     }
     store.status = DiaryStatus::cannotWrite;
     if (store.fileName.empty()) return false;
-    platform::Files& files = platform::files();
-    // A diary that is a symbolic link is rewritten where the link points, so the link stays.
-    std::string target(store.fileName.view());
-    if (std::string resolved; files.resolve(target, resolved) == 0) target = resolved;
-    std::uint32_t mode = 0;
-    platform::DosError existing = files.permissions(target, mode);
-    if (existing != 0 && existing != platform::dosFileNotFound) return false;
-    if (existing == 0) {
-        // A diary that may not be written is not replaced, as a DOS create would refuse it.
-        int handle = -1;
-        if (files.open(target, platform::OpenMode::append, handle) != 0) return false;
-        files.close(handle);
-    }
-    std::string temporary = temporaryNameFor(target);
-    files::TextFile file;
-    files::createText(temporary, file, diaryBufferSize);
-    if (files::lastIoStatus != files::ioOk) return false;
-    bool good = existing != 0 || files.setPermissions(file.handle, mode) == 0;
-
+    files::Replacement replacement;
+    if (!files::prepareReplacement(std::string(store.fileName.view()), replacement)) return false;
+    if (!files::beginReplacement(replacement, diaryBufferSize)) return false;
     common::EncodingId current = common::encodingKamenicky;
-    common::EncodingId mapped = common::encodingKamenicky;
-    common::TranslationMap map;
-    for (std::uint16_t i = 0; i < store.count && good; ++i) {
-        if (store.lines[i] == nullptr) continue;
-        common::EncodingId encoding = store.encodings[i];
-        common::Text255 line;
-        copyText(line, store.lines[i]);
-        if (encoding != common::encodingKamenicky) {
-            if (encoding != mapped) {
-                encoding::buildMap(map, common::encodingKamenicky, encoding);
-                mapped = encoding;
-            }
-            encoding::applyMap(line.data, map, line.length);
-            // An encoding without accented letters can turn an entry into something that
-            // reads as a header or a record; such a line is kept in the internal code page.
-            if (isRecordLike(line)) {
-                copyText(line, store.lines[i]);
-                encoding = common::encodingKamenicky;
-            }
-        }
-        if (encoding != current) {
-            current = encoding;
-            good = files::writeLine(file, encodingHeader(current)) == files::ioOk;
-        }
-        if (good) good = files::writeLine(file, line) == files::ioOk;
-    }
-    if (good) good = files::syncText(file) == files::ioOk;
-    files::IoStatus closed = files::closeText(file);
-    if (!good || closed != files::ioOk || files.rename(temporary, target) != 0) {
-        files.remove(temporary);
+    if (!writeStoreLines(replacement.file, current)) {
+        files::abandonReplacement(replacement);
         return false;
     }
-    files.syncDirectory(directoryPart(target));
+    if (!files::commitReplacement(replacement)) return false;
     store.status = DiaryStatus::ok;
     store.journalStopped = false;
     store.rewriteNeeded = false;
@@ -473,7 +405,7 @@ bool rewrite(std::string_view name) {
 
 bool setFileTime(std::uint32_t dateTime) {
     std::string path(store.fileName.view());
-    if (path.empty() || files::fileStatus(path) != files::ioOk || platform::files().setFileTime(path, dateTime) != 0) {
+    if (path.empty() || files::fileStatus(path) != files::ioOk || !files::setFileDateTime(path, dateTime)) {
         store.status = DiaryStatus::cannotOpen;
         return false;
     }

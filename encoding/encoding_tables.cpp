@@ -26,6 +26,24 @@ void applyMap(unsigned char* bytes, const common::TranslationMap& map, std::uint
     for (std::uint16_t i = 0; i < count; ++i) bytes[i] = map[bytes[i]];
 }
 
+common::Text255 convertedText(std::string_view text, common::EncodingId from, common::EncodingId to) {
+    common::Text255 result(text);
+    if (from == to) return result;
+    common::TranslationMap map;
+    buildMap(map, from, to);
+    applyMap(result.data, map, result.length);
+    return result;
+}
+
+std::string convertedBytes(std::string_view bytes, common::EncodingId from, common::EncodingId to) {
+    std::string result(bytes);
+    if (from == to) return result;
+    common::TranslationMap map;
+    buildMap(map, from, to);
+    for (char& c : result) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+    return result;
+}
+
 common::EncodingId encodingFromLetter(unsigned char letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<unsigned char>(letter - 'a' + 'A');
     std::size_t place = encodingLetters.find(static_cast<char>(letter));

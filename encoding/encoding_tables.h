@@ -3,6 +3,7 @@
 // in each of them, translation maps between them, and accent-aware upper-casing.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/code_pages.h"
@@ -17,6 +18,9 @@ extern const std::string_view encodingNames[common::encodingCount];
 
 void buildMap(common::TranslationMap& map, common::EncodingId from, common::EncodingId to);
 void applyMap(unsigned char* bytes, const common::TranslationMap& map, std::uint16_t count);
+// A text converted from one encoding to another (the one conversion helper).
+common::Text255 convertedText(std::string_view text, common::EncodingId from, common::EncodingId to);
+std::string convertedBytes(std::string_view bytes, common::EncodingId from, common::EncodingId to);
 common::EncodingId encodingFromLetter(unsigned char letter);
 unsigned char upcaseChar(unsigned char c, common::EncodingId encoding);
 common::Text255 upcaseText(std::string_view text, common::EncodingId encoding);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/dos_text.h"
 #include "common/kamenicky_literal.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
@@ -22,7 +23,6 @@ namespace {
 
 using platform::OpenMode;
 
-constexpr unsigned char ctrlZ = 26;
 constexpr std::size_t directoryQueryLength = PathText::capacity;
 constexpr std::size_t appendTailLength = 128;
 constexpr int reportedErrorExitCode = 3;
@@ -68,7 +68,7 @@ IoStatus cutAtEndOfFileMark(int handle) {
     unsigned char tail[appendTailLength];
     std::uint32_t got = 0;
     if (IoStatus error = files().read(handle, tail, static_cast<std::uint32_t>(size - tailStart), got)) return error;
-    const unsigned char* mark = std::find(tail, tail + got, ctrlZ);
+    const unsigned char* mark = std::find(tail, tail + got, common::ctrlZ);
     if (mark == tail + got) {
         failIfError(files().seek(handle, size), "posun v souboru");
         return ioOk;
@@ -125,7 +125,7 @@ int peekText(TextFile& file) {
     if (file.mode != TextFileMode::reading || file.endOfFile) return -1;
     if (file.bufferPosition == file.bufferEnd && !fillTextBuffer(file)) return -1;
     unsigned char byte = file.buffer()[file.bufferPosition];
-    if (byte == ctrlZ) {
+    if (byte == common::ctrlZ) {
         file.endOfFile = true;
         return -1;
     }
@@ -312,13 +312,13 @@ bool readLine(TextFile& file, common::Text255& line) {
         const unsigned char* start = file.buffer() + file.bufferPosition;
         const unsigned char* end = file.buffer() + file.bufferEnd;
         const unsigned char* stop = start;
-        while (stop < end && *stop != '\r' && *stop != ctrlZ) ++stop;
+        while (stop < end && *stop != '\r' && *stop != common::ctrlZ) ++stop;
         std::size_t run = static_cast<std::size_t>(stop - start);
         std::size_t taken = std::min(run, line.capacity - line.size());
         std::memcpy(line.data + line.length, start, taken);
         line.length = static_cast<std::uint8_t>(line.length + taken);
         file.bufferPosition = static_cast<std::uint16_t>(file.bufferPosition + run);
-        if (stop == end || *stop == ctrlZ) continue;  // refill, or let peekText see the end
+        if (stop == end || *stop == common::ctrlZ) continue;  // refill, or let peekText see the end
         ++file.bufferPosition;  // the CR
         if (peekText(file) == '\n') ++file.bufferPosition;
         break;
@@ -334,7 +334,7 @@ IoStatus writeLine(TextFile& file, std::string_view text) {
         return lastIoStatus;
     }
     writeBytes(file, text);
-    writeBytes(file, "\r\n");
+    writeBytes(file, common::crLf);
     lastIoStatus = file.writeFailure;
     return lastIoStatus;
 }

@@ -1,29 +1,12 @@
 #include "platform/console.h"
 
 #include "common/glyphs.h"
+#include "common/utf8.h"
 #include "platform/platform.h"
 
 namespace platform {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 void scrollUp(TextScreen& screen) {
     for (int row = 1; row < screenRows; ++row)
@@ -39,19 +22,7 @@ void lineFeed(TextScreen& screen) {
     else scrollUp(screen);
 }
 
-}  // namespace
-
-std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePage) {
-    std::string out;
-    for (char byte : bytes) {
-        auto b = static_cast<std::uint8_t>(byte);
-        if (b == 0) continue;
-        if (b < 32) out += byte;
-        else appendUtf8(out, common::displayGlyph(b, codePage));
-    }
-    return out;
-}
-
+// One byte as the BIOS teletype writes it, into the emulated screen at the cursor.
 void teletype(std::uint8_t byte) {
     TextScreen& screen = platform::screen();
     switch (byte) {
@@ -78,8 +49,24 @@ void teletype(std::uint8_t byte) {
     }
 }
 
-void consoleWrite(ConsoleHandle handle, std::string_view bytes) {
+}  // namespace
+
+std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePage) {
+    std::string out;
+    for (char byte : bytes) {
+        auto b = static_cast<std::uint8_t>(byte);
+        if (b == 0) continue;
+        if (b < 32) out += byte;
+        else common::appendUtf8(out, common::displayGlyph(b, codePage));
+    }
+    return out;
+}
+
+void consoleWrite(ConsoleHandle handle, std::string_view text) {
     const Services& services = installed();
+    std::string bytes(text);
+    if (ConsoleOutputHook hook = hookVectors().consoleOutput; hook != nullptr)
+        for (char& byte : bytes) byte = static_cast<char>(hook(static_cast<std::uint8_t>(byte)));
     if (services.screen != nullptr && services.screen->programMode) {
         for (char byte : bytes) teletype(static_cast<std::uint8_t>(byte));
         if (handle == ConsoleHandle::error)

@@ -20,10 +20,10 @@ public:
     virtual void writeReal(ConsoleHandle handle, std::string_view utf8) = 0;
 };
 
-// Writes bytes to standard output or standard error.
+// Writes bytes to standard output or standard error, each passed through the console
+// output hook first. This is the one way to the console, so that every writer gets the
+// hook's translation.
 void consoleWrite(ConsoleHandle handle, std::string_view bytes);
-// Writes one byte as the teletype would, into the emulated screen at the cursor.
-void teletype(std::uint8_t byte);
 // Bytes converted to UTF-8 by the glyph rule of the display code page. Control
 // characters stay as they are, so that line ends and the bell reach the terminal.
 std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePage);

@@ -1,6 +1,6 @@
 #pragma once
-// The program's environment, command line and own path, and the answers of the DOS
-// display and keyboard drivers (which a POSIX host does not have).
+// The program's environment, command line and own path, and the answer of the DOS
+// display driver (which a POSIX host does not have).
 
 #include <string>
 #include <vector>

@@ -56,6 +56,8 @@ public:
     virtual DosError syncDirectory(const std::string& directory) = 0;
     // The file a path names in the end, symbolic links followed.
     virtual DosError resolve(const std::string& path, std::string& target) = 0;
+    // Creates a directory with the given permission bits; an existing one is no error.
+    virtual DosError makeDirectory(const std::string& path, std::uint32_t mode) = 0;
 };
 
 // The DOS error number for a POSIX errno; path is what the failing call was given,

@@ -33,14 +33,33 @@ public:
 
     // The code page typed non-ASCII characters are delivered in.
     common::EncodingId inputCodePage = common::encodingKamenicky;
+    // The BIOS shift flags: bits 0-3 Right Shift, Left Shift, Ctrl and Alt held, bits 4-7
+    // the lock states.
+    std::uint8_t shiftFlags = 0;
 
     // True when a key is waiting (or the host has asked to close). Never blocks.
     virtual bool keyWaiting() = 0;
-    // Waits for the next key without using the processor; 0 once the host has asked
-    // the program to close, and from then on at every call.
-    virtual KeyCode readKey() = 0;
+    // Waits for the next key without using the processor and passes it through the key
+    // read hook; 0 once the host has asked the program to close, and from then on at
+    // every call.
+    KeyCode readKey();
     // The host (SIGHUP, SIGTERM) has asked the program to close.
     virtual bool closeRequested() = 0;
+
+    // The DOS keyboard driver KEYB: whether it is installed, and its layout (true for
+    // the national one, false for US).
+    virtual bool keybInstalled() { return false; }
+    virtual bool keybNationalLayout() { return false; }
+    virtual void setKeybNationalLayout(bool national) { (void)national; }
+    // Whether there is a keyboard hardware handler that software can invoke.
+    virtual bool hasKeyboardHandler() { return false; }
+    // Invokes it: it takes the scan code the keyboard controller holds, offers it to the
+    // key intercept hook, and has the keyboard driver turn the result into a key.
+    virtual void invokeKeyboardHandler() {}
+
+protected:
+    // The next key as the host delivers it, as readKey describes.
+    virtual KeyCode nextKey() = 0;
 };
 
 }  // namespace platform

@@ -10,11 +10,21 @@ Services current;
 Heap programHeap;
 std::vector<ExitHandler> exitHandlers;
 std::string errorsDuringRun;
+HookVectors vectors;
 }  // namespace
 
-void install(const Services& services) { current = services; }
+void install(const Services& services) {
+    current = services;
+    vectors = HookVectors{};
+}
 const Services& installed() { return current; }
 Heap& heap() { return programHeap; }
+HookVectors& hookVectors() { return vectors; }
+
+KeyCode Keyboard::readKey() {
+    KeyCode key = nextKey();
+    return vectors.keyRead != nullptr ? vectors.keyRead(key) : key;
+}
 
 void* Heap::allocate(std::uint32_t size) {
     if (size > largestFreeBlock()) runtimeError(203, "Nedostatek paměti");

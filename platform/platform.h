@@ -7,6 +7,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/hooks.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/screen.h"

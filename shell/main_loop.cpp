@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 #include "shell/main_loop_internal.h"
+#include "shell/program_state.h"
 
 #include "common/attributes.h"
 
@@ -7,9 +8,11 @@
 
 #include "calendar/calendar.h"
 #include "diary/diary_page.h"
+#include "encoding/console_encoding.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
+#include "screen/video_state.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "files/file_access.h"
@@ -27,15 +30,6 @@ constexpr std::uint8_t helpStepCeiling = 20;
 constexpr std::uint8_t helpKeysPage = 1;
 constexpr std::uint8_t helpOptionsPage = 2;
 constexpr std::uint8_t helpDatePage = 3;
-
-// The program's screen is given back on every way out. The video set-up will take
-// this over together with the rest of the user's video state.
-void restoreUserScreen() { platform::screen().leaveProgramMode(); }
-
-void enterProgramScreen() {
-    platform::screen().enterProgramMode();
-    platform::registerExitHandler(restoreUserScreen);
-}
 
 // The help pages are not there yet: each of them answers with a beep for now.
 void showKeysPageForNow() { screen::beep(); }
@@ -164,21 +158,21 @@ void exitSequence() {
 }
 
 void internal::startUp() {
-    initShellState();
-    screen::initPageComposer();
-    screen::setScreenColour(common::attribute::startScreen);
-    screen::initConsoleServices();
+    resetProgramState();
+    // The screen's choice comes first among the initialisations and the keyboard's last;
+    // none of those between reads or changes what either choice depends on.
+    encoding::detectScreenEncoding();
     screen::calibrateDelay();
-    calendar::goToday();
-    files::initFileAccess();
-    texts::initBlockReaders();
-    texts::initYearFiles();
+    encoding::detectKeyboardEncoding();
 
     state.previousKey = 0;
     state.textMode = PageMode::texts;
     state.helpStep = 0;
 
-    enterProgramScreen();
+    // The user's screen is kept before the program's mode clears it; the exit chain
+    // puts it back on every way out.
+    screen::saveScreen();
+    screen::initVideo();
 }
 
 void internal::mainLoopIteration() {

@@ -3,9 +3,12 @@
 #include "calendar/calendar.h"
 #include "common/attributes.h"
 #include "diary/diary_store.h"
+#include "encoding/console_encoding.h"
 #include "files/file_access.h"
 #include "screen/console_services.h"
+#include "screen/line_editor.h"
 #include "screen/page_composer.h"
+#include "screen/video_state.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "texts/year_file.h"
@@ -14,9 +17,12 @@ namespace shell {
 
 void resetProgramState() {
     initShellState();
+    encoding::initConsoleEncoding();
+    screen::initVideoState();
     screen::initPageComposer();
     screen::setScreenColour(common::attribute::startScreen);
     screen::initConsoleServices();
+    screen::initLineEditor();
     calendar::initCalendar();
     files::initFileAccess();
     texts::initBlockReaders();

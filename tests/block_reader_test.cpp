@@ -5,6 +5,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "screen/console_services.h"
 #include "texts/block_reader.h"
+#include "shell/program_state.h"
 
 namespace {
 
@@ -14,9 +15,7 @@ protected:
     texts::BlockReader reader;
 
     void SetUp() override {
-        screen::initConsoleServices();
-        files::initFileAccess();
-        texts::initBlockReaders();
+        shell::resetProgramState();
     }
     void TearDown() override { texts::closeReader(reader); }
 

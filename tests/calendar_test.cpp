@@ -7,6 +7,7 @@
 #include "calendar/date_text.h"
 #include "common/kamenicky_literal.h"
 #include "platform/virtual/virtual_platform.h"
+#include "shell/program_state.h"
 
 using namespace common::literals;
 
@@ -17,7 +18,7 @@ protected:
     platform::VirtualPlatform platform;
     void SetUp() override {
         platform.setToday(24, 12, 1999);
-        calendar::initCalendar();
+        shell::resetProgramState();
     }
 };
 

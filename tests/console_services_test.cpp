@@ -7,6 +7,7 @@
 #include "common/kamenicky_literal.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/console_services.h"
+#include "shell/program_state.h"
 
 using namespace common::literals;
 
@@ -15,7 +16,7 @@ namespace {
 class ConsoleServices : public ::testing::Test {
 protected:
     platform::VirtualPlatform host;
-    void SetUp() override { screen::initConsoleServices(); }
+    void SetUp() override { shell::resetProgramState(); }
 };
 
 struct ReadCharCase {

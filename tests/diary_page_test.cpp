@@ -7,6 +7,7 @@
 #include "common/kamenicky_literal.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
+#include "shell/program_state.h"
 
 using namespace common::literals;
 
@@ -16,7 +17,7 @@ class DiaryPage : public ::testing::Test {
 protected:
     platform::VirtualPlatform vp;
 
-    void SetUp() override { screen::initPageComposer(); }
+    void SetUp() override { shell::resetProgramState(); }
 
     void compose(calendar::CalendarDate date) {
         calendar::currentDate = date;

@@ -16,6 +16,7 @@
 #include "common/kamenicky_literal.h"
 #include "platform/virtual/virtual_platform.h"
 #include "files/file_access.h"
+#include "shell/program_state.h"
 
 using namespace common::literals;
 
@@ -26,19 +27,11 @@ using platform::DosError;
 std::string str(std::string_view text) { return std::string(text); }
 
 std::string inEncoding(std::string_view kamenicky, common::EncodingId to) {
-    common::TranslationMap map;
-    encoding::buildMap(map, common::encodingKamenicky, to);
-    std::string bytes(kamenicky);
-    encoding::applyMap(reinterpret_cast<unsigned char*>(bytes.data()), map, static_cast<std::uint16_t>(bytes.size()));
-    return bytes;
+    return encoding::convertedBytes(kamenicky, common::encodingKamenicky, to);
 }
 
 std::string fromEncoding(std::string_view bytes, common::EncodingId from) {
-    common::TranslationMap map;
-    encoding::buildMap(map, from, common::encodingKamenicky);
-    std::string text(bytes);
-    encoding::applyMap(reinterpret_cast<unsigned char*>(text.data()), map, static_cast<std::uint16_t>(text.size()));
-    return text;
+    return encoding::convertedBytes(bytes, from, common::encodingKamenicky);
 }
 
 std::string dosLines(const std::vector<std::string>& lines) {
@@ -59,10 +52,7 @@ protected:
     platform::VirtualPlatform vp;
     std::string diary = vp.path("DIAR.TXT");
 
-    void SetUp() override {
-        files::initFileAccess();
-        diary::initDiaryStore();
-    }
+    void SetUp() override { shell::resetProgramState(); }
     void TearDown() override { diary::initDiaryStore(); }
 
     bool loadFile(std::string_view bytes) {

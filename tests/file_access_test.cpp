@@ -13,6 +13,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "screen/console_services.h"
 #include "files/file_access.h"
+#include "shell/program_state.h"
 
 using namespace common::literals;
 
@@ -23,10 +24,7 @@ protected:
     platform::VirtualPlatform host;
     files::TextFile file;
 
-    void SetUp() override {
-        screen::initConsoleServices();
-        files::initFileAccess();
-    }
+    void SetUp() override { shell::resetProgramState(); }
     void TearDown() override {
         if (file.mode != files::TextFileMode::closed) files::closeText(file);
     }

@@ -6,10 +6,12 @@
 
 #include "calendar/calendar.h"
 #include "common/kamenicky_literal.h"
+#include "encoding/console_encoding.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
 #include "shell/main_loop.h"
 #include "shell/main_loop_internal.h"
+#include "shell/program_state.h"
 #include "texts/year_file.h"
 #include "shell/shell_state.h"
 #include "tools/sample_year_data.h"
@@ -34,7 +36,7 @@ protected:
         vp.reset();
         vp = std::make_unique<platform::VirtualPlatform>();
         vp->setToday(today.day, today.month, today.year);
-        shell::initShellState();
+        shell::resetProgramState();
     }
 
     // Runs the program on the keys; once they are used up the host's close request
@@ -58,9 +60,10 @@ protected:
         EXPECT_EQ(vp->screen.modeExits, 1);
     }
 
+    // On the screen at the last key: at the end the user's screen is back.
     bool screenShows(std::string_view text) const {
         for (int row = 0; row < platform::screenRows; ++row)
-            if (vp->screenRow(row).find(text) != std::string::npos) return true;
+            if (vp->presentedRow(row).find(text) != std::string::npos) return true;
         return false;
     }
 };
@@ -136,6 +139,19 @@ TEST_F(MainLoop, FirstPageIsTodaysTextsPage) {
     EXPECT_EQ(run({}), 0);
     EXPECT_EQ(shell::state.textMode, shell::PageMode::texts);
     EXPECT_TRUE(screenShows("ČERVEN 2005"_kam));
+    expectUserScreenBack();
+}
+
+TEST_F(MainLoop, CzChoosesBothEncodingsAtStartUpAndTheExitTakesTheirHooksAway) {
+    vp->environment.variables["CZ"] = "L";
+    // The same key twice ends the program: ě typed in Latin2 reaches it as Kamenický.
+    EXPECT_EQ(run({0x00D8, 0x00D8}), 0);
+    EXPECT_EQ(shell::state.lastKey, 0x0088);
+    EXPECT_EQ(encoding::screenEncoding, common::encodingLatin2);
+    EXPECT_EQ(encoding::keyboardEncoding, common::encodingLatin2);
+    EXPECT_TRUE(screenShows("\xAC" "ERVEN 2005"));  // Č in Latin2
+    EXPECT_EQ(platform::hookVectors().consoleOutput, nullptr);
+    EXPECT_EQ(platform::hookVectors().keyRead, nullptr);
     expectUserScreenBack();
 }
 
@@ -305,7 +321,7 @@ protected:
 
     void SetUp() override {
         vp.setToday(fixedToday.day, fixedToday.month, fixedToday.year);
-        shell::initShellState();
+        shell::resetProgramState();
         shell::internal::startUp();
     }
 

@@ -10,6 +10,7 @@
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "screen/page_composer_internal.h"
+#include "shell/program_state.h"
 
 using namespace common::literals;
 
@@ -22,9 +23,7 @@ protected:
     platform::VirtualPlatform platform;
 
     void SetUp() override {
-        screen::beepChar = 7;
-        encoding::screenEncoding = common::noEncoding;
-        screen::initPageComposer();
+        shell::resetProgramState();
     }
     void TearDown() override { encoding::screenEncoding = common::noEncoding; }
 

@@ -13,8 +13,10 @@
 #include "files/file_access.h"
 #include "tools/sample_year_data.h"
 #include "texts/year_file.h"
+#include "shell/program_state.h"
 
 using namespace common::literals;
+using namespace std::string_literals;
 
 namespace {
 
@@ -74,11 +76,7 @@ protected:
     std::vector<std::string> opened;  // the path of every open, in order
 
     void SetUp() override {
-        files::initFileAccess();
-        texts::initBlockReaders();
-        screen::initPageComposer();
-        texts::initYearFiles();
-        texts::textVersion = 0;
+        shell::resetProgramState();
         calendar::currentDate = calendar::CalendarDate{1, 1, 1999};
         vp.files.fault = [this](const std::string& operation, const std::string& path) -> platform::DosError {
             if (operation == "open") opened.push_back(path.substr(path.find_last_of('/') + 1));
@@ -178,9 +176,10 @@ TEST_F(YearFileTest, AYearWithoutFileSaysSoUnderTheHeadingAndKeepsTheVersion) {
     texts::textVersion = 5;
     show(15, 1, 2001);
     EXPECT_EQ(pageRow(0).substr(48), " LEDEN 2001 ");
-    EXPECT_EQ(pageText(), "Data pro rok 2001 nebyla nalezena!|");
+    EXPECT_EQ(pageText(), "Data pro rok 2001 nebyla nalezena!||"s + std::string("Hledáno v adresářích:"_kam) + "|" + vp.directory +
+                              "|/usr/local/share/tavra/|/usr/share/tavra/|" + vp.directory + "sample-data/|");
     EXPECT_EQ(texts::textVersion, 5);
-    EXPECT_EQ(opened.size(), 28u);  // all 27 names, then the preferred one once more
+    EXPECT_EQ(opened.size(), 27u);  // all 27 names; the directories that do not exist are not tried
     EXPECT_EQ(texts::yearFiles.loadedYear, texts::yearNotFound);
     EXPECT_EQ(vp.streams.error, "");
     EXPECT_EQ(vp.streams.output, "");
@@ -188,7 +187,7 @@ TEST_F(YearFileTest, AYearWithoutFileSaysSoUnderTheHeadingAndKeepsTheVersion) {
     // A year that is not found is searched again on every page.
     opened.clear();
     show(16, 1, 2001);
-    EXPECT_EQ(opened.size(), 28u);
+    EXPECT_EQ(opened.size(), 27u);
 }
 
 TEST_F(YearFileTest, TheIndexScanAcceptsCompleteYearsAndRejectsBrokenOrder) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/dos_text.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr std::uint32_t largestBuffer = 65528;
 constexpr std::uint32_t bufferGranule = 512;
 constexpr std::uint16_t smallestBuffer = 8;
-constexpr unsigned char endOfFileByte = 26;
+constexpr unsigned char endOfFileByte = common::ctrlZ;  // what a read past the end gives
 // Closing the last reader brings the budget back to 1.0; what floating-point rounding
 // leaves over is dropped, so that the next buffer measures the heap afresh.
 constexpr double budgetRounding = 1e-9;

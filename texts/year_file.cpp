@@ -3,13 +3,17 @@
 #include "common/attributes.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "calendar/calendar.h"
 #include "calendar/calendar_tables.h"
 #include "common/kamenicky_literal.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
+#include "files/data_locations.h"
 #include "files/file_access.h"
+#include "platform/platform.h"
 
 namespace texts {
 
@@ -23,10 +27,24 @@ constexpr int indexSize = 12 * 31;
 
 int indexEntry(int month, int day) { return (month - 1) * 31 + (day - 1); }
 
-common::Text255 yearFilePath(std::uint8_t version) {
-    common::Text255 path(files::programDirectory);
-    path += yearFileName(version);
-    return path;
+std::string yearFilePath(const std::string& directory, std::uint8_t version) {
+    return directory + std::string(yearFileName(version).view());
+}
+
+bool isDirectory(const std::string& path) {
+    bool directory = false;
+    return platform::files().isDirectory(path, directory) == 0 && directory;
+}
+
+// The whole version search in one directory, from the preferred version on: the version
+// found, or -1.
+int findVersionIn(const std::string& directory) {
+    if (!isDirectory(directory)) return -1;
+    for (int tried = 0; tried < versionCount; ++tried) {
+        int version = (textVersion + tried) % versionCount;
+        if (files::fileStatus(yearFilePath(directory, static_cast<std::uint8_t>(version))) == files::ioOk) return version;
+    }
+    return -1;
 }
 
 // The two bytes after "{$" or "{#" as a number, read without a check that they are
@@ -47,12 +65,16 @@ void loadYear(std::uint16_t year) {
     YearFileState& state = yearFiles;
     if (state.yearReader.file.open) closeReader(state.yearReader);
 
-    int tried = 0;
-    while (tried < versionCount && files::fileStatus(yearFilePath((textVersion + tried) % versionCount)) != files::ioOk) ++tried;
-    textVersion = static_cast<std::uint8_t>((textVersion + tried) % versionCount);
-
-    common::Text255 path = yearFilePath(textVersion);
-    if (files::fileStatus(path) != files::ioOk) {
+    state.searchedDirectories = files::yearFileDirectories();
+    std::string path;
+    for (const std::string& directory : state.searchedDirectories) {
+        int version = findVersionIn(directory);
+        if (version < 0) continue;
+        textVersion = static_cast<std::uint8_t>(version);
+        path = yearFilePath(directory, textVersion);
+        break;
+    }
+    if (path.empty()) {
         forgetYearIndex();
         state.loadedYear = yearNotFound;
         return;
@@ -72,6 +94,30 @@ void loadYear(std::uint16_t year) {
     } else {
         closeReader(state.yearReader);
         state.loadedYear = yearDamaged;
+    }
+}
+
+// A path shortened from the left to fit the page's row: "..." and its end.
+common::Text255 fittedPath(const std::string& path) {
+    if (path.size() <= static_cast<std::size_t>(screen::pageColumns)) return common::Text255(path);
+    common::Text255 shown("...");
+    shown += std::string_view(path).substr(path.size() - (screen::pageColumns - 3));
+    return shown;
+}
+
+// Below the "not found" message: where the year file was looked for, one directory a row.
+void showSearchedDirectories(const std::vector<std::string>& directories) {
+    screen::newLine();
+    screen::newLine();
+    screen::addText("Hledáno v adresářích:"_kam);
+    screen::newLine();
+    for (const std::string& directory : directories) {
+        common::Text255 row = fittedPath(directory);
+        // A hard space keeps a path with spaces on one row.
+        for (std::size_t i = 0; i < row.size(); ++i)
+            if (row[i] == ' ') row[i] = screen::hardSpace;
+        screen::addText(row);
+        screen::newLine();
     }
 }
 
@@ -243,7 +289,12 @@ void showTextsPage(DayTextReport* report) {
         text += screen::numberText(year);
         text += " ";
         screen::addText(text);
-        screen::addText(state.loadedYear == yearNotFound ? "nebyla nalezena!"_kam : "jsou poškozena!"_kam);
+        if (state.loadedYear != yearNotFound) {
+            screen::addText("jsou poškozena!"_kam);
+            return;
+        }
+        screen::addText("nebyla nalezena!"_kam);
+        showSearchedDirectories(state.searchedDirectories);
         return;
     }
 

@@ -2,6 +2,7 @@
 // The year data files: the version search, the day index, and the texts page.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/short_string.h"
@@ -19,6 +20,8 @@ struct YearFileState {
     std::uint16_t loadedYear = yearNotFound;
     std::uint8_t loadedVersion = 255;
     unsigned char tokenLookahead = 0;
+    // Where the last search for a year file looked, for the "not found" page.
+    std::vector<std::string> searchedDirectories;
 };
 
 extern YearFileState yearFiles;

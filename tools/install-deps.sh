@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
-          libbenchmark-dev libvterm-dev faketime)
+          libbenchmark-dev libvterm-dev faketime console-setup-linux)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

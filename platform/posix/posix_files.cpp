@@ -184,6 +184,14 @@ DosError PosixFiles::rename(const std::string& from, const std::string& to) {
 
 DosError PosixFiles::remove(const std::string& path) { return ::unlink(path.c_str()) != 0 ? lastError(path) : 0; }
 
+DosError PosixFiles::makeDirectory(const std::string& path, std::uint32_t mode) {
+    if (path.empty()) return dosPathNotFound;
+    if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return 0;
+    if (errno != EEXIST) return lastError(path);
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : dosAccessDenied;
+}
+
 DosError PosixFiles::permissions(const std::string& path, std::uint32_t& mode) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return lastError(path);

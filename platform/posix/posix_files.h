@@ -25,6 +25,7 @@ public:
     DosError setPermissions(int handle, std::uint32_t mode) override;
     DosError syncDirectory(const std::string& directory) override;
     DosError resolve(const std::string& path, std::string& target) override;
+    DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
 };
 
 }  // namespace platform

@@ -85,7 +85,7 @@ bool TerminalKeyboard::keyWaiting() {
     return hostClosing || !pending.empty();
 }
 
-KeyCode TerminalKeyboard::readKey() {
+KeyCode TerminalKeyboard::nextKey() {
     for (;;) {
         handleSignals();
         if (hostClosing) return 0;

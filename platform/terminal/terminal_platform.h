@@ -31,7 +31,12 @@ public:
     bool withoutAlternateScreen() const { return noAlternateScreen; }
     bool cursesActive() const { return cursesStarted && programMode; }
 
+protected:
+    void fontChanged() override;
+
 private:
+    // The code page the cells are shown in: Kamenický while the program's font is loaded.
+    common::EncodingId shownGlyphs() const { return loadedFont.empty() ? displayCodePage : common::encodingKamenicky; }
     void startCurses();
     void prepareRestoreSequence(const termios& userModes);
     void paintCell(int index, int originRow, int originColumn);
@@ -48,14 +53,17 @@ private:
     ScreenCell shown[screenRows * screenColumns];
 };
 
+// Neither KEYB nor a keyboard handler to invoke: the base class's answers stand.
 class TerminalKeyboard : public Keyboard {
 public:
     bool keyWaiting() override;
-    KeyCode readKey() override;
     bool closeRequested() override;
 
     // Learns the key sequences of the terminal; called once curses runs.
     void learnKeys();
+
+protected:
+    KeyCode nextKey() override;
 
 private:
     bool takeKey(bool wait);
@@ -90,7 +98,7 @@ public:
     std::string variable(const std::string& name) override;
     std::vector<std::string> arguments() override { return commandLine; }
     std::string programPath() override;
-    int displayCodePage() override { return 0; }
+    int displayCodePage() override { return 0; }  // no DISPLAY.SYS here
 };
 
 class TerminalStreams : public ConsoleStreams {

@@ -10,6 +10,7 @@
 #include <cwchar>
 
 #include "common/glyphs.h"
+#include "platform/terminal/terminal_console_font.h"
 #include "platform/terminal/terminal_paint.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/terminal_signals.h"
@@ -107,6 +108,7 @@ void TerminalScreen::leaveProgramMode() {
     if (!programMode) return;
     programMode = false;
     terminal::disarmTerminalRestore();
+    terminal::restoreConsoleFont();
     if (!cursesStarted) return;
     if (noAlternateScreen) {
         // Nothing to give back here: leave a clean screen with the cursor on its last line.
@@ -128,7 +130,7 @@ void TerminalScreen::paintCell(int index, int originRow, int originColumn) {
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
     if (style.reverse) attributes |= A_REVERSE;
-    wchar_t glyph[2] = {static_cast<wchar_t>(common::displayGlyph(cell.character, displayCodePage)), 0};
+    wchar_t glyph[2] = {static_cast<wchar_t>(common::displayGlyph(cell.character, shownGlyphs())), 0};
     cchar_t shape;
     setcchar(&shape, glyph, attributes, static_cast<short>(style.pair), nullptr);
     mvwadd_wch(stdscr, originRow + index / screenColumns, originColumn + index % screenColumns, &shape);
@@ -158,7 +160,7 @@ void TerminalScreen::present() {
         return;
     }
     noticeShown = false;
-    bool everything = !shownValid || shownCodePage != displayCodePage || origin.row != shownOriginRow ||
+    bool everything = !shownValid || shownCodePage != shownGlyphs() || origin.row != shownOriginRow ||
                       origin.column != shownOriginColumn;
     if (everything) {
         terminal::CellStyle outside = terminal::cellStyle(0x07, colours);
@@ -171,7 +173,7 @@ void TerminalScreen::present() {
     }
     std::memcpy(shown, cells, sizeof shown);
     shownValid = true;
-    shownCodePage = displayCodePage;
+    shownCodePage = shownGlyphs();
     shownOriginRow = origin.row;
     shownOriginColumn = origin.column;
 
@@ -196,6 +198,20 @@ void TerminalScreen::resized() {
     noticeShown = false;
     clearok(curscr, TRUE);
     present();
+}
+
+namespace {
+
+char32_t kamenickyGlyph(std::uint8_t byte) { return common::displayGlyph(byte, common::encodingKamenicky); }
+
+}  // namespace
+
+// On a Linux virtual console the glyphs really change; elsewhere the terminal's own font
+// shows the Kamenický letters, since the cells are then painted in that code page.
+void TerminalScreen::fontChanged() {
+    if (!loadedFont.empty()) terminal::loadConsoleFont(fileno(output), loadedFont.data(), loadedFontHeight, kamenickyGlyph);
+    else terminal::restoreConsoleFont();
+    shownValid = false;
 }
 
 void TerminalScreen::bell() {

@@ -1,5 +1,6 @@
 #include "platform/virtual/virtual_platform.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,18 +13,50 @@ void VirtualScreen::enterProgramMode() {
     ++modeEntries;
 }
 
+void VirtualScreen::setUserVideo(std::uint8_t mode, std::uint8_t rows, std::uint8_t height, std::uint8_t page,
+                                 std::uint16_t shape) {
+    videoMode = mode;
+    modeColumns = mode <= 1 ? 40 : 80;
+    lastRow = static_cast<std::uint8_t>(rows - 1);
+    characterHeight = height;
+    displayPage = page;
+    cursorShape = shape;
+}
+
 void VirtualScreen::leaveProgramMode() {
     if (!programMode) return;
     programMode = false;
     ++modeExits;
 }
 
-KeyCode VirtualKeyboard::readKey() {
+void VirtualScreen::present() {
+    ++presents;
+    std::copy(std::begin(cells), std::end(cells), std::begin(presented));
+}
+
+KeyCode VirtualKeyboard::nextKey() {
     ++reads;
+    if (installed().screen != nullptr) installed().screen->present();
     if (hostClosing || queue.empty()) return 0;
     KeyCode key = queue.front();
     queue.pop_front();
     return key;
+}
+
+void VirtualKeyboard::setKeybNationalLayout(bool national) {
+    keybNational = national;
+    keybStatesSet.push_back(national);
+}
+
+void VirtualKeyboard::invokeKeyboardHandler() {
+    if (!keyboardHandler) return;
+    std::uint8_t scanCode = controllerScanCode;
+    if (KeyInterceptHook intercept = hookVectors().keyIntercept; intercept != nullptr) scanCode = intercept(scanCode);
+    processedScanCode = scanCode;
+    shiftFlagsAtHandler = shiftFlags;
+    const std::map<std::uint8_t, KeyCode>& layout = keyb && keybNational ? nationalLayout : usLayout;
+    auto found = layout.find(scanCode);
+    if (found != layout.end()) queue.push_back(found->second);
 }
 
 void VirtualKeyboard::typeText(std::string_view text) {
@@ -105,6 +138,11 @@ DosError VirtualFiles::close(int handle) {
         return e;
     }
     return PosixFiles::close(handle);
+}
+
+DosError VirtualFiles::makeDirectory(const std::string& path, std::uint32_t mode) {
+    if (DosError e = check("makeDirectory", path)) return e;
+    return PosixFiles::makeDirectory(path, mode);
 }
 
 DosError VirtualFiles::isDirectory(const std::string& path, bool& directory) {
@@ -199,6 +237,13 @@ std::string VirtualPlatform::screenRow(int row) const {
     std::string text;
     for (int column = 0; column < screenColumns; ++column)
         text += static_cast<char>(screen.cells[row * screenColumns + column].character);
+    return text;
+}
+
+std::string VirtualPlatform::presentedRow(int row) const {
+    std::string text;
+    for (int column = 0; column < screenColumns; ++column)
+        text += static_cast<char>(screen.presented[row * screenColumns + column].character);
     return text;
 }
 

@@ -25,10 +25,23 @@ public:
     int bells = 0;
     int modeEntries = 0;
     int modeExits = 0;
+    std::vector<std::uint8_t> modesSet;  // every video mode set, in order
+    int fontChanges = 0;
+    // Puts the adapter in the state a user left it in: mode, rows, character height,
+    // display page and cursor shape; the memory keeps what it holds.
+    void setUserVideo(std::uint8_t mode, std::uint8_t rows, std::uint8_t height, std::uint8_t page,
+                      std::uint16_t shape);
     void enterProgramMode() override;
     void leaveProgramMode() override;
-    void present() override { ++presents; }
+    // What the last present sent to the display: the key wait presents, as the
+    // terminal's does, so this is what the user saw at the last key.
+    ScreenCell presented[screenRows * screenColumns];
+    void present() override;
     void bell() override { ++bells; }
+
+protected:
+    void modeWasSet(std::uint8_t mode) override { modesSet.push_back(mode); }
+    void fontChanged() override { ++fontChanges; }
 };
 
 class VirtualKeyboard : public Keyboard {
@@ -39,11 +52,35 @@ public:
     bool hostClosing = false;
     int reads = 0;
     bool keyWaiting() override { return hostClosing || !queue.empty(); }
-    KeyCode readKey() override;
     bool closeRequested() override { return hostClosing; }
     void type(std::initializer_list<KeyCode> keys) { queue.insert(queue.end(), keys); }
     // Types the characters of a text as ordinary keys (character byte, scan code 0).
     void typeText(std::string_view text);
+
+    // The keyboard hardware and its driver, as a test sets them: without a handler (the
+    // default) nothing can be invoked; with one, the scan code the controller holds goes
+    // through the key intercept hook and becomes the key of the layout in force (KEYB's
+    // national one while KEYB is installed and in that state, else the US one); a scan
+    // code the layout lacks gives no key.
+    bool keyboardHandler = false;
+    std::uint8_t controllerScanCode = 0x1C;  // Enter, the last key pressed
+    bool keyb = false;
+    bool keybNational = false;
+    std::map<std::uint8_t, KeyCode> nationalLayout;
+    std::map<std::uint8_t, KeyCode> usLayout = {{0x03, 0x0332}, {0x1C, 0x1C0D}, {0x1E, 0x1E61}};
+    // What the handler saw at its last invocation, and the KEYB states set in order.
+    std::uint8_t processedScanCode = 0;
+    std::uint8_t shiftFlagsAtHandler = 0;
+    std::vector<bool> keybStatesSet;
+
+    bool keybInstalled() override { return keyb; }
+    bool keybNationalLayout() override { return keybNational; }
+    void setKeybNationalLayout(bool national) override;
+    bool hasKeyboardHandler() override { return keyboardHandler; }
+    void invokeKeyboardHandler() override;
+
+protected:
+    KeyCode nextKey() override;
 };
 
 class VirtualClock : public Clock {
@@ -122,6 +159,7 @@ public:
     DosError setPermissions(int handle, std::uint32_t mode) override;
     DosError syncDirectory(const std::string& directory) override;
     DosError resolve(const std::string& path, std::string& target) override;
+    DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
 
 private:
     DosError check(const std::string& operation, const std::string& path);
@@ -152,6 +190,8 @@ public:
     std::string readFile(const std::string& name) const;
     // The characters of one screen row as bytes.
     std::string screenRow(int row) const;
+    // The same of the screen as it was presented last.
+    std::string presentedRow(int row) const;
     void setToday(int day, int month, int year);
 };
 

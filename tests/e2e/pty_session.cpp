@@ -1,5 +1,7 @@
 #include "tests/e2e/pty_session.h"
 
+#include "common/utf8.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -92,23 +94,6 @@ VTermScreenCallbacks makeCallbacks() {
 }
 const VTermScreenCallbacks screenCallbacks = makeCallbacks();
 
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 int colourIndex(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
@@ -116,9 +101,12 @@ int colourIndex(const VTermColor& colour, bool foreground) {
     return 1000;  // an RGB colour: the program never sends those
 }
 
-std::vector<std::string> baseEnvironment() {
+// The home and the data directories lie in the session's directory, so that no test
+// reads or writes the files of the user who runs it, nor those of another test.
+std::vector<std::string> baseEnvironment(const std::string& directory) {
     return {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TZ=UTC",
-            "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=/tmp"};
+            "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + directory + "/home",
+            "XDG_DATA_DIRS=" + directory + "/system-data"};
 }
 
 }  // namespace
@@ -145,7 +133,7 @@ bool PtySession::start(const std::string& program, const std::vector<std::string
                        const std::string& directory, const std::vector<std::string>& extraEnvironment) {
     // The extra variables replace those of the same name.
     std::vector<std::string> environment;
-    for (const std::string& variable : baseEnvironment()) {
+    for (const std::string& variable : baseEnvironment(directory)) {
         std::string name = variable.substr(0, variable.find('=') + 1);
         bool replaced = false;
         for (const std::string& extra : extraEnvironment) replaced = replaced || extra.rfind(name, 0) == 0;
@@ -294,7 +282,7 @@ CellView PtySession::cell(int r, int c) const {
     VTermScreenCell cell{};
     VTermPos position{r, c};
     if (!vterm_screen_get_cell(screen, position, &cell)) return view;
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) appendUtf8(view.text, cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) common::appendUtf8(view.text, static_cast<char32_t>(cell.chars[i]));
     if (view.text.empty()) view.text = " ";
     view.foreground = colourIndex(cell.fg, true);
     view.background = colourIndex(cell.bg, false);

@@ -51,7 +51,8 @@ public:
     PtySession& operator=(const PtySession&) = delete;
 
     // Starts program with the arguments in directory, with a clean environment of
-    // TERM=xterm-256color, a UTF-8 locale and the given extra variables.
+    // TERM=xterm-256color, a UTF-8 locale, HOME at directory/home, XDG_DATA_DIRS at
+    // directory/system-data, and the given extra variables.
     bool start(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& directory, const std::vector<std::string>& extraEnvironment = {});
     // Starts with today faked to the given "YYYY-MM-DD HH:MM:SS" (false without libfaketime).

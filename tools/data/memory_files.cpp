@@ -77,7 +77,16 @@ DosError MemoryFiles::close(int handle) {
 
 DosError MemoryFiles::isDirectory(const std::string& path, bool& directory) {
     directory = false;
-    return contents.count(path) != 0 ? 0 : platform::dosFileNotFound;
+    if (contents.count(path) != 0) return 0;
+    // A directory is a path that begins the path of a file held.
+    std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
+    for (const auto& [name, bytes] : contents) {
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            directory = true;
+            return 0;
+        }
+    }
+    return platform::dosPathNotFound;
 }
 
 DosError MemoryFiles::fileTime(const std::string& path, std::uint32_t& dosDateTime) {

@@ -11,6 +11,11 @@
 
 namespace tools::data {
 
+namespace {
+// Where the year file lies among the files in memory; no other directory exists there.
+constexpr std::string_view memoryDirectory = "/memory/";
+}  // namespace
+
 ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::uint8_t version)
     : previous(platform::installed()), previousHeap(platform::heap()) {
     environment.executable.clear();
@@ -34,9 +39,9 @@ ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::
     encoding::screenEncoding = common::noEncoding;
     calendar::currentDate = calendar::CalendarDate{1, 1, year};
     texts::initYearFiles();
-    files::programDirectory.clear();
+    files::programDirectory = memoryDirectory;
     texts::textVersion = version;
-    fileName = std::string(texts::yearFileName(version).view());
+    fileName = std::string(memoryDirectory) + std::string(texts::yearFileName(version).view());
     files.contents[fileName] = std::string(yearFileBytes);
 }
 

@@ -1,0 +1,26 @@
+# Checks that includes run one way between the rooms of the program: a file may include
+# headers of its own folder and of the folders below it in this order, never above.
+# Run as: cmake -DSOURCE_DIR=<root> -P tools/check_layers.cmake
+set(rooms common platform encoding screen files calendar texts diary shell)
+
+set(failures 0)
+foreach(room ${rooms})
+  list(FIND rooms ${room} room_rank)
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${room}/*.h" "${SOURCE_DIR}/${room}/*.cpp")
+  foreach(source ${sources})
+    file(STRINGS "${source}" includes REGEX "^#include \"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([^/\"]+)/.*" "\\1" target "${line}")
+      list(FIND rooms "${target}" target_rank)
+      if(target_rank GREATER room_rank)
+        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+        message(SEND_ERROR "${shown} includes ${target}/, a room above ${room}/: ${line}")
+        math(EXPR failures "${failures} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) against the order: ${rooms}")
+endif()
+message(STATUS "Includes follow the order of the rooms: ${rooms}")
