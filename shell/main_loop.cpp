@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "calendar/calendar.h"
+#include "calendar/go_to_date.h"
 #include "diary/diary_page.h"
 #include "encoding/console_encoding.h"
 #include "platform/platform.h"
@@ -57,7 +58,7 @@ void keysPage() {
     state.helpStep = helpOptionsPage;
 }
 
-// F2, F3, F4 and Insert open dialogs that are not there yet.
+// F3, F4 and Insert open dialogs that are not there yet.
 void dialogNotYetThere() { screen::beep(); }
 
 void leaveWithEnter() {
@@ -113,7 +114,7 @@ constexpr KeyBinding extendedKeyTable[] = {
     {platform::scanCodeOf(platform::keys::ctrlEnd), calendar::goYearEnd},
     {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
     {platform::scanCodeOf(platform::keys::ctrlF1), keysPage},
-    {platform::scanCodeOf(platform::keys::f2), dialogNotYetThere},  // the go-to-date dialog
+    {platform::scanCodeOf(platform::keys::f2), calendar::goToDateDialog},
     {platform::scanCodeOf(platform::keys::f3), dialogNotYetThere},  // diary search; beeps in texts mode
     {platform::scanCodeOf(platform::keys::f4), dialogNotYetThere},  // diary entry edit; beeps in texts mode
     {platform::scanCodeOf(platform::keys::insert), dialogNotYetThere},  // new diary entry

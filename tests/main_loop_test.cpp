@@ -105,7 +105,6 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
         {{platform::keys::tab}, fixedToday},
         {{platform::keys::f1}, fixedToday},
         {{platform::keys::ctrlF1}, fixedToday},
-        {{platform::keys::f2}, fixedToday},
         {{platform::keys::f3}, fixedToday},
         {{platform::keys::f4}, fixedToday},
         {{platform::keys::insert}, fixedToday},
@@ -124,7 +123,7 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
 }
 
 TEST_F(MainLoop, KeysOfDialogsAndHelpPagesBeepForNow) {
-    for (platform::KeyCode key : {platform::keys::f1, platform::keys::ctrlF1, platform::keys::f2, platform::keys::f3, platform::keys::f4, platform::keys::insert}) {
+    for (platform::KeyCode key : {platform::keys::f1, platform::keys::ctrlF1, platform::keys::f3, platform::keys::f4, platform::keys::insert}) {
         freshPlatform();
         EXPECT_EQ(run({key}), 0);
         // The key's beep, then one more for the first close request.
@@ -133,6 +132,35 @@ TEST_F(MainLoop, KeysOfDialogsAndHelpPagesBeepForNow) {
     freshPlatform();
     EXPECT_EQ(run({platform::keys::space, platform::keys::f3, platform::keys::f4}), 0);
     EXPECT_EQ(bells(), 3);
+}
+
+TEST_F(MainLoop, F2MovesToTheTypedDateAndTheDatePageFollows) {
+    vp->keyboard.type({platform::keys::f2});
+    vp->keyboard.typeText("1.1.2006\r");
+    EXPECT_EQ(run({platform::keys::enter}), 0);
+    EXPECT_EQ(calendar::currentDate, (calendar::CalendarDate{1, 1, 2006}));
+    EXPECT_TRUE(screenShows("LEDEN 2006"_kam));
+    EXPECT_EQ(bells(), 0);
+}
+
+TEST_F(MainLoop, F2WithAnInvalidDateBeepsAndEscLeavesTheDateAlone) {
+    vp->keyboard.type({platform::keys::f2});
+    vp->keyboard.typeText("31.6\r");
+    EXPECT_EQ(run({platform::keys::escape, platform::keys::enter}), 0);
+    EXPECT_EQ(calendar::currentDate, fixedToday);
+    EXPECT_EQ(bells(), 1);
+}
+
+TEST_F(MainLoop, CloseRequestDuringTheGoToDialogEndsTheProgram) {
+    vp->keyboard.type({platform::keys::f2});
+    vp->keyboard.typeText("1.1.");
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(calendar::currentDate, fixedToday);
+    // The editor's read of the close request leaves the dialog; the main loop's two
+    // reads of it end the program, the first with the beep of an unmapped key.
+    EXPECT_EQ(keysRead(), 1 + 4 + 1 + 2);
+    EXPECT_EQ(bells(), 1);
+    expectUserScreenBack();
 }
 
 TEST_F(MainLoop, FirstPageIsTodaysTextsPage) {
@@ -257,7 +285,7 @@ TEST_F(MainLoop, PersistingCloseRequestEndsAfterAtMostOneBeep) {
         platform::KeyCode before;
         int beepsOfTheKey;
     };
-    const Case cases[] = {{platform::keys::down, 0}, {platform::keys::space, 0}, {letterX, 1}, {platform::keys::f2, 1}};
+    const Case cases[] = {{platform::keys::down, 0}, {platform::keys::space, 0}, {letterX, 1}, {platform::keys::f3, 1}};
     for (const Case& c : cases) {
         freshPlatform();
         EXPECT_EQ(run({c.before}), 0);

@@ -1,0 +1,33 @@
+#include "calendar/go_to_date.h"
+
+#include "calendar/calendar.h"
+#include "calendar/date_parsing.h"
+#include "common/attributes.h"
+#include "common/kamenicky_literal.h"
+#include "screen/console_services.h"
+#include "screen/line_editor.h"
+#include "screen/page_composer.h"
+
+namespace calendar {
+
+using namespace common::literals;
+
+void goToDateDialog() {
+    for (;;) {
+        screen::beginPage("Přejdi na"_kam, common::attribute::frame, screen::Alignment::left);
+        screen::newLine();
+        screen::composer.inputMark = true;
+        screen::showPage();
+
+        common::Text255 typed = screen::editLine(screen::inputFieldWidth);
+        if (typed.empty() || typed == screen::cancelText) return;
+        CalendarDate date = parseDate(typed);
+        if (isValidDate(date.day, date.month, date.year)) {
+            currentDate = date;
+            return;
+        }
+        screen::beep();
+    }
+}
+
+}  // namespace calendar

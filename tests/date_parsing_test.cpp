@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "calendar/calendar.h"
+#include "calendar/date_parsing.h"
+#include "calendar/go_to_date.h"
+#include "common/kamenicky_literal.h"
+#include "platform/virtual/virtual_platform.h"
+#include "screen/console_services.h"
+#include "screen/line_editor.h"
+#include "screen/page_composer.h"
+
+using namespace common::literals;
+
+namespace {
+
+namespace keys = platform::keys;
+using calendar::CalendarDate;
+
+struct NumberCase {
+    std::string text;
+    std::uint16_t value;
+    std::string rest;
+};
+
+TEST(ReadLeadingNumber, ReadsTheDigitsAndTheSeparatorsAfterThemButNeverTheLastCharacter) {
+    const NumberCase cases[] = {
+        {"12.5.2000", 12, "5.2000"},
+        {"12 . . 5", 12, "5"},
+        {"12.", 12, "."},
+        {"12 ", 12, " "},
+        {"12..", 12, "."},
+        {"007", 7, ""},
+        {"abc", calendar::noNumber, "abc"},
+        {"", calendar::noNumber, ""},
+        {" 12", calendar::noNumber, " 12"},
+        {"65536x", 0, "x"},
+        {"65535", 65535, ""},
+        {"24/12", 24, "/12"},
+    };
+    for (const NumberCase& c : cases) {
+        common::Text255 text(c.text);
+        EXPECT_EQ(calendar::readLeadingNumber(text), c.value) << c.text;
+        EXPECT_EQ(text.view(), c.rest) << c.text;
+    }
+    // Twenty nines wrap mod 65536 digit by digit.
+    std::uint32_t expected = 0;
+    for (int i = 0; i < 20; ++i) expected = (expected * 10 + 9) % 65536;
+    common::Text255 nines("99999999999999999999");
+    EXPECT_EQ(calendar::readLeadingNumber(nines), expected);
+    EXPECT_TRUE(nines.empty());
+}
+
+struct DateCase {
+    std::string text;
+    int day, month, year;
+    std::string rest;
+};
+
+TEST(ParseDate, FillsWhatIsMissingFromTheCurrentDateAndWidensTwoDigitYears) {
+    calendar::currentDate = CalendarDate{10, 3, 1999};
+    const DateCase cases[] = {
+        {"24.12.1999", 24, 12, 1999, ""},
+        {"24.12", 24, 12, 1999, ""},
+        {"24", 24, 3, 1999, ""},
+        {"1.1.0", 1, 1, 2000, ""},
+        {"1.1.90", 1, 1, 2090, ""},
+        {"1.1.91", 1, 1, 1991, ""},
+        {"1.1.99", 1, 1, 1999, ""},
+        {"1.1.100", 1, 1, 100, ""},
+        {"24/12/1999", 24, 3, 1999, "/12/1999"},
+        {"text", 255, 3, 1999, "text"},
+        {"", 255, 3, 1999, ""},
+        {"280.2.2000", 24, 2, 2000, ""},
+        {"1.258.2000", 1, 2, 2000, ""},
+        {"24. 12. 1999 porada", 24, 12, 1999, "porada"},
+        {"1.1.255", 1, 1, 1999, ""},  // 255 cannot be told from a missing year
+        {"5.7.65539", 5, 7, 2003, ""}, // wraps to 3, then a two-digit year
+    };
+    for (const DateCase& c : cases) {
+        common::Text255 text(c.text);
+        CalendarDate date = calendar::parseDate(text);
+        EXPECT_EQ(date.day, c.day) << c.text;
+        EXPECT_EQ(date.month, c.month) << c.text;
+        EXPECT_EQ(date.year, c.year) << c.text;
+        EXPECT_EQ(text.view(), c.rest) << c.text;
+    }
+}
+
+struct WeekdayCase {
+    std::string text;
+    int weekday;
+    std::string rest;
+};
+
+TEST(ParseWeekdayPrefix, FindsTheFirstThreeCharactersAnywhereInTheAbbreviations) {
+    const WeekdayCase cases[] = {
+        {std::string("PO schůze"_kam), 1, std::string("schůze"_kam)},
+        {"po ", 1, ""},
+        {"Ne", 0, ""},
+        {"NE x", 0, "x"},
+        {"ut ", 2, ""},
+        {"st ", 3, ""},
+        {"ct ", 4, ""},
+        {"pa ", 5, ""},
+        {"So ", 6, ""},
+        {std::string("NEděle"_kam), 255, std::string("NEděle"_kam)},
+        {std::string("Út "_kam), 255, std::string("Út "_kam)},
+        {" POx", 1, "x"},
+        {"E P", 0, ""},
+        {"S", 3, ""},
+        {"", 255, ""},
+        {"XY", 255, "XY"},
+        {"24.12.", 255, "24.12."},
+    };
+    for (const WeekdayCase& c : cases) {
+        common::Text255 text(c.text);
+        EXPECT_EQ(calendar::parseWeekdayPrefix(text), c.weekday) << c.text;
+        EXPECT_EQ(text.view(), c.rest) << c.text;
+    }
+}
+
+TEST(DateParsing, AnyBytesGiveAWeekdayInRangeAndADateThatIsValidOrRefused) {
+    calendar::currentDate = CalendarDate{10, 3, 1999};
+    std::uint32_t seed = 7;
+    const std::string alphabet = "0123456789 .. /-aPOneSt\xff\x80";
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes;
+        seed = seed * 1103515245 + 12345;
+        int length = (seed >> 16) % 14;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245 + 12345;
+            bytes += (seed >> 20) % 3 == 0 ? static_cast<char>(seed >> 8) : alphabet[(seed >> 16) % alphabet.size()];
+        }
+        common::Text255 text(bytes);
+        std::uint8_t weekday = calendar::parseWeekdayPrefix(text);
+        ASSERT_TRUE(weekday <= 6 || weekday == calendar::noWeekday) << bytes;
+        ASSERT_LE(text.size(), bytes.size());
+        CalendarDate date = calendar::parseDate(text);
+        if (calendar::isValidDate(date.day, date.month, date.year)) {
+            ASSERT_GE(date.year, 1901);
+            ASSERT_LE(date.year, 2099);
+            ASSERT_LE(date.day, calendar::daysInMonth(date.month, date.year));
+        }
+    }
+}
+
+class GoToDateDialog : public ::testing::Test {
+protected:
+    platform::VirtualPlatform host;
+
+    void SetUp() override {
+        host.screen.enterProgramMode();
+        screen::initPageComposer();
+        screen::initConsoleServices();
+        screen::initLineEditor();
+        calendar::currentDate = CalendarDate{10, 3, 1999};
+    }
+
+    void type(std::string_view text) {
+        host.keyboard.typeText(text);
+        host.keyboard.type({keys::enter});
+    }
+
+    bool pageShowsTitle() const {
+        for (int row = 0; row < platform::screenRows; ++row)
+            if (host.screenRow(row).find("Přejdi na"_kam) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(GoToDateDialog, ValidDateBecomesTheCurrentDate) {
+    type("29.2.2000");
+    calendar::goToDateDialog();
+    EXPECT_EQ(calendar::currentDate, (CalendarDate{29, 2, 2000}));
+    EXPECT_FALSE(screen::composer.pagePending);
+    EXPECT_EQ(host.screen.bells, 0);
+}
+
+TEST_F(GoToDateDialog, DayAloneGoesToThatDayOfTheMonthShown) {
+    type("15");
+    calendar::goToDateDialog();
+    EXPECT_EQ(calendar::currentDate, (CalendarDate{15, 3, 1999}));
+}
+
+TEST_F(GoToDateDialog, InvalidDateBeepsAndAsksAgain) {
+    type("29.2.1999");
+    type("kdy");
+    type("1.4");
+    calendar::goToDateDialog();
+    EXPECT_EQ(host.screen.bells, 2);
+    EXPECT_EQ(calendar::currentDate, (CalendarDate{1, 4, 1999}));
+}
+
+TEST_F(GoToDateDialog, EmptyLineOrEscChangesNothing) {
+    type("");
+    calendar::goToDateDialog();
+    EXPECT_EQ(calendar::currentDate, (CalendarDate{10, 3, 1999}));
+
+    host.keyboard.typeText("1.1.2000");
+    host.keyboard.type({keys::escape, keys::escape});
+    calendar::goToDateDialog();
+    EXPECT_EQ(calendar::currentDate, (CalendarDate{10, 3, 1999}));
+    EXPECT_EQ(host.screen.bells, 0);
+}
+
+TEST_F(GoToDateDialog, PageIsAnInputPageWithTheCursorAtTheStartOfItsEmptyRow) {
+    type("");
+    calendar::goToDateDialog();
+    EXPECT_TRUE(pageShowsTitle());
+    EXPECT_EQ(host.screen.at(0, 0).character, 'E');
+    EXPECT_EQ(host.screen.at(0, 0).attribute, 0);
+    EXPECT_EQ(host.screen.cursorColumn, 10);
+    EXPECT_EQ(host.screen.cursorShape & platform::cursorHiddenBit, 0);
+    // The row of the input lies inside the frame, under the title.
+    EXPECT_EQ(host.screen.at(host.screen.cursorRow, 8).character, 0xB3);
+}
+
+TEST_F(GoToDateDialog, ConfirmedDatesAreInTheHistoryOfTheNextDialog) {
+    type("24.12.2000");
+    calendar::goToDateDialog();
+    calendar::currentDate = CalendarDate{10, 3, 1999};
+    host.keyboard.type({keys::up, keys::enter});
+    calendar::goToDateDialog();
+    EXPECT_EQ(calendar::currentDate, (CalendarDate{24, 12, 2000}));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The go-to-date dialog end to end: F2 in the real binary in a pseudo-terminal, today
+// faked to Friday 24 December 1999.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/pty_session.h"
+
+using e2e::PtySession;
+
+namespace {
+
+constexpr const char* christmasEve = "1999-12-24 10:00:00";
+constexpr const char* f2 = "\x1bOQ";
+constexpr const char* up = "\x1b[A";
+constexpr const char* title = "Přejdi na";
+
+class TavraGoToDateE2E : public ::testing::Test {
+protected:
+    e2e::TempDirectory directory;
+    std::string program;
+
+    void SetUp() override {
+        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+        program = directory.copyIn(TAVRA_BINARY, "tavra");
+    }
+
+    void start(PtySession& session) {
+        ASSERT_TRUE(session.startOn(christmasEve, program, {}, directory.path()));
+        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    }
+
+    // F2, and the dialog is there: an input page with the cursor at the start of its row.
+    void openDialog(PtySession& session) {
+        session.type(f2);
+        ASSERT_TRUE(session.waitForText(title)) << session.screenText();
+        session.settle();
+        EXPECT_TRUE(session.cursorVisible);
+        EXPECT_EQ(session.cursor().column, 10);
+        EXPECT_EQ(session.cell(0, 0).text, "E");
+    }
+
+    // The input row: the 60 cells from the cursor's row at column 10.
+    static std::string inputRow(const PtySession& s) {
+        std::string text;
+        for (int c = 10; c < 70; ++c) text += s.cell(s.cursor().row, c).text;
+        return text;
+    }
+
+    // Esc alone, then a pause, so that it is not read as the start of a sequence.
+    static void escape(PtySession& session) {
+        session.type("\x1b");
+        session.settle();
+    }
+
+    void endWithEnter(PtySession& session) {
+        session.type("\r");
+        EXPECT_EQ(session.waitExit(), 0) << session.screenText();
+        e2e::expectTerminalRestored(session);
+    }
+};
+
+TEST_F(TavraGoToDateE2E, F2AndAValidDateShowThatDay) {
+    PtySession session(25, 80);
+    start(session);
+    openDialog(session);
+    session.type("15.1.2000");
+    session.settle();
+    EXPECT_EQ(inputRow(session), "15.1.2000" + std::string(51, ' '));
+    EXPECT_EQ(session.cursor().column, 19);
+    session.type("\r");
+    EXPECT_TRUE(session.waitForText("LEDEN 2000")) << session.screenText();
+    session.type(" ");
+    EXPECT_TRUE(session.waitForText("Sobota 15.1.2000")) << session.screenText();
+    endWithEnter(session);
+}
+
+TEST_F(TavraGoToDateE2E, InvalidDateBeepsAndAsksAgain) {
+    PtySession session(25, 80);
+    start(session);
+    openDialog(session);
+    // Czech letters typed on the terminal are echoed as they were typed.
+    session.type("čtvrtek");
+    ASSERT_TRUE(session.waitForText("čtvrtek")) << session.screenText();
+    int bellsBefore = session.bells;
+    session.type("\r");
+    session.settle();
+    EXPECT_EQ(session.bells - bellsBefore, 1);
+    session.type("29.2.1999\r");
+    session.settle();
+    EXPECT_EQ(session.bells - bellsBefore, 2);
+    EXPECT_NE(session.screenText().find(title), std::string::npos) << session.screenText();
+    EXPECT_EQ(inputRow(session), std::string(60, ' '));
+    session.type("29.2.2000\r");
+    EXPECT_TRUE(session.waitForText("ÚNOR 2000")) << session.screenText();
+    endWithEnter(session);
+}
+
+TEST_F(TavraGoToDateE2E, EscEmptiesTheLineAndEscAgainLeavesTheDateAlone) {
+    PtySession session(25, 80);
+    start(session);
+    openDialog(session);
+    session.type("1.1.2000");
+    session.settle();
+    escape(session);
+    EXPECT_EQ(inputRow(session), std::string(60, ' '));
+    EXPECT_EQ(session.cursor().column, 10);
+    EXPECT_NE(session.screenText().find(title), std::string::npos);
+    escape(session);
+    EXPECT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    EXPECT_EQ(session.screenText().find(title), std::string::npos);
+    EXPECT_FALSE(session.cursorVisible);
+    // Still today: Esc on today's texts page ends the program.
+    session.type("\x1b");
+    EXPECT_EQ(session.waitExit(), 0) << session.screenText();
+    e2e::expectTerminalRestored(session);
+}
+
+TEST_F(TavraGoToDateE2E, UpRecallsTheLastConfirmedDate) {
+    PtySession session(25, 80);
+    start(session);
+    openDialog(session);
+    session.type("1.2.2000\r");
+    ASSERT_TRUE(session.waitForText("ÚNOR 2000")) << session.screenText();
+    escape(session);  // back to today
+    ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    openDialog(session);
+    session.type(up);
+    session.settle();
+    EXPECT_EQ(inputRow(session), "1.2.2000" + std::string(52, ' '));
+    EXPECT_EQ(session.cursor().column, 18);
+    session.type("\r");
+    EXPECT_TRUE(session.waitForText("ÚNOR 2000")) << session.screenText();
+    endWithEnter(session);
+}
+
+TEST_F(TavraGoToDateE2E, LongPasteFillsTheFieldAndNothingAroundIt) {
+    PtySession session(25, 80);
+    start(session);
+    openDialog(session);
+    int row = session.cursor().row;
+    std::string beforeLeft = session.cell(row, 8).text + session.cell(row, 9).text;
+    std::string beforeRight = session.cell(row, 70).text + session.cell(row, 71).text;
+    std::string rowBelow = session.row(row + 1);
+    std::string paste;
+    for (int i = 0; i < 10000; ++i) paste += static_cast<char>('0' + i % 10);
+    int bellsBefore = session.bells;
+    session.type(paste);
+    session.settle(300, 20000);
+    // Every character beyond the 60th rings the full line's bell.
+    EXPECT_EQ(session.bells - bellsBefore, 10000 - 60);
+    EXPECT_EQ(inputRow(session), paste.substr(0, 60));
+    EXPECT_EQ(session.cursor().column, 70);
+    EXPECT_EQ(session.cell(row, 8).text + session.cell(row, 9).text, beforeLeft);
+    EXPECT_EQ(session.cell(row, 70).text + session.cell(row, 71).text, beforeRight);
+    EXPECT_EQ(session.row(row + 1), rowBelow);
+    escape(session);
+    escape(session);
+    ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    endWithEnter(session);
+}
+
+}  // namespace
