@@ -111,4 +111,6 @@ DosError MemoryFiles::resolve(const std::string& path, std::string& target) {
     return 0;
 }
 
+DosError MemoryFiles::makeDirectory(const std::string&, std::uint32_t) { return platform::dosAccessDenied; }
+
 }  // namespace tools::data

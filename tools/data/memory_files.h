@@ -32,6 +32,7 @@ public:
     platform::DosError setPermissions(int handle, std::uint32_t mode) override;
     platform::DosError syncDirectory(const std::string& directory) override;
     platform::DosError resolve(const std::string& path, std::string& target) override;
+    platform::DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
 
 private:
     struct OpenFile {

@@ -4,9 +4,7 @@
 #include "common/code_pages.h"
 #include "encoding/console_encoding.h"
 #include "files/file_access.h"
-#include "screen/console_services.h"
-#include "screen/page_composer.h"
-#include "texts/block_reader.h"
+#include "shell/program_state.h"
 #include "texts/year_file.h"
 
 namespace tools::data {
@@ -31,14 +29,10 @@ ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::
     platform::install(services);
     platform::heap() = platform::Heap{};
 
-    files::initFileAccess();
+    shell::resetProgramState();
     files::fileErrorsFatal = false;
-    texts::initBlockReaders();
-    screen::initPageComposer();
-    screen::initConsoleServices();
-    encoding::screenEncoding = common::noEncoding;
+    encoding::screenEncoding = common::noEncoding;  // the page stays in Kamenický
     calendar::currentDate = calendar::CalendarDate{1, 1, year};
-    texts::initYearFiles();
     files::programDirectory = memoryDirectory;
     texts::textVersion = version;
     fileName = std::string(memoryDirectory) + std::string(texts::yearFileName(version).view());

@@ -240,14 +240,14 @@ bool writeAtomically(ToolIo& io, const std::string& directory, const std::string
     bool isDirectory = false;
     platform::DosError error = io.files.isDirectory(directory, isDirectory);
     if (error != 0 || !isDirectory) {
-        io.err += fileError(directory, error != 0 ? "adresář nelze použít: " + errorText(error) : "není adresář");
+        io.err += fileError(directory, error != 0 ? "adresář neexistuje" : "není adresář");
         return false;
     }
     const std::string temporary = joinPath(directory, "." + name + ".novy");
     int handle = -1;
     error = io.files.open(temporary, platform::OpenMode::create, handle);
     if (error != 0) {
-        io.err += fileError(target, "nelze zapsat: " + errorText(error));
+        io.err += fileError(target, "nelze zapsat: " + errorText(error) + "; nic nebylo zapsáno");
         return false;
     }
     std::uint32_t written = 0;

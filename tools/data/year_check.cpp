@@ -68,9 +68,23 @@ int lastIndexedDay(const std::int32_t* index, int month) {
     return 0;
 }
 
+std::string endOfFileMessage(const texts::ScanReport& scan) {
+    const std::string untilDecember = ": program čte rok až do značky „{#31}“ prosince";
+    if (scan.month == 0) return "soubor nemá žádnou značku měsíce: rok začíná značkou „{$01}“";
+    if (scan.day == 0) return "soubor končí hned po značce měsíce " + std::to_string(scan.month) + untilDecember;
+    return "soubor končí po dni " + dayText(std::min<int>(scan.day, 31), scan.month) + untilDecember;
+}
+
 void reportScanStop(const texts::ScanReport& scan, const std::int32_t* index, std::string_view bytes, ProblemList& problems) {
     const int month = scan.month;
-    const int day = scan.day;
+    const int day = scan.day <= 31 ? scan.day : 0;
+    const bool outOfOrder = scan.stop == texts::ScanStop::monthOutOfOrder || scan.stop == texts::ScanStop::dayOutOfOrder;
+    if (outOfOrder && static_cast<std::size_t>(scan.offset) + 4 > bytes.size()) {
+        // The digits were read past the end of the file.
+        problems.add(scan.offset, month, scan.stop == texts::ScanStop::dayOutOfOrder ? day : 0,
+                     "soubor končí uprostřed značky " + quotedMarker(bytes, scan.offset));
+        return;
+    }
     switch (scan.stop) {
         case texts::ScanStop::complete:
             return;
@@ -85,30 +99,21 @@ void reportScanStop(const texts::ScanReport& scan, const std::int32_t* index, st
             return;
         case texts::ScanStop::dayOutOfOrder: {
             std::string message = "značka dne " + quotedMarker(bytes, scan.offset) +
-                                  " je mimo pořadí: na tomto místě má být „{#" + twoDigits(day) + "}“";
+                                  " je mimo pořadí: na tomto místě má být „{#" + twoDigits(scan.day) + "}“";
             if (bytes.substr(scan.offset + 2, 2) == "01" && month < 12)
                 message += ", nebo před ní chybí značka měsíce „{$" + twoDigits(month + 1) + "}“";
-            problems.add(scan.offset, month, day <= 31 ? day : 0, message);
+            problems.add(scan.offset, month, day, message);
             return;
         }
         case texts::ScanStop::endOfFile:
-            break;
-    }
-    if (month == 0) {
-        problems.add(scan.offset, 0, 0, "soubor nemá žádnou značku měsíce: rok začíná značkou „{$01}“");
-    } else if (month > 12) {
-        const int lastDay = lastIndexedDay(index, 12);
-        problems.add(scan.monthOffsets[13] >= 0 ? scan.monthOffsets[13] : scan.offset, 12, 0,
-                     "prosinec končí dnem " + dayText(lastDay, 12) +
-                         " a po něm začíná třináctý měsíc: program čte rok až do značky „{#31}“ prosince");
-    } else if (day == 0) {
-        problems.add(scan.offset, month, 0,
-                     "soubor končí hned po značce měsíce " + std::to_string(month) +
-                         ": program čte rok až do značky „{#31}“ prosince");
-    } else {
-        problems.add(scan.offset, month, 0,
-                     "soubor končí po dni " + dayText(std::min(day, 31), month) +
-                         ": program čte rok až do značky „{#31}“ prosince");
+            if (month > 12 && scan.monthOffsets[13] >= 0) {
+                problems.add(scan.monthOffsets[13], 12, 0,
+                             "prosinec končí dnem " + dayText(lastIndexedDay(index, 12), 12) +
+                                 " a po něm začíná třináctý měsíc: program čte rok až do značky „{#31}“ prosince");
+                return;
+            }
+            problems.add(scan.offset, month <= 12 ? month : 0, 0, endOfFileMessage(scan));
+            return;
     }
 }
 
