@@ -98,7 +98,7 @@ bool appendToFile(std::string_view header, std::string_view record, std::string_
         journalFailed(true);
         return false;
     }
-    std::string path(store.fileName.view());
+    std::string path = store.fileName;
     files::AppendPoint start;
     files::TextFile file;
     files::IoStatus present = files::fileStatus(path);
@@ -292,7 +292,7 @@ bool load(std::string_view name) {
         return false;
     }
     files::TextFile file;
-    files::openTextForRead(store.fileName.view(), file, diaryBufferSize);
+    files::openTextForRead(store.fileName, file, diaryBufferSize);
     if (files::lastIoStatus != files::ioOk) {
         store.status = DiaryStatus::cannotOpen;
         // An absent file is an empty diary; one that is there but unreadable is not ours
@@ -387,7 +387,7 @@ bool rewrite(std::string_view name) {
     store.status = DiaryStatus::cannotWrite;
     if (store.fileName.empty()) return false;
     files::Replacement replacement;
-    if (!files::prepareReplacement(std::string(store.fileName.view()), replacement)) return false;
+    if (!files::prepareReplacement(store.fileName, replacement)) return false;
     if (!files::beginReplacement(replacement, diaryBufferSize)) return false;
     common::EncodingId current = common::encodingKamenicky;
     if (!writeStoreLines(replacement.file, current)) {
@@ -404,7 +404,7 @@ bool rewrite(std::string_view name) {
 }
 
 bool setFileTime(std::uint32_t dateTime) {
-    std::string path(store.fileName.view());
+    std::string path = store.fileName;
     if (path.empty() || files::fileStatus(path) != files::ioOk || !files::setFileDateTime(path, dateTime)) {
         store.status = DiaryStatus::cannotOpen;
         return false;

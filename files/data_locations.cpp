@@ -59,7 +59,7 @@ std::string userDataDirectory() {
 }
 
 std::vector<std::string> yearFileDirectories() {
-    std::string program(programDirectory.view());
+    std::string program = programDirectory;
     std::vector<std::string> directories{program};
     std::string user = userDataDirectory();
     if (!user.empty()) directories.push_back(user);
@@ -75,7 +75,7 @@ std::vector<std::string> yearFileDirectories() {
 }
 
 std::string defaultDiaryPath() {
-    std::string nextToProgram = std::string(programDirectory.view()) + std::string(defaultDiaryName);
+    std::string nextToProgram = programDirectory + std::string(defaultDiaryName);
     if (exists(nextToProgram)) return nextToProgram;
     std::string user = userDataDirectory();
     if (user.empty() || !makeDirectories(user)) return nextToProgram;

@@ -23,7 +23,6 @@ namespace {
 
 using platform::OpenMode;
 
-constexpr std::size_t directoryQueryLength = PathText::capacity;
 constexpr std::size_t appendTailLength = 128;
 constexpr int reportedErrorExitCode = 3;
 
@@ -183,8 +182,7 @@ void initFileAccess() {
 
 PathText directoryOf(std::string_view path) {
     bool directory = false;
-    std::string query = pathOf(path.substr(0, std::min(path.size(), directoryQueryLength)));
-    if (files().isDirectory(query, directory) == 0 && directory) {
+    if (files().isDirectory(pathOf(path), directory) == 0 && directory) {
         PathText result(path);
         if (path.empty() || path.back() != '/') result += '/';
         return result;
@@ -208,9 +206,7 @@ void openBinaryForRead(std::string_view name, BinaryFile& file, std::uint16_t re
         reportFileError(name);
         return;
     }
-    std::size_t length = std::min(name.size(), sizeof file.name - 1);
-    std::memcpy(file.name, name.data(), length);
-    file.name[length] = 0;
+    file.name = name;
     file.recordSize = recordSize == 0 ? 1 : recordSize;
     file.open = false;
     failIfError(files().open(pathOf(name), OpenMode::readOnly, file.handle), "otevření souboru");
@@ -250,6 +246,21 @@ void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize)
         }
     }
     if (lastIoStatus != ioOk) reportFileError(name);
+}
+
+void createUniqueText(std::string_view prefix, std::uint32_t mode, TextFile& file, std::uint16_t bufferSize,
+                      PathText& name) {
+    int handle = -1;
+    PathText created;
+    lastIoStatus = files().createUnique(pathOf(prefix), mode, handle, created);
+    if (lastIoStatus != ioOk) {
+        reportFileError(prefix);
+        return;
+    }
+    name = created;
+    bindText(file, created);
+    markOpen(file, handle, TextFileMode::writing);
+    enlargeTextBuffer(file, bufferSize);
 }
 
 void openTextForAppend(std::string_view name, TextFile& file, std::uint16_t bufferSize) {
@@ -368,20 +379,20 @@ std::uint32_t blockRead(BinaryFile& file, unsigned char* buffer, std::uint32_t c
     return got / file.recordSize;
 }
 
-std::int32_t binaryFileSize(BinaryFile& file) {
+std::int64_t binaryFileSize(BinaryFile& file) {
     std::int64_t bytes = 0;
     failIfError(files().size(file.handle, bytes), "délka souboru");
-    return static_cast<std::int32_t>(std::min<std::int64_t>(bytes / file.recordSize, INT32_MAX));
+    return bytes / file.recordSize;
 }
 
-std::int32_t binaryFilePosition(BinaryFile& file) {
+std::int64_t binaryFilePosition(BinaryFile& file) {
     std::int64_t offset = 0;
     failIfError(files().position(file.handle, offset), "pozice v souboru");
-    return static_cast<std::int32_t>(std::min<std::int64_t>(offset / file.recordSize, INT32_MAX));
+    return offset / file.recordSize;
 }
 
-void seekBinary(BinaryFile& file, std::int32_t offset) {
-    failIfError(files().seek(file.handle, static_cast<std::int64_t>(offset) * file.recordSize), "posun v souboru");
+void seekBinary(BinaryFile& file, std::int64_t offset) {
+    failIfError(files().seek(file.handle, offset * file.recordSize), "posun v souboru");
 }
 
 void closeBinary(BinaryFile& file) {
@@ -390,6 +401,16 @@ void closeBinary(BinaryFile& file) {
     int handle = file.handle;
     file.handle = -1;
     failIfError(files().close(handle), "zavření souboru");
+}
+
+FileIdentity binaryFileIdentity(BinaryFile& file) {
+    FileIdentity identity;
+    failIfError(files().identity(file.handle, identity), "stav souboru");
+    return identity;
+}
+
+bool currentFileIdentity(std::string_view name, FileIdentity& identity) {
+    return files().pathIdentity(pathOf(name), identity) == 0;
 }
 
 }  // namespace files

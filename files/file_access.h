@@ -4,9 +4,11 @@
 // record files, and the one reporter that turns a failed file operation into Czech.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/short_string.h"
+#include "platform/files.h"
 
 namespace files {
 
@@ -19,8 +21,9 @@ extern IoStatus lastIoStatus;
 extern bool reportFileErrors;        // initially on
 extern bool fileErrorsFatal;         // initially on
 extern bool overwriteWithoutAsking;  // initially off
-// Paths: DOS allowed 79 characters; POSIX paths are longer, so they get the longest text.
-using PathText = common::ShortString<255>;
+// Paths are held in full, never cut: a cut path names another file. A path that the system
+// refuses as too long is an error of its own (path not found).
+using PathText = std::string;
 extern PathText programDirectory;
 
 constexpr std::uint16_t builtInTextBufferSize = 128;
@@ -50,7 +53,7 @@ struct TextFile {
 struct BinaryFile {
     int handle = -1;
     std::uint16_t recordSize = 128;
-    unsigned char name[256] = {};  // zero-terminated
+    PathText name;
     bool open = false;
 };
 
@@ -64,6 +67,11 @@ IoStatus fileStatus(std::string_view name);
 void openBinaryForRead(std::string_view name, BinaryFile& file, std::uint16_t recordSize);
 void openTextForRead(std::string_view name, TextFile& file, std::uint16_t bufferSize);
 void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize);
+// Creates a new text file for writing under a name of its own that begins with prefix:
+// never an existing file, never through a symbolic link. mode: its permission bits
+// (before the umask). name is the name it got; a failure is reported with the prefix.
+void createUniqueText(std::string_view prefix, std::uint32_t mode, TextFile& file, std::uint16_t bufferSize,
+                      PathText& name);
 void openTextForAppend(std::string_view name, TextFile& file, std::uint16_t bufferSize);
 bool enlargeTextBuffer(TextFile& file, std::uint16_t size);
 // Writes what is buffered and closes the file; gives an enlarged buffer back. The
@@ -85,9 +93,16 @@ void reportFileError(std::string_view name);
 // Record-file steps of the block reader; failures of these are fatal run-time errors,
 // except the read, whose status goes to lastIoStatus.
 std::uint32_t blockRead(BinaryFile& file, unsigned char* buffer, std::uint32_t count);
-std::int32_t binaryFileSize(BinaryFile& file);
-std::int32_t binaryFilePosition(BinaryFile& file);
-void seekBinary(BinaryFile& file, std::int32_t offset);
+std::int64_t binaryFileSize(BinaryFile& file);
+std::int64_t binaryFilePosition(BinaryFile& file);
+void seekBinary(BinaryFile& file, std::int64_t offset);
 void closeBinary(BinaryFile& file);
+
+// What tells one state of a file from another (device, inode, size, modification time).
+using FileIdentity = platform::FileIdentity;
+// The identity of an open record file; a failure is fatal, as for its size.
+FileIdentity binaryFileIdentity(BinaryFile& file);
+// The identity of the regular file that a name stands for now; false when there is none.
+bool currentFileIdentity(std::string_view name, FileIdentity& identity);
 
 }  // namespace files

@@ -13,6 +13,7 @@ constexpr DosError dosPathNotFound = 3;
 constexpr DosError dosTooManyOpenFiles = 4;
 constexpr DosError dosAccessDenied = 5;
 constexpr DosError dosInvalidHandle = 6;
+constexpr DosError dosLockViolation = 33;
 constexpr DosError dosDiskFull = 39;
 constexpr DosError dosFileExists = 80;
 constexpr DosError dosInvalidParameter = 87;
@@ -20,6 +21,20 @@ constexpr DosError dosGeneralFailure = 31;
 constexpr DosError dosWriteProtected = 150;
 constexpr DosError dosHardwareFailure = 162;
 
+// What tells one state of a file from another: a file replaced, or written to, has
+// another identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Only regular files are opened: a FIFO, a device or a socket under a file's name is a
+// file that is not there (fileNotFound; accessDenied when it was to be created), and no
+// open blocks. A directory gives accessDenied, as DOS answers.
 enum class OpenMode : std::uint8_t {
     readOnly,   // existing file, reading
     readWrite,  // existing file, reading and writing
@@ -56,6 +71,16 @@ public:
     virtual DosError syncDirectory(const std::string& directory) = 0;
     // The file a path names in the end, symbolic links followed.
     virtual DosError resolve(const std::string& path, std::string& target) = 0;
+    // Takes an advisory lock on an open file, without waiting, held until the handle is
+    // closed; dosLockViolation when another open of the file holds it.
+    virtual DosError lock(int handle) = 0;
+    // The identity of an open file, and of the regular file a path names now.
+    virtual DosError identity(int handle, FileIdentity& identity) = 0;
+    virtual DosError pathIdentity(const std::string& path, FileIdentity& identity) = 0;
+    // Creates a new regular file for writing under a name of its own: prefix and eight
+    // random characters, never an existing file nor a symbolic link. mode: its permission
+    // bits (before the umask). path is the name it got.
+    virtual DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) = 0;
     // Creates a directory with the given permission bits; an existing one is no error.
     virtual DosError makeDirectory(const std::string& path, std::uint32_t mode) = 0;
 };

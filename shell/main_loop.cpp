@@ -5,17 +5,22 @@
 #include "common/attributes.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "calendar/calendar.h"
 #include "calendar/go_to_date.h"
+#include "diary/diary_dialogs.h"
 #include "diary/diary_page.h"
 #include "encoding/console_encoding.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
+#include "shell/help_pages.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
+#include "files/data_locations.h"
 #include "files/file_access.h"
 #include "texts/year_file.h"
 
@@ -32,37 +37,38 @@ constexpr std::uint8_t helpKeysPage = 1;
 constexpr std::uint8_t helpOptionsPage = 2;
 constexpr std::uint8_t helpDatePage = 3;
 
-// The help pages are not there yet: each of them answers with a beep for now.
-void showKeysPageForNow() { screen::beep(); }
-void showOptionsPageForNow() { screen::beep(); }
-void showInfoPageForNow() {
-    screen::beep();
-    state.helpStep = 0;  // as the information page does at its end
-}
-
 // F1: the information, keys and options pages, then the date page, in turn.
 void nextHelpPage() {
     if (state.helpStep > helpStepIncrement) state.helpStep -= helpStepIncrement;
     switch (state.helpStep) {
-        case helpKeysPage: showKeysPageForNow(); break;
-        case helpOptionsPage: showOptionsPageForNow(); break;
+        case helpKeysPage: showKeysPage(); break;
+        case helpOptionsPage: showOptionsPage(); break;
         case helpDatePage: break;
-        default: showInfoPageForNow(); break;
+        default: showInfoPage(); break;
     }
     ++state.helpStep;
 }
 
 // Ctrl+F1: the keys page at once; the next F1 shows the options page.
 void keysPage() {
-    showKeysPageForNow();
+    showKeysPage();
     state.helpStep = helpOptionsPage;
 }
 
-// F3, F4 and Insert open dialogs that are not there yet.
-void dialogNotYetThere() { screen::beep(); }
+// F3 and F4 work on the diary page; on the texts page they beep.
+void searchDiary() {
+    if (state.textMode == PageMode::diary) diary::searchDialog();
+    else screen::beep();
+}
+
+void editDiaryEntry() {
+    if (state.textMode == PageMode::diary) diary::editEntryDialog();
+    else screen::beep();
+}
 
 void leaveWithEnter() {
     if (!state.datePageShown) return;
+    diary::stampDiaryOnExit();
     exitSequence();
 }
 
@@ -115,9 +121,9 @@ constexpr KeyBinding extendedKeyTable[] = {
     {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
     {platform::scanCodeOf(platform::keys::ctrlF1), keysPage},
     {platform::scanCodeOf(platform::keys::f2), calendar::goToDateDialog},
-    {platform::scanCodeOf(platform::keys::f3), dialogNotYetThere},  // diary search; beeps in texts mode
-    {platform::scanCodeOf(platform::keys::f4), dialogNotYetThere},  // diary entry edit; beeps in texts mode
-    {platform::scanCodeOf(platform::keys::insert), dialogNotYetThere},  // new diary entry
+    {platform::scanCodeOf(platform::keys::f3), searchDiary},
+    {platform::scanCodeOf(platform::keys::f4), editDiaryEntry},
+    {platform::scanCodeOf(platform::keys::insert), diary::addEntryDialog},
 };
 
 constexpr KeyBinding characterKeyTable[] = {
@@ -154,7 +160,7 @@ void internal::dispatchKey(platform::KeyCode key) {
 
 void exitSequence() {
     texts::closeYearFile();
-    // The diary is saved here once its store is part of the program.
+    diary::saveDiaryOnExit();
     platform::endProgram(0);
 }
 
@@ -165,6 +171,8 @@ void internal::startUp() {
     encoding::detectScreenEncoding();
     screen::calibrateDelay();
     encoding::detectKeyboardEncoding();
+
+    diary::openDiary(files::defaultDiaryPath());
 
     state.previousKey = 0;
     state.textMode = PageMode::texts;

@@ -2,6 +2,7 @@
 
 #include "calendar/calendar.h"
 #include "common/attributes.h"
+#include "diary/diary_page.h"
 #include "diary/diary_store.h"
 #include "encoding/console_encoding.h"
 #include "files/file_access.h"
@@ -28,6 +29,7 @@ void resetProgramState() {
     texts::initBlockReaders();
     texts::initYearFiles();
     diary::initDiaryStore();
+    diary::initDiaryPage();
 }
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/virtual/virtual_platform.h"
@@ -185,6 +187,43 @@ TEST_F(BlockReaderTest, SeeksBeyondTheEndOrBeforeTheStartLeaveTheReaderAtItsEnd)
         EXPECT_EQ(next(), byteAt(999)) << "back into the buffer after " << offset;
     }
     EXPECT_EQ(reads(), 1);
+}
+
+TEST_F(BlockReaderTest, PositionsBeyond2GiBReadTheBytesThere) {
+    // A sparse file of 3 GB with known bytes across the 2 GiB line and at its end.
+    const std::int64_t size = 3'000'000'000LL;
+    const std::int64_t across = std::int64_t{INT32_MAX} - 2;
+    host.writeFile("large", "");
+    {
+        std::fstream out(host.path("large"), std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(across);
+        out.write("abcde", 5);
+        out.seekp(size - 3);
+        out.write("end", 3);
+    }
+    ASSERT_EQ(std::filesystem::file_size(host.path("large")), static_cast<std::uintmax_t>(size));
+    texts::openReader(host.path("large"), reader, 1.0);
+    ASSERT_EQ(files::lastIoStatus, files::ioOk);
+    EXPECT_EQ(reader.fileSize, size);
+
+    texts::seekReader(reader, across);
+    EXPECT_EQ(reader.blockStart, across);
+    std::string read;
+    for (int i = 0; i < 5; ++i) read += static_cast<char>(next());
+    EXPECT_EQ(read, "abcde");
+
+    // Straight on across a block boundary past 2 GiB.
+    texts::seekReader(reader, across + reader.bufferSize - 1);
+    next();
+    EXPECT_EQ(reader.blockStart, across + reader.bufferSize);
+
+    texts::seekReader(reader, size - 3);
+    read.clear();
+    for (int i = 0; i < 3; ++i) read += static_cast<char>(next());
+    EXPECT_EQ(read, "end");
+    EXPECT_TRUE(reader.atEnd);
+    texts::seekReader(reader, size + 1);
+    EXPECT_TRUE(reader.atEnd);
 }
 
 TEST_F(BlockReaderTest, AMissingFileLeavesTheReaderAlone) {

@@ -146,13 +146,27 @@ TEST_F(FileAccess, DirectoryOfTakesTheDirectoryPartWithSlash) {
     EXPECT_EQ(files::directoryOf(""), "");
     EXPECT_EQ(files::directoryOf("/"), "/");
     EXPECT_EQ(files::directoryOf("nikde/ani/tady.txt"), "nikde/ani/");
-    EXPECT_EQ(files::directoryOf(std::string(300, 'a') + "/b"), std::string(255, 'a'));
+    // Paths are held in full: a cut one would name another file.
+    EXPECT_EQ(files::directoryOf(std::string(300, 'a') + "/b"), std::string(300, 'a') + "/");
 
     host.environment.executable = prog + "/tavra";
     files::initProgramDirectory();
     EXPECT_EQ(files::programDirectory, prog + "/");
     files::initFileAccess();
     EXPECT_TRUE(files::programDirectory.empty());
+}
+
+TEST_F(FileAccess, APathTooLongForTheSystemIsAnErrorWithItsMessageAndNeverAnotherFile) {
+    std::string cut = std::string(255, 'n');
+    host.writeFile(cut, "the file at the cut name");
+    std::string tooLong = path(cut + "nnnnn.txt");
+    files::fileErrorsFatal = false;
+    files::openTextForRead(tooLong, file, 0);
+    EXPECT_EQ(files::lastIoStatus, platform::dosPathNotFound);
+    EXPECT_EQ(file.mode, files::TextFileMode::closed);
+    EXPECT_TRUE(host.files.openPaths.empty());
+    EXPECT_EQ(host.streams.error.rfind("CHYBA! Cesta k souboru " + tooLong.substr(0, 40), 0), 0u) << host.streams.error;
+    EXPECT_EQ(files::fileStatus(tooLong), platform::dosPathNotFound);
 }
 
 TEST_F(FileAccess, FileStatusMapsPosixFailuresAndLeavesNothingOpen) {
@@ -554,7 +568,7 @@ TEST_F(FileAccess, BinaryFilesKeepTheirNameAndReadRecords) {
     files::BinaryFile binary;
     files::openBinaryForRead(path("TAVRA24.TVD"), binary, 1);
     ASSERT_EQ(files::lastIoStatus, files::ioOk);
-    EXPECT_EQ(screen::textFromZeroTerminated(binary.name), path("TAVRA24.TVD"));
+    EXPECT_EQ(binary.name, path("TAVRA24.TVD"));
     EXPECT_EQ(files::binaryFileSize(binary), 10);
     unsigned char bytes[16] = {};
     EXPECT_EQ(files::blockRead(binary, bytes, 4), 4u);

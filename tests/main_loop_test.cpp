@@ -107,7 +107,6 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
         {{platform::keys::ctrlF1}, fixedToday},
         {{platform::keys::f3}, fixedToday},
         {{platform::keys::f4}, fixedToday},
-        {{platform::keys::insert}, fixedToday},
         {{platform::keys::del}, fixedToday},
         {{platform::keys::backspace}, fixedToday},
     };
@@ -122,16 +121,13 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
     }
 }
 
-TEST_F(MainLoop, KeysOfDialogsAndHelpPagesBeepForNow) {
-    for (platform::KeyCode key : {platform::keys::f1, platform::keys::ctrlF1, platform::keys::f3, platform::keys::f4, platform::keys::insert}) {
+TEST_F(MainLoop, F3AndF4BeepOnTheTextsPage) {
+    for (platform::KeyCode key : {platform::keys::f3, platform::keys::f4}) {
         freshPlatform();
         EXPECT_EQ(run({key}), 0);
         // The key's beep, then one more for the first close request.
         EXPECT_EQ(bells(), 2) << std::hex << key;
     }
-    freshPlatform();
-    EXPECT_EQ(run({platform::keys::space, platform::keys::f3, platform::keys::f4}), 0);
-    EXPECT_EQ(bells(), 3);
 }
 
 TEST_F(MainLoop, F2MovesToTheTypedDateAndTheDatePageFollows) {
@@ -357,17 +353,26 @@ protected:
         vp.keyboard.type({key});
         shell::internal::mainLoopIteration();
     }
+
+    // The page a key left pending holds the text.
+    static bool pendingPageHas(std::string_view text) {
+        std::string_view page(reinterpret_cast<const char*>(screen::composer.pageChars), sizeof screen::composer.pageChars);
+        return screen::composer.pagePending && page.find(text) != std::string_view::npos;
+    }
 };
 
 TEST_F(MainLoopSteps, HelpStepFollowsF1Presses) {
     // F1 again and again: information, keys, options, date page, information again.
     const std::uint8_t expected[] = {1, 2, 3, 4, 1, 2};
-    const int bellsAfter[] = {1, 2, 3, 3, 4, 5};
+    const std::string_view pages[] = {" INFORMACE O PROGRAMU "_kam, " NÁPOVĚDA "_kam, "PŘEHLED PARAMETRŮ"_kam,
+                                      ""_kam, " INFORMACE O PROGRAMU "_kam, "OVLÁDÁNÍ PROGRAMU"_kam};
     for (int i = 0; i < 6; ++i) {
         press(platform::keys::f1);
         EXPECT_EQ(shell::state.helpStep, expected[i]) << "press " << i + 1;
-        EXPECT_EQ(vp.screen.bells, bellsAfter[i]) << "press " << i + 1;
+        EXPECT_EQ(screen::composer.pagePending, !pages[i].empty()) << "press " << i + 1;
+        EXPECT_TRUE(pages[i].empty() || pendingPageHas(pages[i])) << "press " << i + 1;
     }
+    EXPECT_EQ(vp.screen.bells, 0);
 }
 
 TEST_F(MainLoopSteps, KeyBetweenF1PressesStartsAgainAtTheInformationPage) {
@@ -394,12 +399,15 @@ TEST_F(MainLoopSteps, KeyBetweenF1PressesStartsAgainAtTheInformationPage) {
 
 TEST_F(MainLoopSteps, CtrlF1ShowsTheKeysPageAndF1ThenTheOptionsPage) {
     press(platform::keys::ctrlF1);
+    EXPECT_TRUE(pendingPageHas("OVLÁDÁNÍ PROGRAMU"_kam));
     EXPECT_EQ(shell::state.helpStep, 2);
     press(platform::keys::f1);
     EXPECT_EQ(shell::state.helpStep, 3);
+    EXPECT_TRUE(pendingPageHas("PŘEHLED PARAMETRŮ"_kam));
     press(platform::keys::f1);
     EXPECT_EQ(shell::state.helpStep, 4);  // the date page came back
-    EXPECT_EQ(vp.screen.bells, 2);
+    EXPECT_FALSE(screen::composer.pagePending);
+    EXPECT_EQ(vp.screen.bells, 0);
 }
 
 TEST_F(MainLoopSteps, KeyOnAPendingPageOnlyClosesIt) {

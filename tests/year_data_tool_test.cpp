@@ -345,7 +345,7 @@ struct WriteFault {
 
 TEST_F(YearDataToolTest, AnOutputThatCannotBeWrittenLeavesNoPartialFileAndTheOldOneAsItWas) {
     const std::vector<WriteFault> faults = {
-        {"the directory refuses new files", "open", platform::dosAccessDenied, "přístup odepřen"},
+        {"the directory refuses new files", "createUnique", platform::dosAccessDenied, "přístup odepřen"},
         {"the disk fills up halfway", "", 0, "disk je plný"},
         {"the flush fails", "sync", 31, "chyba systému č. 31"},
         {"the rename fails", "rename", platform::dosAccessDenied, "přístup odepřen"},

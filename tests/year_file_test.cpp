@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -237,22 +243,86 @@ TEST_F(YearFileTest, TheIndexPointsAfterEachDayMarkerAndLeavesMissingDaysEmpty) 
     EXPECT_EQ(entry(11, 31), 0);
 }
 
-TEST_F(YearFileTest, ADamagedFileSaysSoAndIsReadAgainOnTheNextPage) {
+TEST_F(YearFileTest, ADamagedFileIsReadOnceAndNotAgainUntilItChanges) {
     std::string data = yearData(1999);
     data.erase(data.find("{#03}"), 5);
     vp.writeFile("TAVRA99.TVD", data);
     show(1, 1, 1999);
     EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
     EXPECT_EQ(texts::yearFiles.loadedYear, texts::yearDamaged);
+    EXPECT_TRUE(vp.files.openPaths.empty());
     const int reads = vp.files.calls["read"];
     const int opens = vp.files.calls["open"];
-    const int closes = vp.files.calls["close"];
-    show(2, 1, 1999);
-    EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
+    const int identities = vp.files.calls["pathIdentity"];
+    for (int step = 1; step <= 50; ++step) {
+        show(static_cast<int>(1 + step % 28), 1 + step / 28, 1999);
+        EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam) << step;
+    }
+    EXPECT_EQ(vp.files.calls["read"], reads);
+    EXPECT_EQ(vp.files.calls["open"], opens);
+    EXPECT_EQ(vp.files.calls["pathIdentity"] - identities, 50) << "one look at the file a page";
+
+    // Mended, it is scanned afresh at the next page.
+    vp.writeFile("TAVRA99.TVD", yearData(1999));
+    show(3, 1, 1999);
+    EXPECT_EQ(pageText(), "day 3.1.|");
     EXPECT_GT(vp.files.calls["read"], reads);
-    EXPECT_GT(vp.files.calls["open"], opens);
-    // Every open of the second page is closed again: nothing stays open.
-    EXPECT_EQ(vp.files.calls["open"] - opens, vp.files.calls["close"] - closes);
+}
+
+TEST_F(YearFileTest, AYearFileReplacedByALargerOneBetweenTwoDayStepsIsScannedAfresh) {
+    struct Case {
+        const char* name;
+        bool byRename;  // replaced by another file, or written over in place
+        bool damaged;
+    };
+    const Case cases[] = {{"written over", false, false}, {"renamed over", true, false},
+                          {"written over by a damaged one", false, true}};
+    for (const Case& c : cases) {
+        vp.writeFile("TAVRA99.TVD", yearData(1999));
+        show(1, 1, 1999);
+        ASSERT_EQ(pageText(), "day 1.1.|") << c.name;
+        std::string larger = yearData(1999, [](int month, int day) {
+            return "a longer text for day " + std::to_string(day) + "." + std::to_string(month) + ".";
+        }, std::string(5000, 'p'));
+        if (c.damaged) larger.erase(larger.find("{#03}"), 5);
+        vp.writeFile(c.byRename ? "NEW.TVD" : "TAVRA99.TVD", larger);
+        if (c.byRename) {
+            ASSERT_EQ(std::rename(vp.path("NEW.TVD").c_str(), vp.path("TAVRA99.TVD").c_str()), 0);
+        }
+        show(2, 1, 1999);
+        EXPECT_EQ(pageText(), c.damaged ? "Data pro rok 1999 jsou poškozena!|"_kam : "a longer text for day 2.1.|")
+            << c.name;
+        texts::closeYearFile();
+    }
+}
+
+TEST_F(YearFileTest, AProgramDirectoryLongerThan255BytesIsHeldInFull) {
+    std::string deep = vp.directory;
+    while (deep.size() < 300) deep += std::string(60, 'd') + "/";
+    std::filesystem::create_directories(deep);
+    std::string year = deep + "TAVRA99.TVD";
+    std::ofstream(year, std::ios::binary) << yearData(1999);
+    // A file at the name cut to 255 bytes, "…/ddddd": it is never read as the year's data.
+    std::string cut = year.substr(0, 255);
+    ASSERT_NE(cut.back(), '/');
+    std::ofstream(cut, std::ios::binary) << yearData(1999, sameText("the wrong file"));
+    vp.environment.executable = deep + "tavra";
+    texts::initYearFiles();
+    EXPECT_EQ(files::programDirectory, deep);
+    show(1, 1, 1999);
+    EXPECT_EQ(pageText(), "day 1.1.|");
+    EXPECT_EQ(texts::yearFiles.scannedPath, year);
+}
+
+TEST_F(YearFileTest, AYearFileOf2GiBOrMoreIsDamagedWithoutBeingReadThrough) {
+    // Sparse: 3 GB of holes, nothing of it on the disk.
+    std::string data = yearData(1999);
+    vp.writeFile("TAVRA99.TVD", data);
+    ASSERT_EQ(truncate(vp.path("TAVRA99.TVD").c_str(), 3'000'000'000LL), 0);
+    show(1, 1, 1999);
+    EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
+    EXPECT_LE(vp.files.calls["read"], 1) << "at most the first block";
+    EXPECT_TRUE(vp.files.openPaths.empty());
 }
 
 TEST_F(YearFileTest, ADayWithoutMarkerShowsThePreambleUpToTheFirstMarker) {
@@ -370,16 +440,22 @@ TEST_F(YearFileTest, ARunOf300CharactersShowsItsFirst255) {
     EXPECT_EQ(attrRow(5)[15], 30);
 }
 
-TEST_F(YearFileTest, TheIndexIsBuiltOncePerFileAndADayStepTouchesNoFile) {
+TEST_F(YearFileTest, TheIndexIsBuiltOncePerFileAndADayStepOnlyLooksWhetherTheFileChanged) {
     vp.writeFile("TAVRA99.TVD", yearData(1999));
     show(1, 1, 1999);
     EXPECT_EQ(texts::yearFiles.loadedYear, 1999);
-    const std::map<std::string, int> before = vp.files.calls;
+    std::map<std::string, int> before = vp.files.calls;
     for (int day = 2; day <= 31; ++day) {
         show(day, 1, 1999);
         EXPECT_EQ(pageText(), "day " + std::to_string(day) + ".1.|");
     }
-    EXPECT_EQ(vp.files.calls, before);  // the whole file sits in the reader's buffer
+    // The whole file sits in the reader's buffer; each page only asks for the identity of
+    // the file under its name.
+    std::map<std::string, int> after = vp.files.calls;
+    EXPECT_EQ(after["pathIdentity"] - before["pathIdentity"], 30);
+    after.erase("pathIdentity");
+    before.erase("pathIdentity");
+    EXPECT_EQ(after, before);
 
     // The last day reads up to the end of the file; no page opens it again.
     show(31, 12, 1999);

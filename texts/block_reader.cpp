@@ -30,7 +30,7 @@ std::int32_t largestFreeBlock() {
 std::uint16_t blockReadChecked(files::BinaryFile& file, unsigned char* buffer, std::uint16_t count) {
     std::uint32_t got = files::blockRead(file, buffer, count);
     if (files::lastIoStatus != files::ioOk) {
-        files::reportFileError(screen::textFromZeroTerminated(file.name));
+        files::reportFileError(file.name);
         return 0;
     }
     return static_cast<std::uint16_t>(got);
@@ -122,7 +122,7 @@ void closeReader(BlockReader& reader) {
     reader.atEnd = true;
 }
 
-void seekReader(BlockReader& reader, std::int32_t offset) {
+void seekReader(BlockReader& reader, std::int64_t offset) {
     if (offset >= reader.blockStart && offset < reader.blockStart + reader.fillCount) {
         reader.position = static_cast<std::uint16_t>(offset - reader.blockStart);
         return;
@@ -136,7 +136,7 @@ void seekReader(BlockReader& reader, std::int32_t offset) {
         return;
     }
     // A negative offset (a damaged index) is no byte of the file: the reader stands at its end.
-    std::int32_t target = offset < 0 ? reader.fileSize : offset;
+    std::int64_t target = offset < 0 ? reader.fileSize : offset;
     reader.blockStart = target;
     reader.fillCount = 0;
     fillBuffer(reader);

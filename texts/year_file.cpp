@@ -3,6 +3,7 @@
 #include "common/attributes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,27 @@ void forgetYearIndex() {
     std::fill(yearFiles.yearIndex, yearFiles.yearIndex + indexSize, 0);
 }
 
+void forgetScannedFile() {
+    yearFiles.scannedPath.clear();
+    yearFiles.scannedIdentity = {};
+    yearFiles.scannedYear = 0;
+}
+
+// The year and version asked for are those of the file opened last, and the file under
+// its name has not changed since: its index still holds, or it is still damaged.
+bool scannedFileCurrent(std::uint16_t year) {
+    const YearFileState& state = yearFiles;
+    if (state.scannedYear != year || textVersion != state.loadedVersion) return false;
+    if (state.loadedYear != year && state.loadedYear != yearDamaged) return false;
+    files::FileIdentity now;
+    return files::currentFileIdentity(state.scannedPath, now) && now == state.scannedIdentity;
+}
+
 // Finds the file of the year from the preferred version on, opens it and builds its index.
 void loadYear(std::uint16_t year) {
     YearFileState& state = yearFiles;
     if (state.yearReader.file.open) closeReader(state.yearReader);
+    forgetScannedFile();
 
     state.searchedDirectories = files::yearFileDirectories();
     std::string path;
@@ -89,9 +107,15 @@ void loadYear(std::uint16_t year) {
         state.loadedYear = yearNotFound;
         return;
     }
+    // The identity of the file as opened: what the scan reads, unless it changes meanwhile.
+    state.scannedPath = path;
+    state.scannedIdentity = files::binaryFileIdentity(state.yearReader.file);
+    state.scannedYear = year;
     if (scanYearIndex(state.yearReader, state.yearIndex)) {
         state.loadedYear = year;
     } else {
+        // A read error is no lasting damage: such a file is tried again on the next page.
+        if (files::lastIoStatus != files::ioOk) forgetScannedFile();
         closeReader(state.yearReader);
         state.loadedYear = yearDamaged;
     }
@@ -201,6 +225,7 @@ void initYearFiles() {
     yearFiles.loadedYear = yearNotFound;
     yearFiles.loadedVersion = 255;
     yearFiles.tokenLookahead = 0;
+    forgetScannedFile();
 }
 
 common::ShortString<12> yearFileName(std::uint8_t version) {
@@ -213,6 +238,7 @@ common::ShortString<12> yearFileName(std::uint8_t version) {
 
 bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report) {
     std::fill(index, index + indexSize, 0);
+    if (reader.fileSize > largestYearFile) return false;
     seekReader(reader, 0);
     std::uint8_t month = 0;
     std::uint8_t day = 0;
@@ -246,7 +272,7 @@ bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report)
             // The text begins after the marker's closing byte. The counters are 8-bit, so a
             // long run of markers can wrap them: only real days are stored.
             if (day >= 1 && day <= 31 && month >= 1 && month <= 12)
-                index[indexEntry(month, day)] = reader.blockStart + reader.position + 1;
+                index[indexEntry(month, day)] = static_cast<std::int32_t>(reader.blockStart + reader.position + 1);
         }
         if (reader.atEnd) break;
         if (month == 12 && day == 31) break;
@@ -283,7 +309,7 @@ void showTextsPage(DayTextReport* report) {
     heading += screen::numberText(year);
     screen::beginPage(heading, common::attribute::heading, screen::Alignment::right);
 
-    if (year != state.loadedYear || textVersion != state.loadedVersion) loadYear(year);
+    if (!scannedFileCurrent(year)) loadYear(year);
     if (year != state.loadedYear) {
         common::Text255 text("Data pro rok ");
         text += screen::numberText(year);
@@ -330,6 +356,7 @@ void closeYearFile() {
     if (yearFiles.yearReader.file.open) closeReader(yearFiles.yearReader);
     yearFiles.loadedYear = yearNotFound;
     yearFiles.loadedVersion = 255;
+    forgetScannedFile();
 }
 
 }  // namespace texts

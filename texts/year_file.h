@@ -20,6 +20,12 @@ struct YearFileState {
     std::uint16_t loadedYear = yearNotFound;
     std::uint8_t loadedVersion = 255;
     unsigned char tokenLookahead = 0;
+    // The file last opened for its index, as it was then, and the year it was opened for.
+    // Its days are read, or its damage is remembered, only while the file under its name
+    // is still that one; a file that has changed is scanned afresh.
+    std::string scannedPath;
+    files::FileIdentity scannedIdentity;
+    std::uint16_t scannedYear = 0;
     // Where the last search for a year file looked, for the "not found" page.
     std::vector<std::string> searchedDirectories;
 };
@@ -63,6 +69,8 @@ void showTextsPage(DayTextReport* report = nullptr);
 void closeYearFile();
 
 common::ShortString<12> yearFileName(std::uint8_t version);
+// The index holds 32-bit offsets: a larger file counts as damaged and is not read through.
+constexpr std::int64_t largestYearFile = INT32_MAX;
 // With a report, the scan is the same and the report says where and why it stopped.
 bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report = nullptr);
 void readToken(BlockReader& reader, common::Text255& token);

@@ -1,6 +1,8 @@
 #include "platform/posix/posix_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,7 +76,9 @@ DosError dosErrorFromErrno(int error, const std::string& path) {
 }
 
 DosError PosixFiles::open(const std::string& path, OpenMode mode, int& handle) {
-    int flags = O_CLOEXEC;
+    // O_NONBLOCK: opening a FIFO or a device must not wait for the other side; it is
+    // cleared again once the file is known to be a regular one.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     switch (mode) {
         case OpenMode::readOnly: flags |= O_RDONLY; break;
         case OpenMode::readWrite: flags |= O_RDWR; break;
@@ -82,17 +86,21 @@ DosError PosixFiles::open(const std::string& path, OpenMode mode, int& handle) {
         case OpenMode::append: flags |= O_WRONLY; break;
     }
     if (path.empty()) return dosFileNotFound;
+    DosError notRegular = mode == OpenMode::create ? dosAccessDenied : dosFileNotFound;
     int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0 && errno == ENXIO) return notRegular;  // a FIFO without a reader, a device without its device
     if (fd < 0) return lastError(path);
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    DosError refused = 0;
+    if (::fstat(fd, &info) != 0) refused = lastError(path);
+    else if (S_ISDIR(info.st_mode)) refused = dosAccessDenied;  // DOS cannot open a directory as a file
+    else if (!S_ISREG(info.st_mode)) refused = notRegular;
+    else if (int status = ::fcntl(fd, F_GETFL); status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        refused = lastError(path);
+    else if (mode == OpenMode::append && ::lseek(fd, 0, SEEK_END) < 0) refused = lastError(path);
+    if (refused != 0) {
         ::close(fd);
-        return dosAccessDenied;  // DOS cannot open a directory as a file
-    }
-    if (mode == OpenMode::append && ::lseek(fd, 0, SEEK_END) < 0) {
-        DosError error = lastError(path);
-        ::close(fd);
-        return error;
+        return refused;
     }
     handle = fd;
     return 0;
@@ -218,6 +226,82 @@ DosError PosixFiles::resolve(const std::string& path, std::string& target) {
     target = resolved;
     std::free(resolved);
     return 0;
+}
+
+namespace {
+
+FileIdentity identityOf(const struct stat& info) {
+    FileIdentity identity;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modifiedSeconds = info.st_mtim.tv_sec;
+    identity.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    return identity;
+}
+
+// Random characters for the name of a new file; the clock and a counter stand in when the
+// system has no random bytes to give.
+std::string uniqueSuffix() {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::uint64_t counter = 0;
+    unsigned char bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec) << 20 ^
+                              static_cast<std::uint64_t>(::getpid()) << 40 ^ ++counter * 0x9E3779B97F4A7C15u;
+        for (unsigned char& byte : bytes) {
+            byte = static_cast<unsigned char>(mixed);
+            mixed = mixed >> 8 | mixed << 56;
+        }
+    }
+    std::string suffix;
+    for (unsigned char byte : bytes) suffix += alphabet[byte % (sizeof alphabet - 1)];
+    return suffix;
+}
+
+constexpr int uniqueNameAttempts = 100;
+
+}  // namespace
+
+DosError PosixFiles::identity(int handle, FileIdentity& identity) {
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) return lastError();
+    identity = identityOf(info);
+    return 0;
+}
+
+DosError PosixFiles::pathIdentity(const std::string& path, FileIdentity& identity) {
+    struct stat info {};
+    if (path.empty()) return dosFileNotFound;
+    if (::stat(path.c_str(), &info) != 0) return lastError(path);
+    if (!S_ISREG(info.st_mode)) return dosFileNotFound;
+    identity = identityOf(info);
+    return 0;
+}
+
+DosError PosixFiles::createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) {
+    for (int attempt = 0; attempt < uniqueNameAttempts; ++attempt) {
+        std::string name = prefix + uniqueSuffix();
+        // O_EXCL with O_CREAT fails on any existing name, a symbolic link included.
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                        static_cast<mode_t>(mode & 0777));
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return lastError(name);
+        handle = fd;
+        path = name;
+        return 0;
+    }
+    return dosFileExists;
+}
+
+DosError PosixFiles::lock(int handle) {
+    for (;;) {
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? dosLockViolation : lastError();
+    }
 }
 
 }  // namespace platform

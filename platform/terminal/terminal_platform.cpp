@@ -100,10 +100,17 @@ std::string TerminalEnvironment::variable(const std::string& name) {
 }
 
 std::string TerminalEnvironment::programPath() {
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    return std::string(path, static_cast<std::size_t>(length));
+    // readlink cuts a long name silently: the buffer grows until the whole name fits.
+    std::string path(4096, '\0');
+    for (;;) {
+        ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length <= 0) return {};
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 void TerminalStreams::writeReal(ConsoleHandle handle, std::string_view utf8) {

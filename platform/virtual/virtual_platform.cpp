@@ -190,6 +190,28 @@ DosError VirtualFiles::resolve(const std::string& path, std::string& target) {
     return PosixFiles::resolve(path, target);
 }
 
+DosError VirtualFiles::lock(int handle) {
+    if (DosError e = check("lock", pathOf(handle))) return e;
+    return PosixFiles::lock(handle);
+}
+
+DosError VirtualFiles::identity(int handle, FileIdentity& identity) {
+    if (DosError e = check("identity", pathOf(handle))) return e;
+    return PosixFiles::identity(handle, identity);
+}
+
+DosError VirtualFiles::pathIdentity(const std::string& path, FileIdentity& identity) {
+    if (DosError e = check("pathIdentity", path)) return e;
+    return PosixFiles::pathIdentity(path, identity);
+}
+
+DosError VirtualFiles::createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) {
+    if (DosError e = check("createUnique", prefix)) return e;
+    DosError result = PosixFiles::createUnique(prefix, mode, handle, path);
+    if (result == 0) openPaths[handle] = path;
+    return result;
+}
+
 VirtualPlatform::VirtualPlatform() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavra-test-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());

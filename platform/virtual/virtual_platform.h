@@ -130,7 +130,8 @@ public:
 
 // Real files, with counters and faults. `fault` is asked before every operation with the
 // operation's name ("open", "read", "write", "seek", "size", "truncate", "sync", "close",
-// "rename", "remove", "setFileTime", "setPermissions", "syncDirectory", ...) and the path
+// "rename", "remove", "setFileTime", "setPermissions", "syncDirectory", "identity",
+// "pathIdentity", "createUnique" ...) and the path
 // involved; a result other than 0 makes the operation fail with that error, untouched.
 class VirtualFiles : public PosixFiles {
 public:
@@ -159,6 +160,10 @@ public:
     DosError setPermissions(int handle, std::uint32_t mode) override;
     DosError syncDirectory(const std::string& directory) override;
     DosError resolve(const std::string& path, std::string& target) override;
+    DosError lock(int handle) override;
+    DosError identity(int handle, FileIdentity& identity) override;
+    DosError pathIdentity(const std::string& path, FileIdentity& identity) override;
+    DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) override;
     DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
 
 private:

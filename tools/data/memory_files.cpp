@@ -113,4 +113,31 @@ DosError MemoryFiles::resolve(const std::string& path, std::string& target) {
 
 DosError MemoryFiles::makeDirectory(const std::string&, std::uint32_t) { return platform::dosAccessDenied; }
 
+DosError MemoryFiles::lock(int handle) { return fileOf(handle) != nullptr ? 0 : platform::dosInvalidHandle; }
+
+// The files never change: a file's identity is its place among them and its size.
+DosError MemoryFiles::identity(int handle, platform::FileIdentity& identity) {
+    OpenFile* file = fileOf(handle);
+    if (file == nullptr) return platform::dosInvalidHandle;
+    identity = platform::FileIdentity{};
+    identity.inode = reinterpret_cast<std::uintptr_t>(file->bytes);
+    identity.size = static_cast<std::int64_t>(file->bytes->size());
+    return 0;
+}
+
+DosError MemoryFiles::pathIdentity(const std::string& path, platform::FileIdentity& identity) {
+    auto found = contents.find(path);
+    if (found == contents.end()) return platform::dosFileNotFound;
+    identity = platform::FileIdentity{};
+    identity.inode = reinterpret_cast<std::uintptr_t>(&found->second);
+    identity.size = static_cast<std::int64_t>(found->second.size());
+    return 0;
+}
+
+DosError MemoryFiles::createUnique(const std::string&, std::uint32_t, int& handle, std::string& path) {
+    handle = -1;
+    path.clear();
+    return platform::dosAccessDenied;
+}
+
 }  // namespace tools::data

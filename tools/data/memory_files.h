@@ -33,6 +33,10 @@ public:
     platform::DosError syncDirectory(const std::string& directory) override;
     platform::DosError resolve(const std::string& path, std::string& target) override;
     platform::DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
+    platform::DosError lock(int handle) override;
+    platform::DosError identity(int handle, platform::FileIdentity& identity) override;
+    platform::DosError pathIdentity(const std::string& path, platform::FileIdentity& identity) override;
+    platform::DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) override;
 
 private:
     struct OpenFile {

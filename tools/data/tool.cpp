@@ -232,8 +232,8 @@ YearFileName sourceNameYear(const std::string& path) {
     return parseYearFileName(base + ".TVD");
 }
 
-// Writes the bytes as directory/name in one step: a temporary file next to it, flushed
-// to the disk, then renamed over the name. After a failure the temporary file is
+// Writes the bytes as directory/name in one step: a temporary file of a name of its own
+// next to it, flushed to the disk, then renamed over the name. After a failure the temporary file is
 // removed again and an existing file of that name is untouched.
 bool writeAtomically(ToolIo& io, const std::string& directory, const std::string& name, std::string_view bytes) {
     const std::string target = joinPath(directory, name);
@@ -243,9 +243,12 @@ bool writeAtomically(ToolIo& io, const std::string& directory, const std::string
         io.err += fileError(directory, error != 0 ? "adresář neexistuje" : "není adresář");
         return false;
     }
-    const std::string temporary = joinPath(directory, "." + name + ".novy");
+    // A file replaced keeps its permissions.
+    std::uint32_t mode = 0666;
+    const bool replacing = io.files.permissions(target, mode) == 0;
     int handle = -1;
-    error = io.files.open(temporary, platform::OpenMode::create, handle);
+    std::string temporary;
+    error = io.files.createUnique(joinPath(directory, "." + name + ".novy-"), mode, handle, temporary);
     if (error != 0) {
         io.err += fileError(target, "nelze zapsat: " + errorText(error) + "; nic nebylo zapsáno");
         return false;
@@ -253,9 +256,7 @@ bool writeAtomically(ToolIo& io, const std::string& directory, const std::string
     std::uint32_t written = 0;
     error = io.files.write(handle, bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
     if (error == 0 && written != bytes.size()) error = platform::dosDiskFull;
-    // A file replaced keeps its permissions.
-    std::uint32_t mode = 0;
-    if (error == 0 && io.files.permissions(target, mode) == 0) io.files.setPermissions(handle, mode);
+    if (error == 0 && replacing) io.files.setPermissions(handle, mode);  // past the umask
     if (error == 0) error = io.files.sync(handle);
     const platform::DosError closed = io.files.close(handle);
     if (error == 0) error = closed;

@@ -1,0 +1,122 @@
+// The program end to end with files that are not what they seem: FIFOs under the names of
+// the year file and the diary, a long program directory, a year file replaced while the
+// program shows it. Today is faked to Friday 24 December 1999.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/pty_session.h"
+
+using e2e::PtySession;
+
+namespace {
+
+constexpr const char* christmasEve = "1999-12-24 10:00:00";
+constexpr int enterAnswersWithinMs = 1000;
+
+class TavraFilesE2E : public ::testing::Test {
+protected:
+    e2e::TempDirectory directory;
+    std::string program;
+
+    void SetUp() override {
+        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+        program = directory.copyIn(TAVRA_BINARY, "tavra");
+    }
+
+    void writeYear(const std::string& into, const std::string& letter = "") {
+        std::string command = std::string("'") + YEAR_DATA_TOOL + "' 1999 '" + into + "' " + letter;
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    }
+
+    void makeFifo(const std::string& name) { ASSERT_EQ(mkfifo(directory.file(name).c_str(), 0644), 0) << name; }
+
+    void start(PtySession& session, const std::string& binary) {
+        ASSERT_TRUE(session.startOn(christmasEve, binary, {}, directory.path()));
+        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    }
+
+    // Enter ends the program at once, with status 0 and the terminal given back.
+    void expectEnterEnds(PtySession& session) {
+        session.type("\r");
+        EXPECT_EQ(session.waitExit(enterAnswersWithinMs), 0) << session.screenText();
+        e2e::expectTerminalRestored(session);
+    }
+};
+
+TEST_F(TavraFilesE2E, AFifoAsTheYearFileIsAFileThatIsNotThere) {
+    makeFifo("TAVRA99.TVD");
+    PtySession session(25, 80);
+    start(session, program);
+    EXPECT_TRUE(session.waitForText("nebyla nalezena!")) << session.screenText();
+    expectEnterEnds(session);
+}
+
+TEST_F(TavraFilesE2E, AFifoAsVersionAIsPassedOverByTab) {
+    writeYear(directory.path());
+    makeFifo("TAVRA99A.TVD");
+    PtySession session(25, 80);
+    start(session, program);
+    ASSERT_TRUE(session.waitForText("Adam a Eva")) << session.screenText();
+    session.type("\t");
+    session.settle();
+    // The search goes on past the FIFO, round to the file without a letter.
+    EXPECT_TRUE(session.waitForText("Adam a Eva")) << session.screenText();
+    EXPECT_EQ(session.screenText().find("verze A"), std::string::npos) << session.screenText();
+    expectEnterEnds(session);
+}
+
+TEST_F(TavraFilesE2E, AFifoAsTheDiaryNeitherBlocksNorIsReplaced) {
+    writeYear(directory.path());
+    makeFifo("DIAR.TXT");
+    PtySession session(25, 80);
+    start(session, program);
+    session.type(" ");
+    EXPECT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
+    session.type(" ");
+    EXPECT_TRUE(session.waitForText("Adam a Eva")) << session.screenText();
+    expectEnterEnds(session);
+    struct stat info {};
+    ASSERT_EQ(lstat(directory.file("DIAR.TXT").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(TavraFilesE2E, AProgramDirectoryLongerThan255BytesFindsItsYearFile) {
+    std::string deep = directory.path();
+    while (deep.size() < 300) deep += "/" + std::string(60, 'd');
+    std::filesystem::create_directories(deep);
+    writeYear(deep);
+    std::string binary = deep + "/tavra";
+    std::filesystem::copy_file(program, binary);
+    PtySession session(25, 80);
+    start(session, binary);
+    EXPECT_TRUE(session.waitForText("Adam a Eva")) << session.screenText();
+    EXPECT_EQ(session.screenText().find("nebyla nalezena"), std::string::npos) << session.screenText();
+    expectEnterEnds(session);
+}
+
+TEST_F(TavraFilesE2E, AYearFileCopiedOverWhileShownIsReadAfresh) {
+    writeYear(directory.path());
+    std::string other = directory.path() + "/other";
+    std::filesystem::create_directories(other);
+    writeYear(other, "A");
+    PtySession session(25, 80);
+    start(session, program);
+    ASSERT_TRUE(session.waitForText("Den roku: 358")) << session.screenText();
+    ASSERT_EQ(session.screenText().find("verze A"), std::string::npos);
+    // Copied over in place, as cp does: the same file, now with other and longer contents.
+    std::filesystem::copy_file(other + "/TAVRA99A.TVD", directory.file("TAVRA99.TVD"),
+                               std::filesystem::copy_options::overwrite_existing);
+    session.type("\x1bOB");  // Down
+    EXPECT_TRUE(session.waitForText("Den roku: 359")) << session.screenText();
+    EXPECT_TRUE(session.waitForText("verze A")) << session.screenText();
+    expectEnterEnds(session);
+}
+
+}  // namespace

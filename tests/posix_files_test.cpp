@@ -1,0 +1,136 @@
+// The POSIX files service on real files: only regular files are opened and no open
+// blocks, identities tell a changed file, names are never cut, and new files get names
+// of their own.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/virtual/virtual_platform.h"
+#include "tests/returns_in_time.h"
+
+namespace {
+
+using platform::DosError;
+using platform::FileIdentity;
+using platform::OpenMode;
+using testing_support::returnsInTime;
+
+class PosixFilesTest : public ::testing::Test {
+protected:
+    platform::VirtualPlatform host;
+    platform::PosixFiles files;
+
+    std::string path(const std::string& name) const { return host.path(name); }
+
+    // Opens in a child process; true when the open answered `expected` in time and, on
+    // success, left a blocking descriptor.
+    bool opensAs(const std::string& name, OpenMode mode, DosError expected) {
+        return returnsInTime([&] {
+            int handle = -1;
+            DosError result = files.open(path(name), mode, handle);
+            if (result != expected) return false;
+            if (result != 0) return true;
+            bool blocking = (fcntl(handle, F_GETFL) & O_NONBLOCK) == 0;
+            files.close(handle);
+            return blocking;
+        });
+    }
+};
+
+TEST_F(PosixFilesTest, OnlyRegularFilesAreOpenedAndNoOpenBlocks) {
+    host.writeFile("regular", "text");
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", path("zero").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", path("null").c_str()), 0);
+    struct Row {
+        const char* name;
+        OpenMode mode;
+        DosError expected;
+    };
+    const Row rows[] = {
+        {"regular", OpenMode::readOnly, 0},
+        {"regular", OpenMode::readWrite, 0},
+        {"regular", OpenMode::append, 0},
+        {"fifo", OpenMode::readOnly, platform::dosFileNotFound},
+        {"fifo", OpenMode::readWrite, platform::dosFileNotFound},
+        {"fifo", OpenMode::append, platform::dosFileNotFound},
+        {"fifo", OpenMode::create, platform::dosAccessDenied},
+        {"zero", OpenMode::readOnly, platform::dosFileNotFound},
+        {"zero", OpenMode::append, platform::dosFileNotFound},
+        {"zero", OpenMode::create, platform::dosAccessDenied},
+        {"null", OpenMode::readOnly, platform::dosFileNotFound},
+        {"null", OpenMode::create, platform::dosAccessDenied},
+        {"regular", OpenMode::create, 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_TRUE(opensAs(row.name, row.mode, row.expected)) << row.name << " mode " << int(row.mode);
+    struct stat info {};
+    ASSERT_EQ(lstat(path("fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "a refused create leaves the FIFO as it was";
+}
+
+TEST_F(PosixFilesTest, AnIdentityChangesWithTheFilesContentsOrWhenItIsReplaced) {
+    host.writeFile("year", "0123456789");
+    int handle = -1;
+    ASSERT_EQ(files.open(path("year"), OpenMode::readOnly, handle), 0);
+    FileIdentity opened, named;
+    ASSERT_EQ(files.identity(handle, opened), 0);
+    ASSERT_EQ(files.pathIdentity(path("year"), named), 0);
+    EXPECT_EQ(opened, named);
+    EXPECT_EQ(opened.size, 10);
+
+    host.writeFile("year", "0123456789 and more");  // written over in place
+    ASSERT_EQ(files.pathIdentity(path("year"), named), 0);
+    EXPECT_NE(opened, named);
+
+    FileIdentity before = named;
+    host.writeFile("other", "0123456789 and more");
+    ASSERT_EQ(std::rename(path("other").c_str(), path("year").c_str()), 0);  // replaced by another file
+    ASSERT_EQ(files.pathIdentity(path("year"), named), 0);
+    EXPECT_NE(before.inode, named.inode);
+    files.close(handle);
+
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+    EXPECT_EQ(files.pathIdentity(path("fifo"), named), platform::dosFileNotFound);
+    EXPECT_EQ(files.pathIdentity(path("missing"), named), platform::dosFileNotFound);
+}
+
+TEST_F(PosixFilesTest, ANameTooLongForTheSystemIsAnErrorAndNeverTheFileAtACutName) {
+    std::string cut(255, 'n');
+    host.writeFile(cut, "the file at the cut name");
+    int handle = -1;
+    EXPECT_EQ(files.open(path(cut + "nnnnn"), OpenMode::readOnly, handle), platform::dosPathNotFound);
+    EXPECT_EQ(files.open(path(cut + "nnnnn"), OpenMode::create, handle), platform::dosPathNotFound);
+    EXPECT_EQ(host.readFile(cut), "the file at the cut name");
+}
+
+TEST_F(PosixFilesTest, AUniqueFileTakesANameOfItsOwnWithTheModeAsked) {
+    mode_t mask = umask(022);
+    std::string prefix = path("DIAR.TXT.");
+    int first = -1, second = -1;
+    std::string firstPath, secondPath;
+    ASSERT_EQ(files.createUnique(prefix, 0640, first, firstPath), 0);
+    ASSERT_EQ(files.createUnique(prefix, 0640, second, secondPath), 0);
+    umask(mask);
+    EXPECT_NE(firstPath, secondPath);
+    EXPECT_EQ(firstPath.rfind(prefix, 0), 0u) << firstPath;
+    EXPECT_GT(firstPath.size(), prefix.size());
+    struct stat info {};
+    ASSERT_EQ(fstat(first, &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    files.close(first);
+    files.close(second);
+
+    int handle = -1;
+    std::string ignored;
+    EXPECT_EQ(files.createUnique(path("missing/DIAR.TXT."), 0600, handle, ignored), platform::dosPathNotFound);
+}
+
+}  // namespace
