@@ -18,6 +18,7 @@
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
 #include "shell/help_pages.h"
+#include "shell/options.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "files/data_locations.h"
@@ -178,10 +179,15 @@ void internal::startUp() {
     state.textMode = PageMode::texts;
     state.helpStep = 0;
 
+    // The warning page, or the information page of /?, is the first page shown; with
+    // every argument valid the empty warning page is thrown away. /A may end here.
+    if (parseOptions()) screen::composer.pagePending = false;
+
     // The user's screen is kept before the program's mode clears it; the exit chain
-    // puts it back on every way out.
+    // puts it back on every way out. A mode set replaces a loaded font: the font last.
     screen::saveScreen();
     screen::initVideo();
+    if (programFontRequested) screen::loadProgramFont();
 }
 
 void internal::mainLoopIteration() {

@@ -10,6 +10,7 @@
 #include "screen/line_editor.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
+#include "shell/options.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "texts/year_file.h"
@@ -18,6 +19,7 @@ namespace shell {
 
 void resetProgramState() {
     initShellState();
+    initOptions();
     encoding::initConsoleEncoding();
     screen::initVideoState();
     screen::initPageComposer();

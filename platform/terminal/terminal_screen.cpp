@@ -209,8 +209,11 @@ char32_t kamenickyGlyph(std::uint8_t byte) { return common::displayGlyph(byte, c
 // On a Linux virtual console the glyphs really change; elsewhere the terminal's own font
 // shows the Kamenický letters, since the cells are then painted in that code page.
 void TerminalScreen::fontChanged() {
-    if (!loadedFont.empty()) terminal::loadConsoleFont(fileno(output), loadedFont.data(), loadedFontHeight, kamenickyGlyph);
-    else terminal::restoreConsoleFont();
+    if (!loadedFont.empty() &&
+        terminal::loadConsoleFont(fileno(output), loadedFont.data(), loadedFontHeight, kamenickyGlyph))
+        terminal::setFatalSignalRestore(terminal::restoreConsoleFont);
+    else if (loadedFont.empty())
+        terminal::restoreConsoleFont();
     shownValid = false;
 }
 

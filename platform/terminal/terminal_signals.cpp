@@ -20,6 +20,7 @@ int restoreFd = -1;
 termios restoreModes;
 char restoreBytes[512];
 std::size_t restoreLength = 0;
+void (*volatile extraRestore)() = nullptr;
 
 void notify(char what) {
     int saved = errno;
@@ -36,6 +37,7 @@ void onResize(int) { notify('w'); }
 void onFatalSignal(int signalNumber) {
     if (restoreArmed) {
         restoreArmed = 0;
+        if (extraRestore != nullptr) extraRestore();
         std::size_t done = 0;
         while (done < restoreLength) {
             ssize_t n = write(restoreFd, restoreBytes + done, restoreLength - done);
@@ -95,5 +97,7 @@ void armTerminalRestore(int fd, const termios& userModes, std::string_view leave
 }
 
 void disarmTerminalRestore() { restoreArmed = 0; }
+
+void setFatalSignalRestore(void (*restore)()) { extraRestore = restore; }
 
 }  // namespace platform::terminal

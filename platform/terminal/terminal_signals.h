@@ -24,5 +24,8 @@ SignalEvents takeSignalEvents();
 // up: the user's terminal modes for fd, and the bytes that leave the program's screen.
 void armTerminalRestore(int fd, const termios& userModes, std::string_view leaveBytes);
 void disarmTerminalRestore();
+// Also run by a fatal signal while armed, before the bytes: it may only make system
+// calls on data prepared beforehand (the console font's restore is such).
+void setFatalSignalRestore(void (*restore)());
 
 }  // namespace platform::terminal
