@@ -333,6 +333,21 @@ TEST_F(DiaryHeldElsewhere, TheFirstProgramHoldsTheLockUntilItEnds) {
     EXPECT_EQ(vp.files.lock(other), 0);
 }
 
+TEST_F(DiaryHeldElsewhere, OpeningTheDiaryAgainKeepsItWritableAndLocked) {
+    vp.writeFile("DIAR.TXT", "");
+    ASSERT_TRUE(diary::openDiary(diaryPath));
+    ASSERT_TRUE(diary::openDiary(diaryPath));
+    EXPECT_FALSE(diaryPage.diaryReadOnly);
+    // A diary that cannot be opened leaves the one open so far, still locked.
+    EXPECT_FALSE(diary::openDiary(vp.path("chybi/DIAR.TXT")));
+    EXPECT_EQ(diaryStore.fileName, diaryPath);
+    EXPECT_FALSE(diaryPage.diaryReadOnly);
+    int other = -1;
+    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readOnly, other), 0);
+    EXPECT_EQ(vp.files.lock(other), platform::dosLockViolation);
+    vp.files.close(other);
+}
+
 // --- the write guard ---
 
 TEST_F(DiaryPage, WriteGuardLetsAWritableDiaryThrough) {
