@@ -33,6 +33,19 @@ constexpr std::string_view nothingToday = "Nic důležitého nezapsáno..."_kam;
 
 DiaryStore& store = diaryStore;
 
+void takeHeld(files::HeldFile held, int handle) {
+    diaryPage.lockHandle = handle;
+    diaryPage.diaryReadOnly = held == files::HeldFile::readOnly || held == files::HeldFile::lockedElsewhere;
+    diaryPage.lockedElsewhere = held == files::HeldFile::lockedElsewhere;
+}
+
+// Takes the lock on the diary kept after another could not be opened.
+void holdAgain(const std::string& path) {
+    int handle = -1;
+    files::HeldFile held = files::holdFile(path, handle);
+    if (held != files::HeldFile::unusable) takeHeld(held, handle);
+}
+
 void composeHeading() {
     Text255 title(calendar::weekdayNames[calendar::weekdayOf(currentDate.day, currentDate.month, currentDate.year)]);
     title += " ";
@@ -73,14 +86,18 @@ void initDiaryPage() { diaryPage = DiaryPageState{}; }
 bool openDiary(std::string_view path) {
     ensureDiaryStoreInitialised();
     if (path.empty()) return diaryPage.diaryReadOnly;
+    // The lock on the diary opened so far is let go first: held by this program, it would
+    // make the same file look held by another.
+    const bool hadLock = diaryPage.lockHandle >= 0;
+    releaseDiary();
     const std::string name(path);
     int handle = -1;
     files::HeldFile held = files::holdFile(name, handle);
-    if (held == files::HeldFile::unusable) return false;
-    releaseDiary();
-    diaryPage.lockHandle = handle;
-    diaryPage.diaryReadOnly = held == files::HeldFile::readOnly || held == files::HeldFile::lockedElsewhere;
-    diaryPage.lockedElsewhere = held == files::HeldFile::lockedElsewhere;
+    if (held == files::HeldFile::unusable) {
+        if (hadLock) holdAgain(store.fileName);
+        return false;
+    }
+    takeHeld(held, handle);
     diaryPage.diaryFileDate = held == files::HeldFile::created ? 0 : files::fileDosDate(name);
     store.fileName = path;
     return true;

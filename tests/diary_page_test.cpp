@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,65 @@ TEST_F(DiaryPage, AFifoAsDiaryIsNeitherReadNorReplaced) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+TEST_F(DiaryPage, BadDiariesGiveAPageAndAreNeverWritten) {
+    struct Case {
+        std::string name;
+        std::function<void()> make;
+        std::string firstRow;  // of the page's body
+    };
+    std::string junk("\0\x01 junk \xFF\r\n", 11);
+    junk += std::string(100000, 'x') + "\r\n[$UPD999]\r\n[Zzz\r\n\x1A\r\nafter the end\r\n";
+    const std::string empty(std::string("Diář je prázdný!"_kam));
+    const Case cases[] = {
+        {"junk", [&] { vp.writeFile("DIAR.TXT", junk); }, std::string("\0\x01 junk \xFF", 9)},
+        {"100 MB of NUL bytes",
+         [this] {
+             vp.writeFile("DIAR.TXT", "");
+             ASSERT_EQ(truncate(diaryPath.c_str(), 100 * 1024 * 1024), 0);
+         },
+         std::string(pageColumns, '\0')},
+        {"a directory", [this] { mkdir(diaryPath.c_str(), 0755); }, empty},
+        {"a FIFO", [this] { mkfifo(diaryPath.c_str(), 0600); }, empty},
+    };
+    for (const Case& c : cases) {
+        resetState();
+        std::filesystem::remove_all(diaryPath);
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(stat(diaryPath.c_str(), &before), 0) << c.name;
+        diary::openDiary(diaryPath);
+        compose({24, 12, 1999});
+        ASSERT_FALSE(bodyRows().empty()) << c.name;
+        std::string first = bodyRows()[0];
+        EXPECT_EQ(first, c.firstRow.substr(0, c.firstRow.find_last_not_of(' ') + 1)) << c.name;
+        diary::saveDiaryOnExit();
+        struct stat after {};
+        ASSERT_EQ(stat(diaryPath.c_str(), &after), 0) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_size, before.st_size) << c.name;
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << c.name;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+    }
+    struct stat last {};
+    ASSERT_EQ(stat(diaryPath.c_str(), &last), 0);
+    EXPECT_TRUE(S_ISFIFO(last.st_mode));
+}
+
+TEST_F(DiaryPage, ADiaryThatCannotBeReadShowsEmptyAndIsNotWritten) {
+    vp.writeFile("DIAR.TXT", "jedna\r\n");
+    // Access denied to every open, as a file without read permission answers.
+    vp.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
+        return operation == "open" ? platform::dosAccessDenied : 0;
+    };
+    EXPECT_TRUE(diary::openDiary(diaryPath));
+    EXPECT_TRUE(diaryPage.diaryReadOnly);
+    compose({24, 12, 1999});
+    EXPECT_EQ(bodyRows(), std::vector<std::string>{std::string("Diář je prázdný!"_kam)});
+    vp.files.fault = nullptr;
+    diary::saveDiaryOnExit();
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), "jedna\r\n");
+}
+
 // A second program on the same diary: the lock is taken through another open of the file.
 class DiaryHeldElsewhere : public DiaryPage {
 protected:
@@ -269,6 +331,21 @@ TEST_F(DiaryHeldElsewhere, TheFirstProgramHoldsTheLockUntilItEnds) {
     EXPECT_EQ(vp.files.lock(other), platform::dosLockViolation);
     diary::saveDiaryOnExit();
     EXPECT_EQ(vp.files.lock(other), 0);
+}
+
+TEST_F(DiaryHeldElsewhere, OpeningTheDiaryAgainKeepsItWritableAndLocked) {
+    vp.writeFile("DIAR.TXT", "");
+    ASSERT_TRUE(diary::openDiary(diaryPath));
+    ASSERT_TRUE(diary::openDiary(diaryPath));
+    EXPECT_FALSE(diaryPage.diaryReadOnly);
+    // A diary that cannot be opened leaves the one open so far, still locked.
+    EXPECT_FALSE(diary::openDiary(vp.path("chybi/DIAR.TXT")));
+    EXPECT_EQ(diaryStore.fileName, diaryPath);
+    EXPECT_FALSE(diaryPage.diaryReadOnly);
+    int other = -1;
+    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readOnly, other), 0);
+    EXPECT_EQ(vp.files.lock(other), platform::dosLockViolation);
+    vp.files.close(other);
 }
 
 // --- the write guard ---
