@@ -196,7 +196,8 @@ TEST_F(TavraLinuxE2E, SampleDataNeverReplaceAFileThatIsThere) {
     std::fputs("my own texts", file);
     std::fclose(file);
 
-    std::string command = "cmake -DTOOL=" + shellQuoted(YEAR_DATA_TOOL) + " -DOUTPUT=" + shellQuoted(samples) + " -P " +
+    std::string command = "cmake -DTOOL=" + shellQuoted(TAVRA_DATA_TOOL) + " -DOUTPUT=" + shellQuoted(samples) +
+                          " -DSOURCES=" + shellQuoted(std::string(TAVRA_SOURCE_DIR) + "/tools/sample") + " -P " +
                           shellQuoted(std::string(TAVRA_SOURCE_DIR) + "/tools/sample_data.cmake");
     ASSERT_EQ(run(command).status, 0) << command;
     EXPECT_EQ(directory.read("sample-data/" + std::string(name)), "my own texts");
