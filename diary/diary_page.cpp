@@ -24,12 +24,10 @@ using namespace common::literals;
 using common::Text255;
 using calendar::currentDate;
 
-
 constexpr std::string_view notWritable = "Nelze provést - diář v tuto chvíli není přístupný pro zápis!"_kam;
 constexpr std::string_view heldElsewhere =
     "Nelze provést - diář má otevřený jiný běžící program Tavra; zde je jen ke čtení!"_kam;
 constexpr std::string_view nothingToday = "Nic důležitého nezapsáno..."_kam;
-
 
 DiaryStore& store = diaryStore;
 
