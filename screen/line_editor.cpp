@@ -315,7 +315,10 @@ void editKey(LineEdit& edit, KeyCode key) {
 
 Text255 editLine(std::uint8_t maxLength, std::uint8_t fieldWidth) {
     LineEdit edit = internal::beginEdit(maxLength, fieldWidth);
+    // Text the user pastes is typing here, and only here.
+    platform::keyboard().pasteAccepted = true;
     while (!edit.finished) internal::editKey(edit, platform::keyboard().readKey());
+    platform::keyboard().pasteAccepted = false;
     if (!edit.line.empty() && !(edit.line == cancelText)) addHistory(edit.line);
     return edit.line;
 }

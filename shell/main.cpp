@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     if (request.option == shell::LongOption::version) return printText(shell::versionText());
     if (request.option == shell::LongOption::print) return printDay(argc, argv, request);
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        platform::writeAllBytes(STDERR_FILENO, "Tavra potřebuje terminál.\n");
+        platform::writeTextLine(STDERR_FILENO, "Tavra potřebuje terminál.");
         return 1;
     }
     platform::installTerminalPlatform(argc, argv);

@@ -89,9 +89,10 @@ void toggleTextMode() {
 void nextTextVersion() { texts::textVersion = static_cast<std::uint8_t>((texts::textVersion + 1) % texts::versionCount); }
 
 // The same unmapped key twice in a row on the date page ends the program; once, it beeps.
+// What the terminal sends for no key at all (a mouse report, say) only beeps, however often.
 void unmappedKey() {
     if (!state.datePageShown) return;
-    if (state.lastKey == state.previousKey) exitSequence();
+    if (state.lastKey == state.previousKey && state.lastKey != platform::keys::unknown) exitSequence();
     else screen::beep();
 }
 

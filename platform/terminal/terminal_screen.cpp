@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "common/glyphs.h"
 #include "platform/terminal/terminal_console_font.h"
@@ -49,11 +51,18 @@ void TerminalScreen::startCurses() {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    meta(stdscr, TRUE);
     scrollok(stdscr, FALSE);
-    set_escdelay(25);
+    // The keyboard reads the terminal itself: curses must neither look at the input
+    // while it paints nor switch the keys into another mode.
+    typeahead(-1);
     noAlternateScreen = capability("smcup").empty();
+    // Bracketed paste: the terminal marks pasted text, so that a paste is not typing.
+    pasteOn = capability("BE");
+    pasteOff = capability("BD");
+    if (pasteOn.empty() && !noAlternateScreen) {
+        pasteOn = "\x1b[?2004h";
+        pasteOff = "\x1b[?2004l";
+    }
 
     colours = 0;
     if (has_colors() && start_color() == OK) {
@@ -72,7 +81,7 @@ void TerminalScreen::startCurses() {
 }
 
 void TerminalScreen::prepareRestoreSequence(const termios& userModes) {
-    std::string leave = capability("rmkx") + capability("sgr0") + capability("cnorm");
+    std::string leave = pasteOff + capability("sgr0") + capability("cnorm");
     if (noAlternateScreen) {
         leave += capability("clear");
         std::string move = capability("cup");
@@ -102,6 +111,7 @@ void TerminalScreen::enterProgramMode() {
     // A fatal signal puts back the modes the user had before we began.
     if (haveModes) prepareRestoreSequence(userModes);
     present();
+    writeAllBytes(fileno(output), pasteOn);
 }
 
 void TerminalScreen::leaveProgramMode() {
@@ -118,6 +128,8 @@ void TerminalScreen::leaveProgramMode() {
         wmove(stdscr, LINES - 1, 0);
         wrefresh(stdscr);
     }
+    std::fflush(output);
+    writeAllBytes(fileno(output), pasteOff);
     curs_set(1);
     endwin();
     std::fflush(output);
@@ -130,21 +142,32 @@ void TerminalScreen::paintCell(int index, int originRow, int originColumn) {
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
     if (style.reverse) attributes |= A_REVERSE;
-    wchar_t glyph[2] = {static_cast<wchar_t>(common::displayGlyph(cell.character, shownGlyphs())), 0};
+    int row = originRow + index / screenColumns, column = originColumn + index % screenColumns;
+    char32_t glyph = common::displayGlyph(cell.character, shownGlyphs());
+    if (!terminal::representable(glyph, charset)) {
+        // The terminal's set lacks it: its line-drawing character, or a look-alike.
+        terminal::Substitute substitute = terminal::substituteFor(glyph);
+        chtype shape = substitute.lineDrawing != 0 ? NCURSES_ACS(substitute.lineDrawing)
+                                                   : static_cast<chtype>(static_cast<unsigned char>(substitute.ascii));
+        mvwaddch(stdscr, row, column, shape | attributes | COLOR_PAIR(style.pair));
+        return;
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
     cchar_t shape;
-    setcchar(&shape, glyph, attributes, static_cast<short>(style.pair), nullptr);
-    mvwadd_wch(stdscr, originRow + index / screenColumns, originColumn + index % screenColumns, &shape);
+    setcchar(&shape, text, attributes, static_cast<short>(style.pair), nullptr);
+    mvwadd_wch(stdscr, row, column, &shape);
 }
 
 void TerminalScreen::showNotice() {
     wbkgdset(stdscr, ' ');
     wattrset(stdscr, A_NORMAL);
     werase(stdscr);
-    for (int line = 0; line < 2 && line < LINES; ++line) {
-        wchar_t text[64];
-        std::size_t length = std::mbstowcs(text, terminal::tooSmallNotice[line], 63);
-        if (length == static_cast<std::size_t>(-1)) continue;
-        mvwaddnwstr(stdscr, line, 0, text, COLS);
+    std::vector<std::u32string> lines = terminal::tooSmallNotice(COLS);
+    for (int line = 0; line < static_cast<int>(lines.size()) && line < LINES; ++line) {
+        std::wstring text;
+        for (char32_t c : lines[line])
+            text += static_cast<wchar_t>(terminal::representable(c, charset) ? c : terminal::substituteFor(c).ascii);
+        mvwaddnwstr(stdscr, line, 0, text.c_str(), COLS);
     }
     wmove(stdscr, 0, 0);
     wrefresh(stdscr);
@@ -154,38 +177,47 @@ void TerminalScreen::showNotice() {
 
 void TerminalScreen::present() {
     if (!programMode || !cursesStarted) return;
-    terminal::ScreenOrigin origin = terminal::screenOrigin(LINES, COLS);
+    terminal::ScreenOrigin origin =
+        terminal::screenOrigin(LINES, COLS, terminal::rowToLeaveOut(cells, cursorRow < screenRows ? cursorRow : screenRows - 1));
     if (!origin.fits) {
         if (!noticeShown) showNotice();
         return;
     }
     noticeShown = false;
     bool everything = !shownValid || shownCodePage != shownGlyphs() || origin.row != shownOriginRow ||
-                      origin.column != shownOriginColumn;
+                      origin.column != shownOriginColumn || origin.hiddenRow != shownHiddenRow;
+    auto visible = [&origin](int index) { return index / screenColumns != origin.hiddenRow; };
     if (everything) {
         terminal::CellStyle outside = terminal::cellStyle(0x07, colours);
         wattrset(stdscr, A_NORMAL);
         wbkgdset(stdscr, ' ' | COLOR_PAIR(outside.pair));
         werase(stdscr);
-        for (int i = 0; i < screenRows * screenColumns; ++i) paintCell(i, origin.row, origin.column);
+        for (int i = 0; i < screenRows * screenColumns; ++i)
+            if (visible(i)) paintCell(i, origin.row, origin.column);
     } else {
-        for (int i : terminal::changedCells(shown, cells, screenRows * screenColumns)) paintCell(i, origin.row, origin.column);
+        for (int i : terminal::changedCells(shown, cells, screenRows * screenColumns))
+            if (visible(i)) paintCell(i, origin.row, origin.column);
     }
     std::memcpy(shown, cells, sizeof shown);
     shownValid = true;
     shownCodePage = shownGlyphs();
     shownOriginRow = origin.row;
     shownOriginColumn = origin.column;
+    shownHiddenRow = origin.hiddenRow;
 
     int visibility = terminal::cursorVisible(cursorShape) ? 1 : 0;
     if (visibility != cursorState) {
         curs_set(visibility);
         cursorState = visibility;
     }
-    // Also a hidden cursor goes to its cell, for screen readers and braille displays.
+    // Also a hidden cursor goes to its cell, for screen readers and braille displays;
+    // on a row the terminal leaves out, to the nearest row it shows.
     int row = cursorRow < screenRows ? cursorRow : screenRows - 1;
     int column = cursorColumn < screenColumns ? cursorColumn : screenColumns - 1;
-    wmove(stdscr, origin.row + row, origin.column + column);
+    int terminalRow = origin.row + row;
+    if (terminalRow < 0) terminalRow = 0;
+    if (terminalRow >= LINES) terminalRow = LINES - 1;
+    wmove(stdscr, terminalRow, origin.column + column);
     wrefresh(stdscr);
 }
 

@@ -59,15 +59,30 @@ void setHandler(int signalNumber, void (*handler)(int), int flags) {
     sigaction(signalNumber, &action, nullptr);
 }
 
+// A signal the process was started with ignored (nohup, a background job) stays so.
+bool ignoredAtStart(int signalNumber) {
+    struct sigaction current;
+    return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 void installSignalHandlers() {
     if (pipeFds[0] < 0 && pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) pipeFds[0] = pipeFds[1] = -1;
+    // The host's close request, and what asks a program as plainly to end (an interrupt,
+    // a pipe or file-size limit): the program leaves by its normal way out.
     setHandler(SIGHUP, onCloseRequest, SA_RESTART);
     setHandler(SIGTERM, onCloseRequest, SA_RESTART);
+    for (int request : {SIGINT, SIGPIPE, SIGXFSZ})
+        if (!ignoredAtStart(request)) setHandler(request, onCloseRequest, SA_RESTART);
     setHandler(SIGWINCH, onResize, SA_RESTART);
-    setHandler(SIGPIPE, SIG_IGN, 0);
+    // Every other signal whose default ends the process gives the terminal back first.
     for (int fatal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) setHandler(fatal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    for (int ending : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS, SIGTRAP, SIGSTKFLT,
+                       SIGPWR, SIGIO})
+        if (!ignoredAtStart(ending)) setHandler(ending, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime)
+        if (!ignoredAtStart(realTime)) setHandler(realTime, onFatalSignal, SA_RESETHAND | SA_NODEFER);
 }
 
 int signalPipe() { return pipeFds[0]; }
