@@ -7,6 +7,9 @@
 #include "calendar/date_parsing.h"
 #include "common/glyphs.h"
 #include "common/utf8.h"
+#include "diary/diary_page.h"
+#include "diary/diary_store.h"
+#include "files/data_locations.h"
 #include "screen/page_composer.h"
 #include "shell/program_state.h"
 #include "texts/year_file.h"
@@ -25,10 +28,12 @@ char byteInLocaleSet(unsigned char byte, common::EncodingId localeSet) {
 
 constexpr char horizontalLine = static_cast<char>(0xC4);
 
-std::string_view headingText(std::string_view row) {
-    constexpr char lineOrBlank[] = {horizontalLine, ' '};
-    std::size_t start = row.find_first_not_of(std::string_view(lineOrBlank, 2));
-    return start == std::string_view::npos ? std::string_view() : row.substr(start);
+// The heading row without the frame's line around and between its texts.
+std::string headingText(std::string_view row) {
+    std::string heading(row);
+    std::replace(heading.begin(), heading.end(), horizontalLine, ' ');
+    std::size_t start = heading.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : heading.substr(start);
 }
 
 // The rows of the page in the composer, up to the last one that holds anything.
@@ -38,9 +43,8 @@ std::string composedPage(common::EncodingId localeSet) {
     for (int row = 0; row <= last; ++row) {
         std::string_view chars(reinterpret_cast<const char*>(screen::composer.pageChars) + row * screen::pageColumns,
                                screen::pageColumns);
-        // The heading row runs the frame's line up to the title: only the title is text.
-        if (row == 0) chars = headingText(chars);
-        rows.push_back(rowInLocaleCharset(chars, localeSet));
+        // The heading row runs the frame's line up to its texts: only the texts count.
+        rows.push_back(rowInLocaleCharset(row == 0 ? headingText(chars) : std::string(chars), localeSet));
     }
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     std::string page;
@@ -88,6 +92,12 @@ PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
     texts::showTextsPage();
     printed.output = composedPage(localeSet);
     texts::closeYearFile();
+    // The diary is only read: it is neither opened for writing nor created.
+    diary::ensureDiaryStoreInitialised();
+    diary::diaryStore.fileName = files::defaultDiaryPath(files::MissingDirectory::leave);
+    screen::composer.pagePending = false;
+    diary::showDiaryPage();
+    printed.output += "\n" + composedPage(localeSet);
     return printed;
 }
 

@@ -65,6 +65,29 @@ TEST_F(PrintDay, TheTextsPageAsPlainLinesWithoutTheFrame) {
     EXPECT_EQ(printed.output.find(" \n"), std::string::npos);
 }
 
+TEST_F(PrintDay, TheDiaryEntriesOfTheDayFollowAndTheDiaryIsOnlyRead) {
+    const std::string diary = std::string("24.12 Vánoce\r\nPA Pátek\r\nKaždý den\r\n;komentář\r\n25.12 jiný den\r\n"_kam);
+    vp.writeFile("DIAR.TXT", diary);
+    shell::PrintedDay printed = shell::printDay("24.12.2027", common::noEncoding);
+    EXPECT_EQ(printed.status, 0);
+    std::string diaryPart = printed.output.substr(printed.output.find("\nPátek 24.12.2027") + 1);
+    EXPECT_EQ(diaryPart.rfind("Pátek 24.12.2027 ", 0), 0u) << diaryPart;
+    EXPECT_NE(diaryPart.find("Adam a Eva\n"), std::string::npos) << diaryPart;
+    for (const char* shown : {"Vánoce", "Pátek\n", "Každý den"}) EXPECT_NE(diaryPart.find(shown), std::string::npos) << shown << "\n" << diaryPart;
+    for (const char* hidden : {"komentář", "jiný den"}) EXPECT_EQ(diaryPart.find(hidden), std::string::npos) << hidden;
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), diary);
+    EXPECT_EQ(vp.files.calls["write"], 0);
+    EXPECT_EQ(vp.files.calls["setFileTime"], 0);
+}
+
+TEST_F(PrintDay, WithoutADiaryNothingIsCreated) {
+    vp.environment.variables["HOME"] = vp.path("home");
+    shell::PrintedDay printed = shell::printDay("24.12.2027", common::noEncoding);
+    EXPECT_NE(printed.output.find("Diář je prázdný!"), std::string::npos) << printed.output;
+    EXPECT_EQ(vp.files.calls["makeDirectory"], 0);
+    EXPECT_EQ(vp.files.calls["write"], 0);
+}
+
 TEST_F(PrintDay, AYearWithoutDataSaysSo) {
     shell::PrintedDay printed = shell::printDay("1.1.2030", common::noEncoding);
     EXPECT_EQ(printed.status, 0);

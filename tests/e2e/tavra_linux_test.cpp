@@ -81,6 +81,19 @@ TEST_F(TavraLinuxE2E, PrintWritesTheDayAsPlainLinesWithoutATerminal) {
     EXPECT_FALSE(directory.exists("home/.local/share/tavra/DIAR.TXT"));
 }
 
+TEST_F(TavraLinuxE2E, AnyOtherDoubleDashArgumentIsAnOptionOfTheProgram) {
+    std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.start(program, {"--x", "--help=1"}, directory.path()));
+    EXPECT_TRUE(session.waitForText("POZOR! Neplatné parametry!")) << session.screenText();
+    EXPECT_TRUE(session.waitForText("--x")) << session.screenText();
+    EXPECT_TRUE(session.waitForText("--help=1")) << session.screenText();
+    session.type("\r");  // the warning page lasts one key
+    session.settle();
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
 TEST_F(TavraLinuxE2E, HelpFollowsTheLocalesCharacterSet) {
     CommandResult help = run("LC_ALL=C.UTF-8 " + shellQuoted(TAVRA_BINARY) + " --help");
     EXPECT_NE(help.output.find("Použití"), std::string::npos);
@@ -127,6 +140,47 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
         session.type("\r");
         EXPECT_EQ(session.waitExit(), 0);
     }
+}
+
+TEST_F(TavraLinuxE2E, AnInstalledTreeKeepsItsDiaryInTheUsersDataDirectoryUnlessOneIsNextToIt) {
+    if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+    std::string prefix = directory.file("prefix");
+    ASSERT_EQ(run("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
+    makeDirectories(directory.file("elsewhere"));
+    std::vector<std::string> environment{"HOME=" + directory.file("home"), "NO_FAKE_STAT=1"};
+    const std::string diary = directory.file("home/.local/share/tavra/DIAR.TXT");
+    {
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.startOn("1999-12-24 10:00:00", prefix + "/bin/tavra", {}, directory.file("elsewhere"), environment));
+        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+        session.type("\r");
+        EXPECT_EQ(session.waitExit(), 0);
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(diary.c_str(), &info), 0) << diary;
+    ASSERT_EQ(stat(directory.file("home/.local/share/tavra").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_FALSE(directory.exists("prefix/bin/DIAR.TXT"));
+
+    // A diary next to the program stays the diary.
+    FILE* file = std::fopen((prefix + "/bin/DIAR.TXT").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("24.12 Zaps\xA0no vedle programu\r\n", file);  // "á" in Kamenický
+    std::fclose(file);
+    {
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.startOn("1999-12-24 10:00:00", prefix + "/bin/tavra", {}, directory.file("elsewhere"), environment));
+        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+        session.type(" ");
+        EXPECT_TRUE(session.waitForText("Zapsáno vedle programu")) << session.screenText();
+        session.type("\r");
+        EXPECT_EQ(session.waitExit(), 0);
+    }
+    CommandResult printed = run("HOME=" + shellQuoted(directory.file("home")) + " " + shellQuoted(prefix + "/bin/tavra") +
+                                " --print 24.12.1999");
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_NE(printed.output.find("Pátek 24.12.1999"), std::string::npos) << printed.output;
+    EXPECT_NE(printed.output.find("Zapsáno vedle programu"), std::string::npos) << printed.output;
 }
 
 TEST_F(TavraLinuxE2E, SampleDataNeverReplaceAFileThatIsThere) {
