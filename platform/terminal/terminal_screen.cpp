@@ -42,7 +42,7 @@ void TerminalScreen::startCurses() {
     for (const char* fallback : {"xterm", "vt100"})
         if (session == nullptr) session = newterm(fallback, output, input);
     if (session == nullptr) {
-        writeAllBytes(2, "Neznámý typ terminálu.\n");
+        writeTextLine(2, "Tavra nezná typ terminálu.");
         std::_Exit(1);
     }
     set_term(session);
@@ -59,10 +59,8 @@ void TerminalScreen::startCurses() {
     // Bracketed paste: the terminal marks pasted text, so that a paste is not typing.
     pasteOn = capability("BE");
     pasteOff = capability("BD");
-    if (pasteOn.empty() && !noAlternateScreen) {
-        pasteOn = "\x1b[?2004h";
-        pasteOff = "\x1b[?2004l";
-    }
+    if (pasteOn.empty() && !noAlternateScreen) pasteOn = "\x1b[?2004h";
+    if (!pasteOn.empty() && pasteOff.empty()) pasteOff = "\x1b[?2004l";
 
     colours = 0;
     if (has_colors() && start_color() == OK) {

@@ -390,24 +390,33 @@ TEST_F(TerminalPlatformE2E, EverySignalThatEndsTheProcessRestoresTheTerminal) {
     }
 }
 
-TEST_F(TerminalPlatformE2E, ISO88592LocaleShowsAndReadsItsOwnBytes) {
-    std::string locale = e2e::generateLocale(directory.path(), "cs_CZ", "ISO-8859-2");
-    if (locale.empty()) GTEST_SKIP() << "localedef cannot make an ISO-8859-2 locale here";
-    // The emulator reads UTF-8 only, so the bytes themselves are checked.
-    for (const auto& [typed, code] : {std::pair{"\xe8", "0087"}, std::pair{"\xa9", "009B"}}) {  // č, Š
+TEST_F(TerminalPlatformE2E, SingleByteLocalesShowAndReadTheirOwnBytes) {
+    struct Case {
+        const char* charmap;
+        const char* typed;  // Š in that set
+    };
+    for (const Case& c : {Case{"ISO-8859-2", "\xa9"}, Case{"CP1250", "\x8a"}}) {
+        std::string locale = e2e::generateLocale(directory.path(), "cs_CZ", c.charmap);
+        if (locale.empty()) {
+            std::printf("localedef cannot make a %s locale here: skipped\n", c.charmap);
+            continue;
+        }
+        // The emulator reads UTF-8 only, so the bytes themselves are checked.
         PtySession session(25, 80);
         ASSERT_TRUE(session.start(probe, {}, directory.path(),
                                   {"LANG=" + locale, "LC_ALL=" + locale, "LOCPATH=" + directory.path()}));
-        ASSERT_TRUE(session.waitForOutput("PROBE")) << session.output;
+        ASSERT_TRUE(session.waitForOutput("PROBE")) << c.charmap << session.output;
         session.settle();
-        EXPECT_NE(session.output.find('\xe8', session.output.find("PROBE")), std::string::npos);  // č (87h)
-        EXPECT_EQ(session.output.find("\xc4\x8d"), std::string::npos);      // not in UTF-8
-        EXPECT_EQ(session.output.find("\xe2\x94\x80"), std::string::npos);  // nor ─
-        EXPECT_NE(session.output.find("\x1b(0"), std::string::npos);         // but the line-drawing set
-        session.type(typed);
-        EXPECT_TRUE(session.waitForOutput(std::string("KEY ") + code + " N 1")) << session.output;
+        EXPECT_NE(session.output.find('\xe8', session.output.find("PROBE")), std::string::npos) << c.charmap;  // č (87h)
+        EXPECT_EQ(session.output.find("\xc4\x8d"), std::string::npos) << c.charmap;      // not in UTF-8
+        EXPECT_EQ(session.output.find("\xe2\x94\x80"), std::string::npos) << c.charmap;  // nor ─
+        EXPECT_NE(session.output.find("\x1b(0"), std::string::npos) << c.charmap;         // but the line-drawing set
+        session.type(c.typed);
+        EXPECT_TRUE(session.waitForOutput("KEY 009B N 1")) << c.charmap << session.output;  // Š in Kamenický
+        session.type("\xe8");  // č: the changed digits of the key line
+        EXPECT_TRUE(session.waitForOutput("87", session.output.size())) << c.charmap;
         session.type("\r");
-        EXPECT_EQ(session.waitExit(), 0);
+        EXPECT_EQ(session.waitExit(), 0) << c.charmap;
     }
 }
 
