@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -115,6 +116,13 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
     ASSERT_EQ(stat((prefix + "/bin/tavra").c_str(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);
     EXPECT_EQ(stat((prefix + "/share/man/man1/tavra.1").c_str(), &info), 0);
+    EXPECT_EQ(stat((prefix + "/share/man/man1/tavra-data.1").c_str(), &info), 0);
+    ASSERT_EQ(stat((prefix + "/bin/tavra-data").c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+    // Nothing else: the two programs and the two manual pages.
+    int installed = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) installed += entry.is_regular_file();
+    EXPECT_EQ(installed, 4);
 
     if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     std::string data = directory.file("data");
