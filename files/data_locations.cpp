@@ -74,11 +74,12 @@ std::vector<std::string> yearFileDirectories() {
     return unique;
 }
 
-std::string defaultDiaryPath() {
+std::string defaultDiaryPath(MissingDirectory missing) {
     std::string nextToProgram = programDirectory + std::string(defaultDiaryName);
     if (exists(nextToProgram)) return nextToProgram;
     std::string user = userDataDirectory();
-    if (user.empty() || !makeDirectories(user)) return nextToProgram;
+    if (user.empty()) return nextToProgram;
+    if (missing == MissingDirectory::create && !makeDirectories(user)) return nextToProgram;
     return user + std::string(defaultDiaryName);
 }
 

@@ -26,7 +26,9 @@ std::string userDataDirectory();
 
 // The diary used when none is named: DIAR.TXT in the program's directory when it exists
 // there, otherwise DIAR.TXT in the user's data directory, which is created (mode 0700,
-// with its parents) when missing. Without a user data directory, the program's directory.
-std::string defaultDiaryPath();
+// with its parents) when missing and asked for. Without a user data directory, or when
+// it cannot be made, the program's directory.
+enum class MissingDirectory { create, leave };
+std::string defaultDiaryPath(MissingDirectory missing = MissingDirectory::create);
 
 }  // namespace files

@@ -248,6 +248,21 @@ void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize)
     if (lastIoStatus != ioOk) reportFileError(name);
 }
 
+void createUniqueText(std::string_view prefix, std::uint32_t mode, TextFile& file, std::uint16_t bufferSize,
+                      PathText& name) {
+    int handle = -1;
+    PathText created;
+    lastIoStatus = files().createUnique(pathOf(prefix), mode, handle, created);
+    if (lastIoStatus != ioOk) {
+        reportFileError(prefix);
+        return;
+    }
+    name = created;
+    bindText(file, created);
+    markOpen(file, handle, TextFileMode::writing);
+    enlargeTextBuffer(file, bufferSize);
+}
+
 void openTextForAppend(std::string_view name, TextFile& file, std::uint16_t bufferSize) {
     if (fileStatus(name) != ioOk) {
         reportFileError(name);

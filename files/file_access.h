@@ -67,6 +67,11 @@ IoStatus fileStatus(std::string_view name);
 void openBinaryForRead(std::string_view name, BinaryFile& file, std::uint16_t recordSize);
 void openTextForRead(std::string_view name, TextFile& file, std::uint16_t bufferSize);
 void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize);
+// Creates a new text file for writing under a name of its own that begins with prefix:
+// never an existing file, never through a symbolic link. mode: its permission bits
+// (before the umask). name is the name it got; a failure is reported with the prefix.
+void createUniqueText(std::string_view prefix, std::uint32_t mode, TextFile& file, std::uint16_t bufferSize,
+                      PathText& name);
 void openTextForAppend(std::string_view name, TextFile& file, std::uint16_t bufferSize);
 bool enlargeTextBuffer(TextFile& file, std::uint16_t size);
 // Writes what is buffered and closes the file; gives an enlarged buffer back. The

@@ -12,12 +12,19 @@ std::string directoryPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The new file of a replacement: the target's name with its last character changed, so
-// that it lies in the same directory and is no longer than the target's name.
-std::string temporaryNameFor(const std::string& path) {
-    std::string temporary = path;
-    temporary.back() = temporary.back() == '~' ? '$' : '~';
-    return temporary;
+// The longest name of a file in a directory, and what a unique name adds to its prefix.
+constexpr std::size_t longestFileName = 255;
+constexpr std::size_t uniqueSuffixLength = 8;
+constexpr std::uint32_t newFileMode = 0666;
+
+// Where a replacement's new file is created: in the target's directory, under the target's
+// whole name, a dot and random characters, so that a leftover one tells whose it was. A
+// name that would grow too long for the system gives way to a short one.
+std::string temporaryPrefixFor(const std::string& target) {
+    std::string directory = directoryPart(target);
+    std::string name = target.substr(directory.size()) + ".";
+    if (name.size() + uniqueSuffixLength > longestFileName) name = "tavra.";
+    return directory + name;
 }
 
 }  // namespace
@@ -70,6 +77,51 @@ bool setFileDateTime(const std::string& path, std::uint32_t dateTime) {
     return platform::files().setFileTime(path, dateTime) == 0;
 }
 
+std::uint16_t fileDosDate(const std::string& path) {
+    std::uint32_t stamp = 0;
+    return platform::files().fileTime(path, stamp) == 0 ? static_cast<std::uint16_t>(stamp >> 16) : 0;
+}
+
+namespace {
+
+// Keeps the open file as the holder of the lock. A file system without locks leaves the
+// file writable: a single program on it is the usual case, and refusing would leave the
+// user without a way to write at all.
+HeldFile lockOpened(int opened, int& handle) {
+    platform::DosError locked = platform::files().lock(opened);
+    if (locked == 0) {
+        handle = opened;
+        return HeldFile::writable;
+    }
+    platform::files().close(opened);
+    return locked == platform::dosLockViolation ? HeldFile::lockedElsewhere : HeldFile::writable;
+}
+
+}  // namespace
+
+HeldFile holdFile(const std::string& path, int& handle) {
+    platform::Files& files = platform::files();
+    handle = -1;
+    int opened = -1;
+    platform::DosError error = files.open(path, platform::OpenMode::readWrite, opened);
+    if (error == 0) return lockOpened(opened, handle);
+    bool directory = false;
+    if (files.isDirectory(path, directory) == 0 && directory) return HeldFile::unusable;
+    if (error == platform::dosAccessDenied || error == platform::dosWriteProtected) return HeldFile::readOnly;
+    // Something is there that cannot be opened (a FIFO, a device, a failing disk):
+    // creating a file in its place would destroy it.
+    std::uint32_t stamp = 0;
+    if (files.fileTime(path, stamp) == 0) return HeldFile::unusable;
+    if (files.open(path, platform::OpenMode::create, opened) != 0) return HeldFile::unusable;
+    return lockOpened(opened, handle) == HeldFile::lockedElsewhere ? HeldFile::lockedElsewhere : HeldFile::created;
+}
+
+void releaseHeldFile(int& handle) {
+    if (handle < 0) return;
+    platform::files().close(handle);
+    handle = -1;
+}
+
 bool prepareReplacement(const std::string& path, Replacement& replacement) {
     platform::Files& files = platform::files();
     replacement.target = path;
@@ -86,9 +138,11 @@ bool prepareReplacement(const std::string& path, Replacement& replacement) {
 }
 
 bool beginReplacement(Replacement& replacement, std::uint16_t bufferSize) {
-    replacement.temporary = temporaryNameFor(replacement.target);
-    createText(replacement.temporary, replacement.file, bufferSize);
+    replacement.temporary.clear();
+    std::uint32_t mode = replacement.targetExists ? replacement.targetMode : newFileMode;
+    createUniqueText(temporaryPrefixFor(replacement.target), mode, replacement.file, bufferSize, replacement.temporary);
     if (lastIoStatus != ioOk) return false;
+    // The umask may have taken bits away: the new file gets exactly the target's.
     if (replacement.targetExists && platform::files().setPermissions(replacement.file.handle, replacement.targetMode) != 0) {
         abandonReplacement(replacement);
         return false;
@@ -109,7 +163,7 @@ bool commitReplacement(Replacement& replacement) {
 
 void abandonReplacement(Replacement& replacement) {
     closeText(replacement.file);
-    platform::files().remove(replacement.temporary);
+    if (!replacement.temporary.empty()) platform::files().remove(replacement.temporary);
 }
 
 }  // namespace files

@@ -13,6 +13,7 @@ constexpr DosError dosPathNotFound = 3;
 constexpr DosError dosTooManyOpenFiles = 4;
 constexpr DosError dosAccessDenied = 5;
 constexpr DosError dosInvalidHandle = 6;
+constexpr DosError dosLockViolation = 33;
 constexpr DosError dosDiskFull = 39;
 constexpr DosError dosFileExists = 80;
 constexpr DosError dosInvalidParameter = 87;
@@ -70,10 +71,13 @@ public:
     virtual DosError syncDirectory(const std::string& directory) = 0;
     // The file a path names in the end, symbolic links followed.
     virtual DosError resolve(const std::string& path, std::string& target) = 0;
+    // Takes an advisory lock on an open file, without waiting, held until the handle is
+    // closed; dosLockViolation when another open of the file holds it.
+    virtual DosError lock(int handle) = 0;
     // The identity of an open file, and of the regular file a path names now.
     virtual DosError identity(int handle, FileIdentity& identity) = 0;
     virtual DosError pathIdentity(const std::string& path, FileIdentity& identity) = 0;
-    // Creates a new regular file for writing under a name of its own: prefix and a few
+    // Creates a new regular file for writing under a name of its own: prefix and eight
     // random characters, never an existing file nor a symbolic link. mode: its permission
     // bits (before the umask). path is the name it got.
     virtual DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) = 0;

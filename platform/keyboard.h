@@ -25,6 +25,9 @@ constexpr KeyCode home = 0x47E0, end = 0x4FE0, pageUp = 0x49E0, pageDown = 0x51E
 constexpr KeyCode insert = 0x52E0, del = 0x53E0;
 constexpr KeyCode ctrlUp = 0x8DE0, ctrlDown = 0x91E0, ctrlLeft = 0x73E0, ctrlRight = 0x74E0;
 constexpr KeyCode ctrlHome = 0x77E0, ctrlEnd = 0x75E0, ctrlPageUp = 0x84E0, ctrlPageDown = 0x76E0;
+// What the terminal sent when no PC key stands for it (a mouse or focus report, an
+// unknown escape sequence): an unmapped key that never counts as the same key twice.
+constexpr KeyCode unknown = 0xFF00;
 }  // namespace keys
 
 class Keyboard {
@@ -33,6 +36,9 @@ public:
 
     // The code page typed non-ASCII characters are delivered in.
     common::EncodingId inputCodePage = common::encodingKamenicky;
+    // Whether text the user pastes reaches the reader as typed characters (the line
+    // editor sets it while it runs); otherwise a paste is thrown away.
+    bool pasteAccepted = false;
     // The BIOS shift flags: bits 0-3 Right Shift, Left Shift, Ctrl and Alt held, bits 4-7
     // the lock states.
     std::uint8_t shiftFlags = 0;

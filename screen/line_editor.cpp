@@ -198,15 +198,22 @@ void characterKey(LineEdit& edit, std::uint8_t character, Echo& echo) {
     // Other control characters, Enter among them, change nothing.
 }
 
-// Keeps the edit position in view: on a cell of the field, or just after the field when
-// it is the place after the last character, as on a full line that fits.
+// The last field cell the cursor may stand on: the one just after the field, for the place
+// after the last character as on a full line that fits, unless the field ends the row.
+int lastCursorCell(const LineEdit& edit) {
+    return std::min<int>(edit.fieldWidth, platform::screenColumns - 1 - (edit.fieldStart & 0xFF));
+}
+
+// Keeps the edit position in view: on a cell of the field, or on the cell after it when
+// it is the place after the last character.
 void keepPositionVisible(LineEdit& edit) {
     int length = edit.line.size();
     int width = edit.fieldWidth;
+    int lastCell = lastCursorCell(edit);
     int index = edit.pos - 1;
-    int scroll = std::min<int>(edit.scroll, std::max(0, length - width));
+    int scroll = std::min<int>(edit.scroll, std::max(0, length - lastCell));
     if (index < scroll) scroll = index;
-    else if (index == length) scroll = std::max(scroll, length - width);
+    else if (index == length) scroll = std::max(scroll, length - lastCell);
     else if (index - scroll > width - 1) scroll = index - (width - 1);
     edit.scroll = static_cast<std::uint8_t>(scroll);
 }
@@ -253,7 +260,8 @@ LineEdit beginEdit(std::uint8_t maxLength, std::uint8_t fieldWidth) {
     LineEdit edit;
     edit.maxLength = std::min(maxLength, longestEditedLine);
     edit.fieldStart = cursorPosition();
-    // The field stays on its row, with room for the cursor after its last cell.
+    // The field stays on its row, with room for the cursor after its last cell; a field
+    // that starts in the row's last column is that one cell.
     int room = platform::screenColumns - 1 - (edit.fieldStart & 0xFF);
     edit.fieldWidth = static_cast<std::uint8_t>(std::clamp<int>(fieldWidth, 1, std::max(1, room)));
     edit.line = lineEditorDefault;
@@ -287,7 +295,10 @@ void editKey(LineEdit& edit, KeyCode key) {
     keepPositionVisible(edit);
 
     if (echo.bell) writeBell();
-    bool fitsField = oldLine.size() <= edit.fieldWidth && edit.line.size() <= edit.fieldWidth;
+    // A line that fits, with the place after it, gets the echo of each key as it is;
+    // one that does not is shown by the cells that changed.
+    int lastCell = lastCursorCell(edit);
+    bool fitsField = static_cast<int>(oldLine.size()) <= lastCell && static_cast<int>(edit.line.size()) <= lastCell;
     if (!fitsField) {
         redrawChangedCells(edit, oldLine, oldScroll);
     } else if (echo.write && !echo.text.empty()) {
@@ -304,7 +315,10 @@ void editKey(LineEdit& edit, KeyCode key) {
 
 Text255 editLine(std::uint8_t maxLength, std::uint8_t fieldWidth) {
     LineEdit edit = internal::beginEdit(maxLength, fieldWidth);
+    // Text the user pastes is typing here, and only here.
+    platform::keyboard().pasteAccepted = true;
     while (!edit.finished) internal::editKey(edit, platform::keyboard().readKey());
+    platform::keyboard().pasteAccepted = false;
     if (!edit.line.empty() && !(edit.line == cancelText)) addHistory(edit.line);
     return edit.line;
 }

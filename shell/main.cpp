@@ -1,13 +1,55 @@
 // The program's entry point on a terminal.
 
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/print_platform.h"
 #include "platform/terminal/terminal_platform.h"
+#include "shell/command_line.h"
 #include "shell/main_loop.h"
+#include "shell/print_day.h"
+
+namespace {
+
+common::EncodingId localeSet() {
+    std::setlocale(LC_ALL, "");
+    return shell::localeEncoding(nl_langinfo(CODESET));
+}
+
+// --help and --version: the text on stdout in the locale's character set, status 0.
+int printText(const std::string& utf8) {
+    platform::writeAllBytes(STDOUT_FILENO, shell::inLocaleCharset(utf8, localeSet()));
+    return 0;
+}
+
+// --print: the day's texts and diary entries on stdout, without a terminal.
+int printDay(int argc, char** argv, const shell::LongRequest& request) {
+    common::EncodingId set = localeSet();
+    if (request.tooMany) {
+        platform::writeAllBytes(STDERR_FILENO, shell::inLocaleCharset("tavra: --print bere nejvýš jedno datum\n", set));
+        return 2;
+    }
+    platform::installPrintPlatform(argc, argv);
+    shell::PrintedDay printed = shell::printDay(request.dateText, set);
+    platform::writeAllBytes(STDOUT_FILENO, printed.output);
+    platform::writeAllBytes(STDERR_FILENO, shell::inLocaleCharset(printed.error, set));
+    return printed.status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    shell::LongRequest request = shell::findLongOption(arguments);
+    if (request.option == shell::LongOption::help) return printText(shell::helpText());
+    if (request.option == shell::LongOption::version) return printText(shell::versionText());
+    if (request.option == shell::LongOption::print) return printDay(argc, argv, request);
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        platform::writeAllBytes(STDERR_FILENO, "Tavra potřebuje terminál.\n");
+        platform::writeTextLine(STDERR_FILENO, "Tavra potřebuje terminál.");
         return 1;
     }
     platform::installTerminalPlatform(argc, argv);

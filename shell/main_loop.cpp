@@ -5,9 +5,12 @@
 #include "common/attributes.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "calendar/calendar.h"
 #include "calendar/go_to_date.h"
+#include "diary/diary_dialogs.h"
 #include "diary/diary_page.h"
 #include "encoding/console_encoding.h"
 #include "platform/platform.h"
@@ -15,8 +18,10 @@
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
 #include "shell/help_pages.h"
+#include "shell/options.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
+#include "files/data_locations.h"
 #include "files/file_access.h"
 #include "texts/year_file.h"
 
@@ -51,11 +56,20 @@ void keysPage() {
     state.helpStep = helpOptionsPage;
 }
 
-// F3, F4 and Insert open dialogs that are not there yet.
-void dialogNotYetThere() { screen::beep(); }
+// F3 and F4 work on the diary page; on the texts page they beep.
+void searchDiary() {
+    if (state.textMode == PageMode::diary) diary::searchDialog();
+    else screen::beep();
+}
+
+void editDiaryEntry() {
+    if (state.textMode == PageMode::diary) diary::editEntryDialog();
+    else screen::beep();
+}
 
 void leaveWithEnter() {
     if (!state.datePageShown) return;
+    diary::stampDiaryOnExit();
     exitSequence();
 }
 
@@ -75,9 +89,10 @@ void toggleTextMode() {
 void nextTextVersion() { texts::textVersion = static_cast<std::uint8_t>((texts::textVersion + 1) % texts::versionCount); }
 
 // The same unmapped key twice in a row on the date page ends the program; once, it beeps.
+// What the terminal sends for no key at all (a mouse report, say) only beeps, however often.
 void unmappedKey() {
     if (!state.datePageShown) return;
-    if (state.lastKey == state.previousKey) exitSequence();
+    if (state.lastKey == state.previousKey && state.lastKey != platform::keys::unknown) exitSequence();
     else screen::beep();
 }
 
@@ -108,9 +123,9 @@ constexpr KeyBinding extendedKeyTable[] = {
     {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
     {platform::scanCodeOf(platform::keys::ctrlF1), keysPage},
     {platform::scanCodeOf(platform::keys::f2), calendar::goToDateDialog},
-    {platform::scanCodeOf(platform::keys::f3), dialogNotYetThere},  // diary search; beeps in texts mode
-    {platform::scanCodeOf(platform::keys::f4), dialogNotYetThere},  // diary entry edit; beeps in texts mode
-    {platform::scanCodeOf(platform::keys::insert), dialogNotYetThere},  // new diary entry
+    {platform::scanCodeOf(platform::keys::f3), searchDiary},
+    {platform::scanCodeOf(platform::keys::f4), editDiaryEntry},
+    {platform::scanCodeOf(platform::keys::insert), diary::addEntryDialog},
 };
 
 constexpr KeyBinding characterKeyTable[] = {
@@ -147,7 +162,7 @@ void internal::dispatchKey(platform::KeyCode key) {
 
 void exitSequence() {
     texts::closeYearFile();
-    // The diary is saved here once its store is part of the program.
+    diary::saveDiaryOnExit();
     platform::endProgram(0);
 }
 
@@ -159,14 +174,21 @@ void internal::startUp() {
     screen::calibrateDelay();
     encoding::detectKeyboardEncoding();
 
+    diary::openDiary(files::defaultDiaryPath());
+
     state.previousKey = 0;
     state.textMode = PageMode::texts;
     state.helpStep = 0;
 
+    // The warning page, or the information page of /?, is the first page shown; with
+    // every argument valid the empty warning page is thrown away. /A may end here.
+    if (parseOptions()) screen::composer.pagePending = false;
+
     // The user's screen is kept before the program's mode clears it; the exit chain
-    // puts it back on every way out.
+    // puts it back on every way out. A mode set replaces a loaded font: the font last.
     screen::saveScreen();
     screen::initVideo();
+    if (programFontRequested) screen::loadProgramFont();
 }
 
 void internal::mainLoopIteration() {

@@ -2,6 +2,7 @@
 
 #include "calendar/calendar.h"
 #include "common/attributes.h"
+#include "diary/diary_page.h"
 #include "diary/diary_store.h"
 #include "encoding/console_encoding.h"
 #include "files/file_access.h"
@@ -9,6 +10,7 @@
 #include "screen/line_editor.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
+#include "shell/options.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
 #include "texts/year_file.h"
@@ -17,6 +19,7 @@ namespace shell {
 
 void resetProgramState() {
     initShellState();
+    initOptions();
     encoding::initConsoleEncoding();
     screen::initVideoState();
     screen::initPageComposer();
@@ -28,6 +31,7 @@ void resetProgramState() {
     texts::initBlockReaders();
     texts::initYearFiles();
     diary::initDiaryStore();
+    diary::initDiaryPage();
 }
 
 }  // namespace shell

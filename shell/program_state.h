@@ -7,7 +7,7 @@ namespace shell {
 // Runs every room's initialiser in the order of start-up: the shell, the console
 // encodings, the video state, the composer and the screen colour, the console services, the line
 // editor's history, today's date, the file services, the block readers, the year
-// files, the diary store.
+// files, the diary store, the diary page.
 void resetProgramState();
 
 }  // namespace shell

@@ -83,11 +83,14 @@ protected:
         return names;
     }
     // Makes the n-th call of an operation (counting from 1; 0 for every call) fail with an
-    // error; with a path given, only calls on that path count.
-    void failCall(const std::string& operation, int n, DosError error, const std::string& onPath = {}) {
+    // error; with a path given, only calls on that path count, or with a prefix, on paths
+    // that begin with it.
+    void failCall(const std::string& operation, int n, DosError error, const std::string& onPath = {},
+                  bool prefix = false) {
         auto seen = std::make_shared<int>(0);
         vp.files.fault = [=](const std::string& op, const std::string& path) -> DosError {
-            if (op != operation || (!onPath.empty() && path != onPath)) return 0;
+            bool onIt = onPath.empty() || path == onPath || (prefix && path.rfind(onPath, 0) == 0);
+            if (op != operation || !onIt) return 0;
             return ++*seen == n || n == 0 ? error : 0;
         };
     }
@@ -408,7 +411,10 @@ TEST_F(DiaryStoreTest, RewriteGoesThroughNewFileFlushedBeforeTheRename) {
         return 0;
     };
     ASSERT_TRUE(diary::rewrite(""));
-    EXPECT_EQ(log, (std::vector<std::string>{"sync " + vp.path("DIAR.TX~"), "rename " + diary, "syncDirectory " + vp.directory}));
+    ASSERT_FALSE(log.empty());
+    std::string temporary = log[0].substr(5);
+    EXPECT_EQ(temporary.rfind(diary + ".", 0), 0u) << temporary;
+    EXPECT_EQ(log, (std::vector<std::string>{"sync " + temporary, "rename " + diary, "syncDirectory " + vp.directory}));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"x", "b"}));
     EXPECT_EQ(directoryEntries(), std::vector<std::string>{"DIAR.TXT"});
 }
@@ -442,7 +448,7 @@ TEST_F(DiaryStoreTest, FailedRewriteLeavesTheOldFileWhole) {
     std::vector<std::string> changed = lines;
     changed[3] = "changed";
     const auto newSize = static_cast<std::int64_t>(dosLines(changed).size());
-    const std::string temporary = vp.path("DIAR.TX~");
+    const std::string temporary = diary + ".";  // the new file's name begins so
     struct Fault {
         std::string what;
         std::string operation;  // empty: a disk that fills up after writableBytes bytes
@@ -457,7 +463,7 @@ TEST_F(DiaryStoreTest, FailedRewriteLeavesTheOldFileWhole) {
         {"close", "close", 1, -1, platform::dosHardwareFailure},
         {"rename", "rename", 1, -1, platform::dosAccessDenied},
         {"permissions", "setPermissions", 1, -1, platform::dosAccessDenied},
-        {"create", "open", 0, -1, platform::dosAccessDenied},
+        {"create", "createUnique", 0, -1, platform::dosAccessDenied},
         {"disk full at once", "", 0, 0, 0},
         {"disk full at byte 1", "", 0, 1, 0},
         {"disk full midway", "", 0, newSize / 2, 0},
@@ -471,7 +477,8 @@ TEST_F(DiaryStoreTest, FailedRewriteLeavesTheOldFileWhole) {
         ASSERT_TRUE(diary::updateLine(3, "changed"));
         std::string before = vp.readFile("DIAR.TXT");
         if (f.operation.empty()) vp.files.writableBytes = f.writable;
-        else failCall(f.operation, f.call, f.error, f.operation == "rename" ? diary : temporary);
+        else if (f.operation == "rename") failCall(f.operation, f.call, f.error, diary);
+        else failCall(f.operation, f.call, f.error, temporary, true);
         EXPECT_FALSE(diary::rewrite("")) << f.what;
         EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite) << f.what;
         vp.files.fault = nullptr;
@@ -481,6 +488,93 @@ TEST_F(DiaryStoreTest, FailedRewriteLeavesTheOldFileWhole) {
         // The journal still holds the change.
         EXPECT_EQ(reloaded()[3], "changed") << f.what;
     }
+}
+
+// The new file of a rewrite is created under a name of its own: whatever lies next to the
+// diary under a name like it, a file or a link, is never touched.
+TEST_F(DiaryStoreTest, ARewriteNeverTouchesAFileOrALinkWhereItsNewFileCouldBe) {
+    struct Case {
+        const char* what;
+        const char* diaryName;
+        const char* neighbour;  // a name that a rewrite might once have used
+        bool link;              // the neighbour is a link to precious.txt
+    };
+    const Case cases[] = {
+        {"the user's own file", "DIAR.TXT", "DIAR.TX~", false},
+        {"a link to a precious file", "DIAR.TXT", "DIAR.TX~", true},
+        {"a link for a diary ending in a tilde", "notes~", "notes$", true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(vp.directory);
+        std::filesystem::create_directory(vp.directory);
+        diary::initDiaryStore();
+        vp.writeFile("precious.txt", "precious\n");
+        if (c.link) std::filesystem::create_symlink(vp.path("precious.txt"), vp.path(c.neighbour));
+        else vp.writeFile(c.neighbour, "mine\n");
+        vp.writeFile(c.diaryName, dosLines({"a", "b"}));
+        ASSERT_TRUE(diary::load(vp.path(c.diaryName))) << c.what;
+        ASSERT_TRUE(diary::deleteLine(0));
+        ASSERT_TRUE(diary::rewrite("")) << c.what;
+
+        EXPECT_EQ(vp.readFile(c.diaryName), dosLines({"b"})) << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(vp.path(c.diaryName))) << c.what;
+        EXPECT_EQ(vp.readFile("precious.txt"), "precious\n") << c.what;
+        EXPECT_EQ(std::filesystem::is_symlink(vp.path(c.neighbour)), c.link) << c.what;
+        if (!c.link) {
+            EXPECT_EQ(vp.readFile(c.neighbour), "mine\n") << c.what;
+        }
+        std::vector<std::string> entries = directoryEntries();
+        std::sort(entries.begin(), entries.end());
+        std::vector<std::string> expected = {c.diaryName, c.neighbour, "precious.txt"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(entries, expected) << c.what << ": nothing is left behind";
+    }
+}
+
+// Two programs rewrite two diaries whose names differ in the last character at the same
+// time: each new file is the rewrite's own, and both diaries come out whole.
+TEST_F(DiaryStoreTest, TwoDiariesThatDifferInTheLastCharacterAreRewrittenAtOnceEachWhole) {
+    vp.writeFile("notes", dosLines({"notes 1", "notes 2"}));
+    vp.writeFile("noter", dosLines({"noter 1", "noter 2"}));
+    ASSERT_TRUE(diary::load(vp.path("notes")));
+    ASSERT_TRUE(diary::deleteLine(0));
+    const pid_t parent = getpid();
+    bool otherRan = false;
+    int otherStatus = -1;
+    // While the new file of "notes" is written but not yet in place, another process
+    // rewrites "noter" from start to end.
+    vp.files.fault = [&](const std::string& op, const std::string&) -> DosError {
+        if (op != "sync" || otherRan || getpid() != parent) return 0;
+        otherRan = true;
+        pid_t child = fork();
+        if (child == 0) {
+            diary::initDiaryStore();
+            bool good = diary::load(vp.path("noter")) && diary::deleteLine(1) && diary::rewrite("");
+            _exit(good ? 0 : 1);
+        }
+        waitpid(child, &otherStatus, 0);
+        return 0;
+    };
+    EXPECT_TRUE(diary::rewrite(""));
+    vp.files.fault = nullptr;
+    ASSERT_TRUE(otherRan);
+    EXPECT_TRUE(WIFEXITED(otherStatus) && WEXITSTATUS(otherStatus) == 0);
+    EXPECT_EQ(vp.readFile("notes"), dosLines({"notes 2"}));
+    EXPECT_EQ(vp.readFile("noter"), dosLines({"noter 1"}));
+    std::vector<std::string> entries = directoryEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"noter", "notes"}));
+}
+
+// A diary whose name leaves no room for the new file's longer name is still rewritten.
+TEST_F(DiaryStoreTest, ADiaryWithTheLongestNameIsRewritten) {
+    std::string name(255, 'd');
+    vp.writeFile(name, dosLines({"a", "b"}));
+    ASSERT_TRUE(diary::load(vp.path(name)));
+    ASSERT_TRUE(diary::deleteLine(0));
+    ASSERT_TRUE(diary::rewrite(""));
+    EXPECT_EQ(vp.readFile(name), dosLines({"b"}));
+    EXPECT_EQ(directoryEntries(), std::vector<std::string>{name});
 }
 
 TEST_F(DiaryStoreTest, ReadOnlyDiaryIsNotReplaced) {
@@ -530,7 +624,8 @@ TEST_F(DiaryStoreTest, KilledRewriteLeavesTheOldOrTheNewFile) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        if (std::filesystem::exists(vp.path("DIAR.TX~"))) ++temporaryLeft;
+        for (const std::string& name : directoryEntries())
+            if (name.rfind("DIAR.TXT.", 0) == 0) ++temporaryLeft;
 
         std::vector<std::string> texts = reloaded();
         ASSERT_EQ(texts.size(), 1000u) << delayUs;

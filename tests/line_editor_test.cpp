@@ -47,6 +47,11 @@ protected:
                 host.screen.at(row, column).character = unwritten;
     }
 
+    // A dialog's input row is blank: the editor's echo counts on that.
+    void blankField() {
+        for (int column = fieldColumn; column < fieldColumn + 60; ++column) host.screen.at(fieldRow, column).character = ' ';
+    }
+
     std::string row(int r = fieldRow) const { return host.screenRow(r); }
 
     // The cells of the field row that the editor has written, as (first column, text).
@@ -74,7 +79,7 @@ protected:
             if (index < line.size()) {
                 ASSERT_EQ(shown, line[index]) << "cell " << cell << " of \"" << line << "\" scroll " << int(edit.scroll);
             } else {
-                ASSERT_TRUE(shown == ' ' || shown == unwritten) << "cell " << cell;
+                ASSERT_EQ(shown, ' ') << "cell " << cell;
             }
         }
         ASSERT_EQ(cells.substr(0, fieldColumn), std::string(fieldColumn, unwritten));
@@ -252,6 +257,7 @@ TEST_F(LineEditor, FullLineBellRingsWhateverTheBeepSetting) {
 TEST_F(LineEditor, HistoryPagesFromNewestToOldestAndBackToTheEmptyLine) {
     confirm({"first line", "B", "third"});
     markUnwritten();
+    blankField();
     screen::setCursorPosition(fieldStart);
     LineEdit edit = screen::internal::beginEdit(60, 60);
     struct Step {
@@ -271,7 +277,8 @@ TEST_F(LineEditor, HistoryPagesFromNewestToOldestAndBackToTheEmptyLine) {
     }
     // "B" over "third": the rest of the old line is wiped.
     screen::internal::editKey(edit, keys::down);
-    EXPECT_EQ(row().substr(fieldColumn, 11), "B         \x01");
+    EXPECT_EQ(row().substr(fieldColumn, 11), "B          ");
+    expectFieldShows(edit);
 }
 
 TEST_F(LineEditor, HistoryKeysWithoutHistoryEmptyTheLine) {
@@ -342,6 +349,7 @@ TEST_F(LineEditor, HistoryRestartsAtTheRingsStartAfterAReset) {
 
 TEST_F(LineEditor, LongLineIsEditedWholeAtItsStartAndItsEndInsideTheField) {
     const std::string original = letters(200);
+    blankField();
     screen::lineEditorDefault = original;
     LineEdit edit = screen::internal::beginEdit(254, 60);
     // The end of the line shows, the cursor just after it.
@@ -373,6 +381,7 @@ TEST_F(LineEditor, LongLineIsEditedWholeAtItsStartAndItsEndInsideTheField) {
 TEST_F(LineEditor, LongLineMovesByWordsAndCharactersWithTheFieldFollowing) {
     std::string line;
     for (int i = 0; i < 40; ++i) line += letters(4, i) + " ";
+    blankField();
     screen::lineEditorDefault = line;
     LineEdit edit = screen::internal::beginEdit(254, 60);
     for (int i = 0; i < 45; ++i) {
@@ -404,6 +413,7 @@ TEST_F(LineEditor, AnyKeySequenceKeepsTheFieldTrueAndTheLineWithinItsMaximum) {
     std::uint32_t seed = 12345;
     for (int maxLength : {254, 60, 100}) {
         markUnwritten();
+        blankField();
         screen::setCursorPosition(fieldStart);
         screen::lineEditorDefault = letters(150);
         LineEdit edit = screen::internal::beginEdit(static_cast<std::uint8_t>(maxLength), 60);
@@ -492,6 +502,17 @@ TEST_F(LineEditor, FieldNearTheRowsEndIsNarrowedToTheRow) {
     EXPECT_EQ(row().substr(50, 29), letters(29, 11));
     EXPECT_EQ(row()[79], unwritten);
     EXPECT_EQ(host.screen.cursorColumn, 79);
+    expectRowsAroundUntouched();
+}
+
+TEST_F(LineEditor, FieldInTheRowsLastColumnKeepsTheCursorOnTheRow) {
+    screen::setCursorPosition(fieldRow << 8 | 79);
+    host.keyboard.typeText("abc");
+    host.keyboard.type({keys::left, typed('x'), keys::enter});
+    EXPECT_EQ(screen::editLine(60).view(), "abxc");
+    EXPECT_EQ(host.screen.cursorRow, fieldRow);
+    EXPECT_EQ(host.screen.cursorColumn, 79);
+    EXPECT_EQ(row()[79], 'c');
     expectRowsAroundUntouched();
 }
 

@@ -107,7 +107,6 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
         {{platform::keys::ctrlF1}, fixedToday},
         {{platform::keys::f3}, fixedToday},
         {{platform::keys::f4}, fixedToday},
-        {{platform::keys::insert}, fixedToday},
         {{platform::keys::del}, fixedToday},
         {{platform::keys::backspace}, fixedToday},
     };
@@ -122,16 +121,13 @@ TEST_F(MainLoop, KeyTableMovesTheDate) {
     }
 }
 
-TEST_F(MainLoop, KeysOfDialogsBeepForNow) {
-    for (platform::KeyCode key : {platform::keys::f3, platform::keys::f4, platform::keys::insert}) {
+TEST_F(MainLoop, F3AndF4BeepOnTheTextsPage) {
+    for (platform::KeyCode key : {platform::keys::f3, platform::keys::f4}) {
         freshPlatform();
         EXPECT_EQ(run({key}), 0);
         // The key's beep, then one more for the first close request.
         EXPECT_EQ(bells(), 2) << std::hex << key;
     }
-    freshPlatform();
-    EXPECT_EQ(run({platform::keys::space, platform::keys::f3, platform::keys::f4}), 0);
-    EXPECT_EQ(bells(), 3);
 }
 
 TEST_F(MainLoop, F2MovesToTheTypedDateAndTheDatePageFollows) {
@@ -458,6 +454,89 @@ TEST_F(MainLoopSteps, CloseRequestOnAPendingPageEndsWithoutABeep) {
     }
     EXPECT_EQ(vp.screen.bells, 0);
     EXPECT_FALSE(vp.screen.programMode);
+}
+
+// --- the diary through the main loop ---
+
+std::string dosLines(const std::vector<std::string>& lines) {
+    std::string file;
+    for (const std::string& line : lines) file += line + "\r\n";
+    return file;
+}
+
+constexpr std::uint32_t packedOf(int day, int month, int year, int hour, int minute, int second) {
+    return std::uint32_t((year - 1980) << 9 | month << 5 | day) << 16 | std::uint32_t(hour << 11 | minute << 5 | second / 2);
+}
+
+class MainLoopDiary : public MainLoop {
+protected:
+    const std::uint32_t oldStamp = packedOf(1, 6, 2005, 8, 0, 0);
+    void SetUp() override {
+        MainLoop::SetUp();
+        vp->writeFile("DIAR.TXT", dosLines({std::string("PO schůze"_kam), std::string("každý den"_kam)}));
+        ASSERT_EQ(vp->files.setFileTime(vp->path("DIAR.TXT"), oldStamp), 0);
+        vp->clock.current = {2005, 6, 15, 13, 45, 20, 0};
+    }
+    std::uint32_t diaryStamp() {
+        std::uint32_t stamp = 0;
+        EXPECT_EQ(vp->files.fileTime(vp->path("DIAR.TXT"), stamp), 0);
+        return stamp;
+    }
+};
+
+TEST_F(MainLoopDiary, EnterAfterOnlyLookingStampsTheDiaryAndTheOtherWaysOutDoNot) {
+    struct Case {
+        std::vector<platform::KeyCode> keys;
+        bool stamped;
+    };
+    const Case cases[] = {
+        {{platform::keys::space, platform::keys::enter}, true},
+        {{platform::keys::enter}, true},
+        {{platform::keys::space, platform::keys::escape, platform::keys::escape}, false},
+        {{platform::keys::space, letterX, letterX}, false},
+        {{platform::keys::space}, false},  // the host's close request
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        vp->keyboard.queue.assign(c.keys.begin(), c.keys.end());
+        EXPECT_EQ(run({}), 0);
+        EXPECT_EQ(diaryStamp(), c.stamped ? packedOf(15, 6, 2005, 13, 45, 20) : oldStamp) << c.keys.size();
+        EXPECT_EQ(vp->readFile("DIAR.TXT"), dosLines({std::string("PO schůze"_kam), std::string("každý den"_kam)}));
+    }
+}
+
+TEST_F(MainLoopDiary, InsertOnTheTextsPageAddsAfterTheFilesLinesAndEnterDoesNotStamp) {
+    vp->keyboard.type({platform::keys::insert});
+    vp->keyboard.typeText("nové"_kam);
+    vp->keyboard.type({platform::keys::enter, platform::keys::space});
+    EXPECT_EQ(run({platform::keys::enter}), 0);
+    EXPECT_EQ(vp->readFile("DIAR.TXT"), dosLines({std::string("PO schůze"_kam), std::string("každý den"_kam), std::string("15.6.2005 nové"_kam)}));
+    EXPECT_TRUE(screenShows("nové"_kam));
+    // The file was written in this run: its date is that of the write, not the stamp.
+    EXPECT_NE(diaryStamp(), oldStamp);
+}
+
+TEST_F(MainLoopDiary, AChangedDiaryIsRewrittenOnEveryWayOut) {
+    const std::vector<platform::KeyCode> waysOut[] = {{platform::keys::enter}, {platform::keys::escape, platform::keys::escape}, {letterX, letterX}, {}};
+    for (const std::vector<platform::KeyCode>& keysToEnd : waysOut) {
+        SetUp();
+        // F4 on today's diary page (a Wednesday): the one entry shown, emptied and deleted.
+        vp->keyboard.type({platform::keys::space, platform::keys::f4, platform::keys::escape, platform::keys::enter, platform::KeyCode{'a'}});
+        vp->keyboard.queue.insert(vp->keyboard.queue.end(), keysToEnd.begin(), keysToEnd.end());
+        EXPECT_EQ(run({}), 0);
+        EXPECT_EQ(vp->readFile("DIAR.TXT"), dosLines({std::string("PO schůze"_kam)})) << keysToEnd.size();
+    }
+}
+
+TEST_F(MainLoopDiary, F3AndF4OnTheDiaryPage) {
+    // Search on the diary page, then F4 offers what was found.
+    vp->keyboard.type({platform::keys::space, platform::keys::f3});
+    vp->keyboard.typeText("ŮZE"_kam);
+    vp->keyboard.type({platform::keys::enter, platform::keys::f4, platform::keys::end});
+    vp->keyboard.typeText("!");
+    vp->keyboard.type({platform::keys::enter});
+    EXPECT_EQ(run({platform::keys::enter}), 0);
+    EXPECT_EQ(vp->readFile("DIAR.TXT"), dosLines({std::string("PO schůze!"_kam), std::string("každý den"_kam)}));
 }
 
 }  // namespace

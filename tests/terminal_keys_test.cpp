@@ -38,6 +38,15 @@ TEST(TerminalKeys, XtermSequencesGiveTheBiosCodes) {
         {"\x1b[1;6B", platform::keys::ctrlDown},     {"\x1b[1;3A", 0x9800},  // Alt+Up
         {"\x1bOa", platform::keys::ctrlUp},          {"\x1b[6^", platform::keys::ctrlPageDown},
         {"\x1b[15~", 0x3F00},              {"\x1b[24;5~", 0x8A00},  // F5, Ctrl+F12
+        {"\x1b[24~", 0x8600},              {"\x1b[15;2~", 0x5800},  // F12, Shift+F5
+        {"\x1b[1;2P", 0x5400},             {"\x1b[1;3S", 0x6B00},   // Shift+F1, Alt+F4
+        {"\x1b[24;3~", 0x8C00},            {"\x1b[Z", 0x0F00},      // Alt+F12, Shift+Tab
+        {"\x1bO2P", 0x5400},               {"\x1b[[A", platform::keys::f1},   // konsole, Linux console
+        {"\x1bOp", 0x5230},                {"\x1bOy", 0x4939},      // keypad 0, 9
+        {"\x1bOM", 0xE00D},                {"\x1bOk", 0x4E2B},      // keypad Enter, +
+        {"\x1bOo", 0xE02F},                {"\x1b[E", 0x4C00},      // keypad /, 5
+        {"\x1b[a", platform::keys::up}, {"\x1b[2$", platform::keys::insert},  // rxvt Shift+Up, Shift+Insert
+        {"\x1b[11^", platform::keys::ctrlF1},
     };
     for (const Case& c : cases) {
         auto found = table.find(c.bytes);
@@ -122,24 +131,28 @@ TEST(TerminalKeys, LinuxConsoleShiftState) {
     EXPECT_FALSE(isPlainNamedKey(platform::keys::ctrlUp));
 }
 
-TEST(TerminalKeys, EscapeSequenceEnds) {
-    EXPECT_FALSE(escapeSequenceComplete(""));
-    EXPECT_FALSE(escapeSequenceComplete("["));
-    EXPECT_FALSE(escapeSequenceComplete("[1;5"));
-    EXPECT_TRUE(escapeSequenceComplete("[1;5A"));
-    EXPECT_TRUE(escapeSequenceComplete("[99~"));
-    EXPECT_FALSE(escapeSequenceComplete("[["));
-    EXPECT_TRUE(escapeSequenceComplete("[[A"));
-    EXPECT_FALSE(escapeSequenceComplete("O"));
-    EXPECT_TRUE(escapeSequenceComplete("Ox"));
-    EXPECT_TRUE(escapeSequenceComplete("x"));  // Alt+x
-    EXPECT_TRUE(escapeSequenceComplete(std::string(16, '1')));  // garbage ends too
-    EXPECT_TRUE(escapeSequenceComplete("[" + std::string(15, '1')));
+TEST(TerminalKeys, AltWithAnyKeyOfTheMainBlockAsTheEnhancedKeyboardGivesIt) {
+    struct Case {
+        std::uint8_t character;
+        platform::KeyCode code;
+    };
+    const Case cases[] = {
+        {'x', 0x2D00}, {'X', 0x2D00}, {'a', 0x1E00}, {'1', 0x7800}, {'!', 0x7800}, {'0', 0x8100},
+        {'-', 0x8200}, {'_', 0x8200}, {'=', 0x8300}, {'+', 0x8300}, {',', 0x3300}, {'<', 0x3300},
+        {'.', 0x3400}, {'/', 0x3500}, {';', 0x2700}, {'\'', 0x2800}, {'`', 0x2900}, {'\\', 0x2B00},
+        {'[', 0x1A00}, {']', 0x1B00}, {' ', platform::keys::space}, {'\r', 0x1C00}, {'\t', 0xA500},
+        {0x7F, 0x0E00}, {0x08, 0x0E00}, {0x01, unmappedKey},  // Ctrl+Alt+A: no code
+    };
+    for (const Case& c : cases) EXPECT_EQ(altKeyCode(c.character), c.code) << int(c.character);
 }
 
-TEST(TerminalKeys, AltLetters) {
-    EXPECT_EQ(altKeyCode('x'), 0x2D00);
-    EXPECT_EQ(altKeyCode('X'), 0x2D00);
-    EXPECT_EQ(altKeyCode('1'), 0x0200);
-    EXPECT_EQ(altKeyCode('%'), unmappedKey);
+TEST(TerminalKeys, TerminfoStandardNames) {
+    std::map<std::string, platform::KeyCode> table;
+    for (const TerminfoKey& k : terminfoStandardKeys()) table.emplace(k.name, k.code);
+    EXPECT_EQ(table.at("kcuu1"), platform::keys::up);
+    EXPECT_EQ(table.at("knp"), platform::keys::pageDown);
+    EXPECT_EQ(table.at("kcbt"), 0x0F00);  // Shift+Tab
+    EXPECT_EQ(table.at("kf5"), 0x3F00);
+    EXPECT_EQ(table.at("kf13"), 0x5400);  // Shift+F1
+    EXPECT_EQ(table.at("kf63"), functionKeyCode(3, modifierAlt + 1));
 }

@@ -65,16 +65,81 @@ TEST(TerminalPaint, WithoutColoursTheChosenEntryIsReversed) {
 }
 
 TEST(TerminalPaint, ScreenIsCentred) {
-    ScreenOrigin exact = screenOrigin(25, 80);
+    ScreenOrigin exact = screenOrigin(25, 80, 24);
     EXPECT_TRUE(exact.fits);
     EXPECT_EQ(exact.row, 0);
     EXPECT_EQ(exact.column, 0);
-    ScreenOrigin larger = screenOrigin(30, 101);
+    EXPECT_EQ(exact.hiddenRow, -1);
+    ScreenOrigin larger = screenOrigin(30, 101, 0);
     EXPECT_TRUE(larger.fits);
     EXPECT_EQ(larger.row, 2);
     EXPECT_EQ(larger.column, 10);
-    EXPECT_FALSE(screenOrigin(24, 80).fits);
-    EXPECT_FALSE(screenOrigin(25, 79).fits);
+    EXPECT_EQ(larger.hiddenRow, -1);
+    EXPECT_FALSE(screenOrigin(23, 80, 24).fits);
+    EXPECT_FALSE(screenOrigin(25, 79, 24).fits);
+    EXPECT_FALSE(screenOrigin(20, 60, 24).fits);
+}
+
+TEST(TerminalPaint, TwentyFourRowsLeaveOutOneRow) {
+    ScreenOrigin withoutBottom = screenOrigin(24, 80, 24);
+    EXPECT_TRUE(withoutBottom.fits);
+    EXPECT_EQ(withoutBottom.row, 0);
+    EXPECT_EQ(withoutBottom.hiddenRow, 24);
+    ScreenOrigin withoutTop = screenOrigin(24, 100, 0);
+    EXPECT_TRUE(withoutTop.fits);
+    EXPECT_EQ(withoutTop.row, -1);  // screen row 1 is the terminal's first
+    EXPECT_EQ(withoutTop.column, 10);
+    EXPECT_EQ(withoutTop.hiddenRow, 0);
+}
+
+TEST(TerminalPaint, RowLeftOutIsABlankOneOrNotTheCursors) {
+    struct Case {
+        const char* what;
+        bool topText, bottomText;
+        int cursorRow;
+        int leftOut;
+    };
+    const Case cases[] = {
+        {"both blank", false, false, 10, 24},
+        {"bottom blank, cursor on it", true, false, 24, 24},
+        {"only the top blank", false, true, 10, 0},
+        {"only the top blank, cursor at the bottom", false, true, 24, 0},
+        {"neither blank", true, true, 10, 24},
+        {"neither blank, cursor at the bottom", true, true, 24, 0},
+        {"neither blank, cursor at the top", true, true, 0, 24},
+    };
+    for (const Case& c : cases) {
+        ScreenCell cells[screenRows * screenColumns];
+        if (c.topText) cells[5].character = 'L';
+        if (c.bottomText) cells[24 * screenColumns + 3].character = 'x';
+        EXPECT_EQ(rowToLeaveOut(cells, c.cursorRow), c.leftOut) << c.what;
+    }
+}
+
+TEST(TerminalPaint, ABlankRowIsSpacesOrNulsOfOneAttribute) {
+    ScreenCell cells[screenRows * screenColumns];
+    EXPECT_TRUE(rowBlank(cells, 24));
+    cells[24 * screenColumns + 7].character = 0;
+    EXPECT_TRUE(rowBlank(cells, 24));
+    cells[24 * screenColumns + 8].attribute = 0x1F;  // a blue cell shows
+    EXPECT_FALSE(rowBlank(cells, 24));
+    for (int column = 0; column < screenColumns; ++column) cells[column].attribute = 0x1F;
+    EXPECT_TRUE(rowBlank(cells, 0));
+    cells[0].attribute = 0;  // the invisible mark's cell: another attribute
+    EXPECT_FALSE(rowBlank(cells, 0));
+}
+
+TEST(TerminalPaint, NoticeInCzechThenEnglishBrokenBetweenWords) {
+    std::vector<std::u32string> wide = tooSmallNotice(79);
+    ASSERT_EQ(wide.size(), 2u);
+    EXPECT_EQ(wide[0], U"Zvětšete okno terminálu alespoň na 80 × 24 znaků.");
+    EXPECT_EQ(wide[1], U"Make the terminal window at least 80 × 24 characters.");
+    std::vector<std::u32string> narrow = tooSmallNotice(20);
+    for (const std::u32string& line : narrow) EXPECT_LE(line.size(), 20u);
+    ASSERT_GE(narrow.size(), 4u);
+    EXPECT_EQ(narrow[0], U"Zvětšete okno");
+    EXPECT_EQ(narrow.back(), U"24 characters.");
+    for (const std::u32string& line : tooSmallNotice(3)) EXPECT_LE(line.size(), 3u);
 }
 
 TEST(TerminalPaint, OnlyChangedCellsArePainted) {

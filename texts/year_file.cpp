@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -163,8 +164,10 @@ void showSearchedDirectories(const std::vector<std::string>& directories) {
     }
 }
 
-// Acts on a markup token by the letter after its brace; false ends the day's text.
-bool applyMarkup(unsigned char code) {
+enum class MarkupAction : std::uint8_t { applied, ignored, endOfText };
+
+// Acts on a markup token by the letter after its brace.
+MarkupAction applyMarkup(unsigned char code) {
     switch (code) {
     case 'S':
     case 'N':
@@ -216,11 +219,17 @@ bool applyMarkup(unsigned char code) {
     case '#':
     case '$':
     case '&':
-        return false;
+        return MarkupAction::endOfText;
     default:
-        break;
+        return MarkupAction::ignored;
     }
-    return true;
+    return MarkupAction::applied;
+}
+
+std::int32_t readerOffset(const BlockReader& reader) { return reader.blockStart + reader.position; }
+
+void recordToken(DayTextReport& report, std::int32_t offset, const common::Text255& token, TokenUse use) {
+    report.tokens.push_back(DayToken{offset, token, use, screen::composer.currentLine, screen::composer.currentColumn});
 }
 
 }  // namespace
@@ -246,25 +255,39 @@ common::ShortString<12> yearFileName(std::uint8_t version) {
     return common::ShortString<12>(name);
 }
 
-bool scanYearIndex(BlockReader& reader, std::int32_t* index) {
+bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report) {
     std::fill(index, index + indexSize, 0);
     if (reader.fileSize > largestYearFile) return false;
     seekReader(reader, 0);
     std::uint8_t month = 0;
     std::uint8_t day = 0;
     unsigned char c = 0;
+    ScanStop stop = ScanStop::endOfFile;
+    std::int32_t brace = 0;
+    if (report != nullptr) std::fill(std::begin(report->monthOffsets), std::end(report->monthOffsets), -1);
     for (;;) {
         if (c != '{') c = skipToBrace(reader);
         if (reader.atEnd) break;
+        brace = readerOffset(reader) - 1;
         readByte(reader, c);
         if (c == '$') {
             ++month;
             day = 0;
-            if (readMarkerNumber(reader, c) != month) break;
+            if (report != nullptr && month < std::size(report->monthOffsets)) report->monthOffsets[month] = brace;
+            if (readMarkerNumber(reader, c) != month) {
+                stop = ScanStop::monthOutOfOrder;
+                break;
+            }
         } else if (c == '#') {
-            if (month == 0) break;
+            if (month == 0) {
+                stop = ScanStop::dayBeforeMonth;
+                break;
+            }
             ++day;
-            if (readMarkerNumber(reader, c) != day) break;
+            if (readMarkerNumber(reader, c) != day) {
+                stop = ScanStop::dayOutOfOrder;
+                break;
+            }
             // The text begins after the marker's closing byte. The counters are 8-bit, so a
             // long run of markers can wrap them: only real days are stored.
             if (day >= 1 && day <= 31 && month >= 1 && month <= 12)
@@ -273,7 +296,14 @@ bool scanYearIndex(BlockReader& reader, std::int32_t* index) {
         if (reader.atEnd) break;
         if (month == 12 && day == 31) break;
     }
-    return month == 12 && day == 31;
+    const bool complete = month == 12 && day == 31;
+    if (report != nullptr) {
+        report->stop = complete ? ScanStop::complete : stop;
+        report->offset = stop == ScanStop::endOfFile ? readerOffset(reader) : brace;
+        report->month = month;
+        report->day = day;
+    }
+    return complete;
 }
 
 void readToken(BlockReader& reader, common::Text255& token) {
@@ -302,7 +332,7 @@ void readToken(BlockReader& reader, common::Text255& token) {
     }
 }
 
-void showTextsPage() {
+void showTextsPage(DayTextReport* report) {
     YearFileState& state = yearFiles;
     const std::uint16_t year = calendar::currentDate.year;
 
@@ -326,17 +356,30 @@ void showTextsPage() {
         return;
     }
 
-    seekReader(state.yearReader, state.yearIndex[indexEntry(calendar::currentDate.month, calendar::currentDate.day)]);
+    const std::int32_t dayStart = state.yearIndex[indexEntry(calendar::currentDate.month, calendar::currentDate.day)];
+    seekReader(state.yearReader, dayStart);
     common::Text255 token;
     while (!state.yearReader.atEnd) {
+        // A brace read ahead begins this token; one left over from before the seek is
+        // counted at the day's start.
+        const std::int32_t start = std::max(dayStart, readerOffset(state.yearReader) - (state.tokenLookahead == '{' ? 1 : 0));
         readToken(state.yearReader, token);
         if (token.empty()) continue;
         if (token[0] != '{') {
             screen::addText(token);
+            if (report != nullptr) recordToken(*report, start, token, TokenUse::text);
             continue;
         }
-        if (token.size() >= 2 && !applyMarkup(token[1])) return;
+        const MarkupAction action = token.size() >= 2 ? applyMarkup(token[1]) : MarkupAction::ignored;
+        if (report != nullptr)
+            recordToken(*report, start, token,
+                        action == MarkupAction::applied   ? TokenUse::markup
+                        : action == MarkupAction::ignored ? TokenUse::ignoredMarkup
+                                                          : TokenUse::end);
+        if (action == MarkupAction::endOfText) break;
     }
+    if (report != nullptr)
+        report->end = std::max(dayStart, readerOffset(state.yearReader) - (state.tokenLookahead == '{' ? 1 : 0));
 }
 
 void closeYearFile() {

@@ -34,15 +34,45 @@ extern YearFileState yearFiles;
 // The preferred text version: 0 = no letter, 1..26 = A..Z (option /V, Tab).
 extern std::uint8_t textVersion;
 
+// Why the index scan stopped, and where: what a tool tells the author of a year file.
+enum class ScanStop : std::uint8_t { complete, endOfFile, monthOutOfOrder, dayOutOfOrder, dayBeforeMonth };
+
+struct ScanReport {
+    ScanStop stop = ScanStop::endOfFile;
+    std::int32_t offset = 0;             // the brace of the marker it stopped at, or the end of the file
+    std::uint8_t month = 0;              // the scan's counters at the stop
+    std::uint8_t day = 0;
+    std::int32_t monthOffsets[14] = {};  // the brace of each month marker 1..13 passed; -1 none
+};
+
+// How the texts page used one token of a day's text.
+enum class TokenUse : std::uint8_t { text, markup, ignoredMarkup, end };
+
+struct DayToken {
+    std::int32_t offset = 0;  // file offset of its first byte
+    common::Text255 token;
+    TokenUse use = TokenUse::text;
+    std::uint8_t line = 0;  // the composer's line and column after the token
+    std::uint8_t column = 0;
+};
+
+// The tokens of the day's text that the texts page composed, in order.
+struct DayTextReport {
+    std::vector<DayToken> tokens;
+    std::int32_t end = 0;  // the offset after the last token read
+};
+
 // The start-up step: programDirectory, no year file open.
 void initYearFiles();
-void showTextsPage();
+// With a report, the page is the same and the report gets the day's tokens.
+void showTextsPage(DayTextReport* report = nullptr);
 void closeYearFile();
 
 common::ShortString<12> yearFileName(std::uint8_t version);
 // The index holds 32-bit offsets: a larger file counts as damaged and is not read through.
 constexpr std::int64_t largestYearFile = INT32_MAX;
-bool scanYearIndex(BlockReader& reader, std::int32_t* index);
+// With a report, the scan is the same and the report says where and why it stopped.
+bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report = nullptr);
 void readToken(BlockReader& reader, common::Text255& token);
 
 }  // namespace texts

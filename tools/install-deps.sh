@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Tavra need, when missing.
+# Installs the Debian packages Tavra needs, when missing: `install-deps.sh build` those
+# that building and running need, `install-deps.sh test` (the default) those and the
+# ones the tests, benchmarks and the manual-page check need as well.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
-          libbenchmark-dev libvterm-dev faketime console-setup-linux)
+build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db)
+
+case "${1:-test}" in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -1,6 +1,9 @@
-# Sample year data next to the built program: the current year and the next one, each
-# without a version letter and as version A. Run with -P by the sample_data target, so
-# that the year is the one of the day of the build.
+# Sample year data in the directory of their own next to the built program, which the
+# program searches after every other: the current year and the next one, each without a
+# version letter and as version A, built by tavra-data from the UTF-8 sources in
+# tools/sample/. Run with -P by the sample_data target, so that the year is the one of
+# the day of the build. A file that is already there is kept, so that nothing a user put
+# there is ever replaced.
 
 string(TIMESTAMP this_year "%Y")
 math(EXPR next_year "${this_year} + 1")
@@ -8,10 +11,24 @@ foreach(year ${this_year} ${next_year})
   foreach(letter NONE A)
     if(letter STREQUAL "NONE")
       set(letter "")
+      set(version 0)
+      set(source "${SOURCES}/ukazka.txt")
+    else()
+      set(version ${letter})
+      set(source "${SOURCES}/ukazka_a.txt")
     endif()
-    execute_process(COMMAND "${TOOL}" ${year} "${OUTPUT}" ${letter} RESULT_VARIABLE result)
+    math(EXPR short_year "${year} % 100")
+    if(short_year LESS 10)
+      set(short_year "0${short_year}")
+    endif()
+    if(EXISTS "${OUTPUT}/TAVRA${short_year}${letter}.TVD")
+      continue()
+    endif()
+    file(MAKE_DIRECTORY "${OUTPUT}")
+    execute_process(COMMAND "${TOOL}" build "${source}" -o "${OUTPUT}" --year ${year} --version ${version}
+                    RESULT_VARIABLE result OUTPUT_VARIABLE report ERROR_VARIABLE errors)
     if(NOT result EQUAL 0)
-      message(FATAL_ERROR "make_year_data ${year} ${letter} failed: ${result}")
+      message(FATAL_ERROR "tavra-data build ${source} --year ${year} --version ${version} failed:\n${report}${errors}")
     endif()
   endforeach()
 endforeach()

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -293,6 +294,14 @@ DosError PosixFiles::createUnique(const std::string& prefix, std::uint32_t mode,
         return 0;
     }
     return dosFileExists;
+}
+
+DosError PosixFiles::lock(int handle) {
+    for (;;) {
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? dosLockViolation : lastError();
+    }
 }
 
 }  // namespace platform

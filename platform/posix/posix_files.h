@@ -25,6 +25,7 @@ public:
     DosError setPermissions(int handle, std::uint32_t mode) override;
     DosError syncDirectory(const std::string& directory) override;
     DosError resolve(const std::string& path, std::string& target) override;
+    DosError lock(int handle) override;
     DosError identity(int handle, FileIdentity& identity) override;
     DosError pathIdentity(const std::string& path, FileIdentity& identity) override;
     DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) override;

@@ -1,7 +1,5 @@
 #include "platform/terminal/terminal_keys.h"
 
-#include <curses.h>
-
 #include "common/glyphs.h"
 
 namespace platform::terminal {
@@ -68,6 +66,22 @@ constexpr TildeKey tildeKeys[] = {
 };
 constexpr int functionTildeNumbers[12] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
 
+constexpr KeyCode shiftTab = 0x0F00;
+constexpr KeyCode keypadCentre = 0x4C00;  // keypad 5 without NumLock
+constexpr KeyCode keypadEnter = 0xE00D;
+
+// The keypad in application mode (SS3 and a letter): the codes of the PC's keypad with
+// NumLock on, the grey keys with E0h where the enhanced keyboard gives it.
+struct KeypadKey {
+    char final;
+    KeyCode code;
+};
+constexpr KeypadKey keypadKeys[] = {
+    {'p', 0x5230}, {'q', 0x4F31}, {'r', 0x5032}, {'s', 0x5133}, {'t', 0x4B34}, {'u', 0x4C35},
+    {'v', 0x4D36}, {'w', 0x4737}, {'x', 0x4838}, {'y', 0x4939}, {'n', 0x532E}, {'j', 0x372A},
+    {'k', 0x4E2B}, {'m', 0x4A2D}, {'o', 0xE02F}, {'M', keypadEnter}, {'l', 0x332C}, {'X', 0x0D3D},
+};
+
 }  // namespace
 
 KeyCode namedKeyCode(NamedKey key, int modifier) {
@@ -115,10 +129,18 @@ KeyCode asciiKeyCode(std::uint8_t character) {
 }
 
 KeyCode altKeyCode(std::uint8_t character) {
-    if (character >= 'A' && character <= 'Z') character = static_cast<std::uint8_t>(character - 'A' + 'a');
-    if ((character >= 'a' && character <= 'z') || (character >= '0' && character <= '9'))
-        return static_cast<KeyCode>(usScanCode(character) << 8);
-    return unmappedKey;
+    switch (character) {
+        case 8: case 127: return 0x0E00;  // Alt+Backspace
+        case 9: return 0xA500;            // Alt+Tab
+        case 13: return 0x1C00;           // Alt+Enter
+        case ' ': return keys::space;     // the BIOS ignores Alt with Space
+        default: break;
+    }
+    std::uint8_t scanCode = usScanCode(character);
+    if (scanCode == 0) return unmappedKey;  // Ctrl+Alt with a letter has no code
+    // The top row, 1 .. 0 - =, has codes of its own with Alt.
+    if (scanCode >= 0x02 && scanCode <= 0x0D) return static_cast<KeyCode>((scanCode + 0x76) << 8);
+    return static_cast<KeyCode>(scanCode << 8);
 }
 
 int typedCharacterKey(char32_t character, common::EncodingId codePage) {
@@ -168,9 +190,50 @@ std::vector<KeySequence> xtermKeySequences() {
     const char rxvtArrows[] = "abcd";
     const NamedKey arrowOrder[] = {NamedKey::up, NamedKey::down, NamedKey::right, NamedKey::left};
     for (int i = 0; i < 4; ++i) sequences.push_back({ss3 + rxvtArrows[i], namedKeyCode(arrowOrder[i], modifierCtrl)});
-    for (const TildeKey& k : tildeKeys)
-        sequences.push_back({csi + std::to_string(k.number) + "^", namedKeyCode(k.key, modifierCtrl)});
+    // rxvt: Shift+arrows as CSI a..d; the editing, paging and function keys end in
+    // "^" with Ctrl, "$" with Shift and "@" with both.
+    for (int i = 0; i < 4; ++i) sequences.push_back({csi + rxvtArrows[i], namedKeyCode(arrowOrder[i], modifierShift)});
+    const struct {
+        char final;
+        int modifier;
+    } rxvtEndings[] = {{'^', modifierCtrl}, {'$', modifierShift}, {'@', 6}};
+    for (const auto& ending : rxvtEndings) {
+        for (const TildeKey& k : tildeKeys)
+            sequences.push_back({csi + std::to_string(k.number) + ending.final, namedKeyCode(k.key, ending.modifier)});
+        for (int f = 1; f <= 12; ++f)
+            sequences.push_back({csi + std::to_string(functionTildeNumbers[f - 1]) + ending.final,
+                                 functionKeyCode(f, ending.modifier)});
+    }
+    // Older xterms and konsole: F1..F4 with a modifier as SS3 m P .. SS3 m S.
+    for (int m = 2; m <= 8; ++m)
+        for (int f = 1; f <= 4; ++f)
+            sequences.push_back({ss3 + std::to_string(m) + static_cast<char>('P' + f - 1), functionKeyCode(f, m)});
+    // The Linux console: F1..F5 as CSI [ A .. CSI [ E.
+    for (int f = 1; f <= 5; ++f) sequences.push_back({csi + "[" + static_cast<char>('A' + f - 1), functionKeyCode(f, modifierNone)});
+    sequences.push_back({csi + "Z", shiftTab});
+    // The keypad's middle key without NumLock, and the keypad in application mode.
+    for (const char* centre : {"\x1b[E", "\x1bOE", "\x1b[G"}) sequences.push_back({centre, keypadCentre});
+    for (const KeypadKey& k : keypadKeys) sequences.push_back({ss3 + k.final, k.code});
     return sequences;
+}
+
+std::vector<TerminfoKey> terminfoStandardKeys() {
+    static const TerminfoKey named[] = {
+        {"kcuu1", keys::up},      {"kcud1", keys::down},    {"kcub1", keys::left},    {"kcuf1", keys::right},
+        {"khome", keys::home},    {"kend", keys::end},      {"kpp", keys::pageUp},    {"knp", keys::pageDown},
+        {"kich1", keys::insert},  {"kdch1", keys::del},     {"kri", keys::up},        {"kind", keys::down},
+        {"kLFT", keys::left},     {"kRIT", keys::right},    {"kHOM", keys::home},     {"kEND", keys::end},
+        {"kPRV", keys::pageUp},   {"kNXT", keys::pageDown}, {"kIC", keys::insert},    {"kDC", keys::del},
+        {"kcbt", shiftTab},       {"kent", keypadEnter},    {"kb2", keypadCentre},    {"ka1", 0x4700},
+        {"ka3", 0x4900},          {"kc1", 0x4F00},          {"kc3", 0x5100},
+    };
+    // Names are kept alive for the life of the program: tigetstr takes char*.
+    static std::vector<std::string> functionNames;
+    if (functionNames.empty())
+        for (int n = 1; n <= 63; ++n) functionNames.push_back("kf" + std::to_string(n));
+    std::vector<TerminfoKey> result(std::begin(named), std::end(named));
+    for (int n = 1; n <= 63; ++n) result.push_back({functionNames[n - 1].c_str(), cursesFunctionKeyCode(n)});
+    return result;
 }
 
 std::vector<TerminfoKey> terminfoExtendedKeys() {
@@ -185,40 +248,6 @@ std::vector<TerminfoKey> terminfoExtendedKeys() {
         for (int m = 2; m <= 8; ++m)
             result.push_back({names[k * 7 + (m - 2)].c_str(), namedKeyCode(static_cast<NamedKey>(k), m)});
     return result;
-}
-
-bool escapeSequenceComplete(std::string_view afterEscape) {
-    if (afterEscape.empty()) return false;
-    if (afterEscape.size() >= 16) return true;  // no key is that long: give up on it
-    char first = afterEscape[0];
-    if (first == 'O') return afterEscape.size() >= 2;
-    if (first != '[') return true;
-    if (afterEscape.size() < 2) return false;
-    if (afterEscape.size() == 2 && afterEscape[1] == '[') return false;  // Linux console: ESC [ [ A
-    auto last = static_cast<unsigned char>(afterEscape.back());
-    return (last >= 0x40 && last <= 0x7E && afterEscape.size() > 1) || last == '$';
-}
-
-KeyCode cursesKeyCode(int cursesKey) {
-    switch (cursesKey) {
-        case KEY_UP: case KEY_SR: return keys::up;
-        case KEY_DOWN: case KEY_SF: return keys::down;
-        case KEY_LEFT: case KEY_SLEFT: return keys::left;
-        case KEY_RIGHT: case KEY_SRIGHT: return keys::right;
-        case KEY_HOME: case KEY_SHOME: case KEY_A1: case KEY_FIND: return keys::home;
-        case KEY_END: case KEY_SEND: case KEY_C1: case KEY_SELECT: return keys::end;
-        case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return keys::pageUp;
-        case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return keys::pageDown;
-        case KEY_IC: case KEY_SIC: return keys::insert;
-        case KEY_DC: case KEY_SDC: return keys::del;
-        case KEY_B2: return 0x4C00;  // keypad 5
-        case KEY_ENTER: return keys::enter;
-        case KEY_BACKSPACE: return keys::backspace;
-        case KEY_BTAB: return 0x0F00;  // Shift+Tab
-        default: break;
-    }
-    if (cursesKey >= KEY_F(1) && cursesKey <= KEY_F(63)) return cursesFunctionKeyCode(cursesKey - KEY_F0);
-    return unmappedKey;
 }
 
 }  // namespace platform::terminal

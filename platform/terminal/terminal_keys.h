@@ -13,8 +13,8 @@
 
 namespace platform::terminal {
 
-// What a key the terminal sent but the BIOS has no code for reads as.
-constexpr KeyCode unmappedKey = 0xFF00;
+// What the terminal sent when no PC key stands for it.
+constexpr KeyCode unmappedKey = keys::unknown;
 
 enum class NamedKey : std::uint8_t { up, down, left, right, home, end, pageUp, pageDown, insert, del };
 constexpr int namedKeyCount = 10;
@@ -36,8 +36,9 @@ std::uint8_t usScanCode(std::uint8_t character);
 // A typed ASCII byte 0..127: printable characters with their scan code, control
 // characters as the Ctrl+letter keys that produce them (Ctrl+C is 2E03h).
 KeyCode asciiKeyCode(std::uint8_t character);
-// Alt with an ASCII character, as the BIOS gives it (scan code, character 0);
-// unmappedKey when the BIOS has no such key.
+// Alt with the key of an ASCII character, as the enhanced keyboard service gives it:
+// the key's scan code with character 0, Alt+1 .. Alt+= as 78h .. 83h, Alt+Space as
+// Space; unmappedKey for control characters other than Backspace, Tab and Enter.
 KeyCode altKeyCode(std::uint8_t character);
 // A typed character: ASCII by asciiKeyCode, any other as its byte in the code page
 // (scan code 0); -1 when the code page has no byte for it.
@@ -53,21 +54,17 @@ struct KeySequence {
     std::string bytes;
     KeyCode code;
 };
-// The sequences xterm-like terminals send for keys, modified or not.
+// The sequences xterm-like terminals (and rxvt, the Linux console) send for keys,
+// modified or not, the keypad in application mode included.
 std::vector<KeySequence> xtermKeySequences();
 
 struct TerminfoKey {
     const char* name;
     KeyCode code;
 };
+// The standard terminfo key capabilities (kcuu1, kf1 .. kf63, kcbt and the like).
+std::vector<TerminfoKey> terminfoStandardKeys();
 // The extended terminfo key names (kUP5 and the like) with their codes.
 std::vector<TerminfoKey> terminfoExtendedKeys();
-
-// After an Esc: whether the bytes that followed it make a whole sequence, so that
-// reading stops there (CSI up to its final byte, SS3 and one byte, or one byte).
-bool escapeSequenceComplete(std::string_view afterEscape);
-
-// The BIOS code of a standard ncurses key code; unmappedKey when none.
-KeyCode cursesKeyCode(int cursesKey);
 
 }  // namespace platform::terminal

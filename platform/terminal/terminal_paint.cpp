@@ -2,10 +2,42 @@
 
 namespace platform::terminal {
 
-const char* const tooSmallNotice[2] = {
-    "Zvětšete okno terminálu",
-    "alespoň na 80 × 25 znaků.",
+namespace {
+
+constexpr std::u32string_view noticeSentences[] = {
+    U"Zvětšete okno terminálu alespoň na 80 × 24 znaků.",
+    U"Make the terminal window at least 80 × 24 characters.",
 };
+
+}  // namespace
+
+std::vector<std::u32string> tooSmallNotice(int width) {
+    std::vector<std::u32string> lines;
+    if (width < 1) width = 1;
+    auto limit = static_cast<std::size_t>(width);
+    for (std::u32string_view sentence : noticeSentences) {
+        std::u32string line;
+        while (!sentence.empty()) {
+            std::size_t space = sentence.find(U' ');
+            std::u32string_view word = sentence.substr(0, space);
+            std::size_t needed = line.empty() ? word.size() : line.size() + 1 + word.size();
+            if (!line.empty() && needed > limit) {
+                lines.push_back(line);
+                line.clear();
+            }
+            if (!line.empty()) line += U' ';
+            // A word longer than the line is cut into pieces of the line's width.
+            while (word.size() > limit) {
+                lines.push_back(std::u32string(word.substr(0, limit)));
+                word.remove_prefix(limit);
+            }
+            line += word;
+            sentence = space == std::u32string_view::npos ? std::u32string_view() : sentence.substr(space + 1);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 CellStyle cellStyle(std::uint8_t attribute, int terminalColours) {
     CellStyle style;
@@ -63,12 +95,32 @@ int colourPairsNeeded(int terminalColours) {
     return 0;
 }
 
-ScreenOrigin screenOrigin(int terminalRows, int terminalColumns) {
+bool rowBlank(const ScreenCell* cells, int row) {
+    const ScreenCell* first = cells + row * screenColumns;
+    for (int column = 0; column < screenColumns; ++column) {
+        const ScreenCell& cell = first[column];
+        if ((cell.character != ' ' && cell.character != 0) || cell.attribute != first[0].attribute) return false;
+    }
+    return true;
+}
+
+int rowToLeaveOut(const ScreenCell* cells, int cursorRow) {
+    constexpr int top = 0, bottom = screenRows - 1;
+    if (rowBlank(cells, bottom)) return bottom;
+    if (rowBlank(cells, top)) return top;
+    return cursorRow == bottom ? top : bottom;
+}
+
+ScreenOrigin screenOrigin(int terminalRows, int terminalColumns, int hiddenRow) {
     ScreenOrigin origin;
-    origin.fits = terminalRows >= screenRows && terminalColumns >= screenColumns;
-    if (origin.fits) {
+    if (terminalColumns < screenColumns || terminalRows < screenRows - 1) return origin;
+    origin.fits = true;
+    origin.column = (terminalColumns - screenColumns) / 2;
+    if (terminalRows >= screenRows) {
         origin.row = (terminalRows - screenRows) / 2;
-        origin.column = (terminalColumns - screenColumns) / 2;
+    } else {
+        origin.hiddenRow = hiddenRow == 0 ? 0 : screenRows - 1;
+        origin.row = origin.hiddenRow == 0 ? -1 : 0;
     }
     return origin;
 }

@@ -3,6 +3,7 @@
 // the place of the 80 x 25 screen in a larger terminal, and the cells that changed.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/screen.h"
@@ -31,14 +32,24 @@ CellStyle cellStyle(std::uint8_t attribute, int terminalColours);
 // The colour pairs the terminal must have for cellStyle: its pairs are below this.
 int colourPairsNeeded(int terminalColours);
 
-// Where the screen's top-left cell lies in a terminal of the given size; fits is
-// false when the terminal is smaller than the screen.
+// A row of the screen that shows nothing: only spaces or NUL bytes, all of one attribute.
+bool rowBlank(const ScreenCell* cells, int row);
+// The row a terminal of exactly 24 rows leaves out: the bottom row when it is blank,
+// else the top row when that is blank, else the bottom row unless the cursor stands
+// on it, in which case the top row.
+int rowToLeaveOut(const ScreenCell* cells, int cursorRow);
+
+// Where the screen lies in a terminal of the given size: the terminal row and column of
+// the screen's top-left cell (row -1 when the top row is left out), and the screen row
+// the terminal does not show (-1 when it shows all). fits is false when the terminal is
+// smaller than 80 x 24. hiddenRow is the row a 24-row terminal leaves out.
 struct ScreenOrigin {
     int row = 0;
     int column = 0;
     bool fits = false;
+    int hiddenRow = -1;
 };
-ScreenOrigin screenOrigin(int terminalRows, int terminalColumns);
+ScreenOrigin screenOrigin(int terminalRows, int terminalColumns, int hiddenRow);
 
 // The style a cell is painted in. Light grey on black is the terminal's default pair,
 // which curses can clear instead of writing cell by cell. A blank (space or NUL) on
@@ -54,7 +65,8 @@ std::vector<int> changedCells(const ScreenCell* shown, const ScreenCell* wanted,
 // The cursor is shown unless bit 5 of its start line is set.
 constexpr bool cursorVisible(std::uint16_t cursorShape) { return (cursorShape & cursorHiddenBit) == 0; }
 
-// The lines of the notice shown while the terminal is too small.
-extern const char* const tooSmallNotice[2];
+// The notice shown while the terminal is too small: a Czech sentence, then an English
+// one, each on lines of at most width characters (broken between words).
+std::vector<std::u32string> tooSmallNotice(int width);
 
 }  // namespace platform::terminal

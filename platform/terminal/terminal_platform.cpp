@@ -114,7 +114,8 @@ std::string TerminalEnvironment::programPath() {
 }
 
 void TerminalStreams::writeReal(ConsoleHandle handle, std::string_view utf8) {
-    writeAllBytes(handle == ConsoleHandle::error ? STDERR_FILENO : STDOUT_FILENO, utf8);
+    writeAllBytes(handle == ConsoleHandle::error ? STDERR_FILENO : STDOUT_FILENO,
+                  terminal::fromUtf8(utf8, terminalCharset()));
 }
 
 void TerminalTerminator::terminate(int exitCode) {
@@ -123,15 +124,37 @@ void TerminalTerminator::terminate(int exitCode) {
     std::string errors;
     for (char c : errorsWrittenDuringRun())
         if (c != '\a' && c != '\0') errors += c;
-    writeAllBytes(STDERR_FILENO, errors);
+    writeAllBytes(STDERR_FILENO, terminal::fromUtf8(errors, terminalCharset()));
     _exit(exitCode);
 }
 
+terminal::Charset terminalCharset() {
+    static const terminal::Charset charset = [] {
+        std::setlocale(LC_ALL, "");
+        terminal::Charset chosen = terminal::Charset::utf8;
+        if (terminal::charsetOfCodeset(nl_langinfo(CODESET), chosen)) return chosen;
+        // The C locale (common over ssh with a UTF-8 terminal) and any other set: UTF-8.
+        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
+        return terminal::Charset::utf8;
+    }();
+    return charset;
+}
+
+void writeTextLine(int fd, std::string_view utf8) {
+    writeAllBytes(fd, terminal::fromUtf8(std::string(utf8) + "\n", terminalCharset()));
+}
+
 void installTerminalPlatform(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-    terminal::installSignalHandlers();
     TerminalPlatform& platform = terminalPlatform();
+    platform.screen.charset = terminalCharset();
+    std::string type = platform.screen.terminalType;
+    if (type.empty() && std::getenv("TERM") != nullptr) type = std::getenv("TERM");
+    std::string problem = unusableTerminal(type, platform.screen.terminalType);
+    if (!problem.empty()) {
+        writeTextLine(STDERR_FILENO, problem);
+        std::_Exit(1);
+    }
+    terminal::installSignalHandlers();
     platform.environment.commandLine.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
     Services services;
     services.files = &platform.files;

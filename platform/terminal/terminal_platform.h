@@ -1,12 +1,16 @@
 #pragma once
-// The platform on a real UTF-8 terminal, driven through ncursesw.
+// The platform on a real terminal, driven through ncursesw, in the locale's character set.
 
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_charset.h"
 
 struct termios;
 
@@ -19,6 +23,8 @@ public:
     std::FILE* output = stdout;
     std::FILE* input = stdin;
     std::string terminalType;  // empty: $TERM
+    // The character set the terminal shows and sends.
+    terminal::Charset charset = terminal::Charset::utf8;
 
     void enterProgramMode() override;
     void leaveProgramMode() override;
@@ -33,6 +39,8 @@ public:
     // True when the terminal has no alternate screen (the Linux console).
     bool withoutAlternateScreen() const { return noAlternateScreen; }
     bool cursesActive() const { return cursesStarted && programMode; }
+    // True while the terminal is too small and shows the notice instead of the screen.
+    bool noticeShowing() const { return cursesActive() && noticeShown; }
 
 protected:
     void fontChanged() override;
@@ -50,9 +58,11 @@ private:
     int colours = 0;
     bool shownValid = false;
     bool noticeShown = false;
-    int cursorState = -1;  // what curs_set was last given
+    int cursorState = -1;  // the cursor visibility last sent
     common::EncodingId shownCodePage = common::encodingKamenicky;
     int shownOriginRow = -1, shownOriginColumn = -1;
+    int shownHiddenRow = -1;
+    std::string pasteOn, pasteOff;  // the terminal's bracketed-paste mode
     ScreenCell shown[screenRows * screenColumns];
 };
 
@@ -62,28 +72,24 @@ public:
     bool keyWaiting() override;
     bool closeRequested() override;
 
-    // Learns the key sequences of the terminal; called once curses runs.
+    // Learns the key sequences of the terminal's terminfo entry; called once curses runs.
     void learnKeys();
 
 protected:
     KeyCode nextKey() override;
 
 private:
-    bool takeKey(bool wait);
-    bool waitForInput(int timeoutMs);
-    bool fillTyped(int fd);
-    bool nextTyped(int timeoutMs, unsigned char& byte);
-    bool decodeKey(KeyCode& key);
-    KeyCode cursesKey(int cursesCode);
-    KeyCode readEscape();
-    bool readOutsideProgramMode(bool wait);
+    struct PendingKey {
+        KeyCode code;
+        bool pasted;
+    };
+    void takeInput(bool wait);
+    void decodeWaiting(bool quiet);
     void handleSignals();
 
-    // The bytes of the terminal's last read that are not decoded yet.
-    unsigned char typed[256] = {};
-    std::size_t typedNext = 0, typedCount = 0;
-    std::vector<KeyCode> pending;
-    std::vector<std::pair<int, KeyCode>> learned;  // curses key code, BIOS code
+    terminal::KeyDecoder decoder;
+    std::deque<PendingKey> pending;
+    std::int64_t lastInputMs = 0;  // when the terminal last sent something
     bool linuxConsole = false;
 };
 
@@ -134,8 +140,20 @@ struct TerminalPlatform {
 };
 TerminalPlatform& terminalPlatform();
 
-// Sets the locale, the signal handlers and the services up and installs them.
+// Sets the locale, the signal handlers and the services up and installs them. A
+// terminal that cannot address the cursor counts as none: one line on stderr, and the
+// process ends with status 1.
 void installTerminalPlatform(int argc, char** argv);
+
+// Why the terminal of this type cannot show the program's screen ("" when it can);
+// resolved receives the type to use (an unknown type falls back to xterm or vt100).
+std::string unusableTerminal(const std::string& type, std::string& resolved);
+
+// The character set of the terminal, chosen from the locale at the first call (which
+// sets the locale up).
+terminal::Charset terminalCharset();
+// Writes a line of UTF-8 text to a descriptor in the terminal's character set.
+void writeTextLine(int fd, std::string_view utf8);
 
 // Writes all bytes to a descriptor; a terminal that has gone away is not an error.
 void writeAllBytes(int fd, std::string_view bytes);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "common/glyphs.h"
 #include "platform/terminal/terminal_console_font.h"
@@ -38,11 +40,13 @@ namespace {
 
 SCREEN* cursesSession = nullptr;
 
-// Puts a terminfo string capability into curses' output, to leave with the next update.
-void queueCapability(const char* name) {
-    std::string value = capability(name);
-    if (!value.empty() && cursesSession != nullptr) tputs_sp(cursesSession, value.c_str(), 1, _nc_outch_sp);
+// Puts bytes into curses' output, to leave with the next update.
+void queueBytes(const std::string& bytes) {
+    if (!bytes.empty() && cursesSession != nullptr) tputs_sp(cursesSession, bytes.c_str(), 1, _nc_outch_sp);
 }
+
+// The same for a terminfo string capability.
+void queueCapability(const char* name) { queueBytes(capability(name)); }
 
 // The cursor is shown again once the program's screen is left: a terminal may keep the
 // cursor's visibility with the screen it saves on entering and bring it back on leaving.
@@ -62,7 +66,7 @@ void TerminalScreen::startCurses() {
     for (const char* fallback : {"xterm", "vt100"})
         if (session == nullptr) session = newterm(fallback, output, input);
     if (session == nullptr) {
-        writeAllBytes(2, "Neznámý typ terminálu.\n");
+        writeTextLine(2, "Tavra nezná typ terminálu.");
         std::_Exit(1);
     }
     set_term(session);
@@ -72,14 +76,16 @@ void TerminalScreen::startCurses() {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    meta(stdscr, TRUE);
     scrollok(stdscr, FALSE);
-    set_escdelay(25);
-    // The key wait reads the terminal itself: curses need not look for typed keys while
-    // it paints (a poll a line).
+    // The keyboard reads the terminal itself: curses must neither look at the input
+    // while it paints nor switch the keys into another mode.
     typeahead(-1);
     noAlternateScreen = capability("smcup").empty();
+    // Bracketed paste: the terminal marks pasted text, so that a paste is not typing.
+    pasteOn = capability("BE");
+    pasteOff = capability("BD");
+    if (pasteOn.empty() && !noAlternateScreen) pasteOn = "\x1b[?2004h";
+    if (!pasteOn.empty() && pasteOff.empty()) pasteOff = "\x1b[?2004l";
 
     colours = 0;
     if (has_colors() && start_color() == OK) {
@@ -105,7 +111,7 @@ void TerminalScreen::startCurses() {
 }
 
 void TerminalScreen::prepareRestoreSequence(const termios& userModes) {
-    std::string leave = capability("rmkx") + capability("sgr0");
+    std::string leave = pasteOff + capability("sgr0");
     if (noAlternateScreen) {
         leave += capability("clear");
         std::string move = capability("cup");
@@ -135,8 +141,8 @@ void TerminalScreen::enterProgramMode() {
     if (this == &terminalPlatform().screen) terminalPlatform().keyboard.learnKeys();
     // A fatal signal puts back the modes the user had before we began.
     if (haveModes) prepareRestoreSequence(userModes);
-    // Keys are read without curses, which would switch the keypad's mode on by itself.
-    queueCapability("smkx");
+    // Bracketed paste goes on with the first update.
+    queueBytes(pasteOn);
     // Nothing is painted yet: the first update, at the first wait, brings the program's
     // first page, so that the terminal never shows a blank screen before it.
 }
@@ -155,6 +161,8 @@ void TerminalScreen::leaveProgramMode() {
         wmove(stdscr, LINES - 1, 0);
         wrefresh(stdscr);
     }
+    std::fflush(output);
+    writeAllBytes(fileno(output), pasteOff);
     endwin();
     showCursorAfterLeaving(fileno(output));
     std::fflush(output);
@@ -167,21 +175,32 @@ void TerminalScreen::paintCell(int index, int originRow, int originColumn) {
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
     if (style.reverse) attributes |= A_REVERSE;
-    wchar_t glyph[2] = {static_cast<wchar_t>(common::displayGlyph(cell.character, shownGlyphs())), 0};
+    int row = originRow + index / screenColumns, column = originColumn + index % screenColumns;
+    char32_t glyph = common::displayGlyph(cell.character, shownGlyphs());
+    if (!terminal::representable(glyph, charset)) {
+        // The terminal's set lacks it: its line-drawing character, or a look-alike.
+        terminal::Substitute substitute = terminal::substituteFor(glyph);
+        chtype shape = substitute.lineDrawing != 0 ? NCURSES_ACS(substitute.lineDrawing)
+                                                   : static_cast<chtype>(static_cast<unsigned char>(substitute.ascii));
+        mvwaddch(stdscr, row, column, shape | attributes | COLOR_PAIR(style.pair));
+        return;
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
     cchar_t shape;
-    setcchar(&shape, glyph, attributes, static_cast<short>(style.pair), nullptr);
-    mvwadd_wch(stdscr, originRow + index / screenColumns, originColumn + index % screenColumns, &shape);
+    setcchar(&shape, text, attributes, static_cast<short>(style.pair), nullptr);
+    mvwadd_wch(stdscr, row, column, &shape);
 }
 
 void TerminalScreen::showNotice() {
     wbkgdset(stdscr, ' ');
     wattrset(stdscr, A_NORMAL);
     werase(stdscr);
-    for (int line = 0; line < 2 && line < LINES; ++line) {
-        wchar_t text[64];
-        std::size_t length = std::mbstowcs(text, terminal::tooSmallNotice[line], 63);
-        if (length == static_cast<std::size_t>(-1)) continue;
-        mvwaddnwstr(stdscr, line, 0, text, COLS);
+    std::vector<std::u32string> lines = terminal::tooSmallNotice(COLS);
+    for (int line = 0; line < static_cast<int>(lines.size()) && line < LINES; ++line) {
+        std::wstring text;
+        for (char32_t c : lines[line])
+            text += static_cast<wchar_t>(terminal::representable(c, charset) ? c : terminal::substituteFor(c).ascii);
+        mvwaddnwstr(stdscr, line, 0, text.c_str(), COLS);
     }
     wmove(stdscr, 0, 0);
     wrefresh(stdscr);
@@ -191,27 +210,32 @@ void TerminalScreen::showNotice() {
 
 void TerminalScreen::present() {
     if (!programMode || !cursesStarted) return;
-    terminal::ScreenOrigin origin = terminal::screenOrigin(LINES, COLS);
+    terminal::ScreenOrigin origin =
+        terminal::screenOrigin(LINES, COLS, terminal::rowToLeaveOut(cells, cursorRow < screenRows ? cursorRow : screenRows - 1));
     if (!origin.fits) {
         if (!noticeShown) showNotice();
         return;
     }
     noticeShown = false;
     bool everything = !shownValid || shownCodePage != shownGlyphs() || origin.row != shownOriginRow ||
-                      origin.column != shownOriginColumn;
+                      origin.column != shownOriginColumn || origin.hiddenRow != shownHiddenRow;
+    auto visible = [&origin](int index) { return index / screenColumns != origin.hiddenRow; };
     if (everything) {
         wattrset(stdscr, A_NORMAL);
         wbkgdset(stdscr, ' ');
         werase(stdscr);
-        for (int i = 0; i < screenRows * screenColumns; ++i) paintCell(i, origin.row, origin.column);
+        for (int i = 0; i < screenRows * screenColumns; ++i)
+            if (visible(i)) paintCell(i, origin.row, origin.column);
     } else {
-        for (int i : terminal::changedCells(shown, cells, screenRows * screenColumns)) paintCell(i, origin.row, origin.column);
+        for (int i : terminal::changedCells(shown, cells, screenRows * screenColumns))
+            if (visible(i)) paintCell(i, origin.row, origin.column);
     }
     std::memcpy(shown, cells, sizeof shown);
     shownValid = true;
     shownCodePage = shownGlyphs();
     shownOriginRow = origin.row;
     shownOriginColumn = origin.column;
+    shownHiddenRow = origin.hiddenRow;
 
     int visibility = terminal::cursorVisible(cursorShape) ? 1 : 0;
     if (visibility != cursorState) {
@@ -220,10 +244,14 @@ void TerminalScreen::present() {
         queueCapability(visibility != 0 ? "cnorm" : "civis");
         cursorState = visibility;
     }
-    // Also a hidden cursor goes to its cell, for screen readers and braille displays.
+    // Also a hidden cursor goes to its cell, for screen readers and braille displays;
+    // on a row the terminal leaves out, to the nearest row it shows.
     int row = cursorRow < screenRows ? cursorRow : screenRows - 1;
     int column = cursorColumn < screenColumns ? cursorColumn : screenColumns - 1;
-    wmove(stdscr, origin.row + row, origin.column + column);
+    int terminalRow = origin.row + row;
+    if (terminalRow < 0) terminalRow = 0;
+    if (terminalRow >= LINES) terminalRow = LINES - 1;
+    wmove(stdscr, terminalRow, origin.column + column);
     wrefresh(stdscr);
 }
 
@@ -244,6 +272,7 @@ void TerminalScreen::suspend() {
         return;
     }
     terminal::disarmTerminalRestore();
+    writeAllBytes(fileno(output), pasteOff);
     endwin();
     showCursorAfterLeaving(fileno(output));
     terminal::stopProcess();
@@ -251,7 +280,7 @@ void TerminalScreen::suspend() {
     termios userModes;
     bool haveModes = tcgetattr(fileno(input), &userModes) == 0;
     reset_prog_mode();
-    queueCapability("smkx");
+    queueBytes(pasteOn);
     if (haveModes) prepareRestoreSequence(userModes);
     shownValid = false;
     noticeShown = false;
@@ -269,8 +298,11 @@ char32_t kamenickyGlyph(std::uint8_t byte) { return common::displayGlyph(byte, c
 // On a Linux virtual console the glyphs really change; elsewhere the terminal's own font
 // shows the Kamenický letters, since the cells are then painted in that code page.
 void TerminalScreen::fontChanged() {
-    if (!loadedFont.empty()) terminal::loadConsoleFont(fileno(output), loadedFont.data(), loadedFontHeight, kamenickyGlyph);
-    else terminal::restoreConsoleFont();
+    if (!loadedFont.empty() &&
+        terminal::loadConsoleFont(fileno(output), loadedFont.data(), loadedFontHeight, kamenickyGlyph))
+        terminal::setFatalSignalRestore(terminal::restoreConsoleFont);
+    else if (loadedFont.empty())
+        terminal::restoreConsoleFont();
     shownValid = false;
 }
 

@@ -20,6 +20,7 @@ int restoreFd = -1;
 termios restoreModes;
 char restoreBytes[512];
 std::size_t restoreLength = 0;
+void (*volatile extraRestore)() = nullptr;
 
 void notify(char what) {
     int saved = errno;
@@ -37,6 +38,7 @@ void onSuspend(int) { notify('z'); }
 void onFatalSignal(int signalNumber) {
     if (restoreArmed) {
         restoreArmed = 0;
+        if (extraRestore != nullptr) extraRestore();
         std::size_t done = 0;
         while (done < restoreLength) {
             ssize_t n = write(restoreFd, restoreBytes + done, restoreLength - done);
@@ -58,18 +60,33 @@ void setHandler(int signalNumber, void (*handler)(int), int flags) {
     sigaction(signalNumber, &action, nullptr);
 }
 
+// A signal the process was started with ignored (nohup, a background job) stays so.
+bool ignoredAtStart(int signalNumber) {
+    struct sigaction current;
+    return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 void installSignalHandlers() {
     if (pipeFds[0] < 0 && pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) pipeFds[0] = pipeFds[1] = -1;
+    // The host's close request, and what asks a program as plainly to end (an interrupt,
+    // a pipe or file-size limit): the program leaves by its normal way out.
     setHandler(SIGHUP, onCloseRequest, SA_RESTART);
     setHandler(SIGTERM, onCloseRequest, SA_RESTART);
+    for (int request : {SIGINT, SIGPIPE, SIGXFSZ})
+        if (!ignoredAtStart(request)) setHandler(request, onCloseRequest, SA_RESTART);
     setHandler(SIGWINCH, onResize, SA_RESTART);
     // Stopping is done by the key wait, which gives the terminal back first. Having a
     // handler of our own also keeps curses from switching one around every update.
     setHandler(SIGTSTP, onSuspend, SA_RESTART);
-    setHandler(SIGPIPE, SIG_IGN, 0);
+    // Every other signal whose default ends the process gives the terminal back first.
     for (int fatal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) setHandler(fatal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    for (int ending : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS, SIGTRAP, SIGSTKFLT,
+                       SIGPWR, SIGIO})
+        if (!ignoredAtStart(ending)) setHandler(ending, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime)
+        if (!ignoredAtStart(realTime)) setHandler(realTime, onFatalSignal, SA_RESETHAND | SA_NODEFER);
 }
 
 int signalPipe() { return pipeFds[0]; }
@@ -106,5 +123,7 @@ void stopProcess() {
     raise(SIGTSTP);
     setHandler(SIGTSTP, onSuspend, SA_RESTART);
 }
+
+void setFatalSignalRestore(void (*restore)()) { extraRestore = restore; }
 
 }  // namespace platform::terminal

@@ -190,6 +190,11 @@ DosError VirtualFiles::resolve(const std::string& path, std::string& target) {
     return PosixFiles::resolve(path, target);
 }
 
+DosError VirtualFiles::lock(int handle) {
+    if (DosError e = check("lock", pathOf(handle))) return e;
+    return PosixFiles::lock(handle);
+}
+
 DosError VirtualFiles::identity(int handle, FileIdentity& identity) {
     if (DosError e = check("identity", pathOf(handle))) return e;
     return PosixFiles::identity(handle, identity);

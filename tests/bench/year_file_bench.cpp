@@ -65,4 +65,21 @@ void BM_ComposeTextsPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeTextsPage);
 
+// Day steps over a damaged year file of 10 MB: it is scanned once, then each page only
+// looks whether the file has changed.
+void BM_DayStepOnDamaged10MegabyteYear(benchmark::State& state) {
+    platform::VirtualPlatform vp;
+    resetTextState();
+    vp.writeFile("TAVRA99.TVD", std::string(10 * 1024 * 1024, 'x'));
+    calendar::currentDate = calendar::CalendarDate{1, 1, 1999};
+    texts::showTextsPage();
+    for (auto _ : state) {
+        calendar::currentDate.day = static_cast<std::uint8_t>(calendar::currentDate.day % 28 + 1);
+        texts::showTextsPage();
+        benchmark::DoNotOptimize(screen::composer.pageChars);
+    }
+    texts::closeYearFile();
+}
+BENCHMARK(BM_DayStepOnDamaged10MegabyteYear);
+
 }  // namespace

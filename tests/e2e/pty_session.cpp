@@ -66,6 +66,14 @@ std::string fakeTimeLibrary() {
     return {};
 }
 
+std::string generateLocale(const std::string& directory, const std::string& source, const std::string& charmap) {
+    std::string name = source + "." + charmap;
+    std::string command = "localedef -i " + source + " -f " + charmap + " " + directory + "/" + name + " >/dev/null 2>&1";
+    int ignored = std::system(command.c_str());  // warnings give a status other than 0 too
+    (void)ignored;
+    return fs::exists(fs::path(directory) / name / "LC_CTYPE") ? name : std::string();
+}
+
 namespace {
 
 int onSetTermProp(VTermProp property, VTermValue* value, void* user) {
@@ -172,6 +180,11 @@ bool PtySession::startOn(const std::string& dateTime, const std::string& program
     return start(program, arguments, directory, environment);
 }
 
+void PtySession::setUtf8(bool utf8) {
+    vterm_set_utf8(terminal, utf8 ? 1 : 0);
+    vterm_screen_reset(screen, 1);  // the emulator takes the encoding over at a reset
+}
+
 void PtySession::type(std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = write(master, bytes.data(), bytes.size());
@@ -232,6 +245,13 @@ bool PtySession::waitForText(std::string_view text, int timeoutMs) {
         pump(20);
     }
     return screenText().find(text) != std::string::npos;
+}
+
+bool PtySession::waitForOutput(std::string_view bytes, std::size_t offset, int timeoutMs) {
+    auto found = [&] { return output.size() >= offset && output.find(bytes, offset) != std::string::npos; };
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!found() && exitStatus == -1 && std::chrono::steady_clock::now() < end) pump(20);
+    return found();
 }
 
 void PtySession::settle(int quietMs, int timeoutMs) {

@@ -43,6 +43,10 @@ private:
 // The preload library of libfaketime, or empty when it is not installed.
 std::string fakeTimeLibrary();
 
+// Generates the locale of a source (cs_CZ) in a character map (ISO-8859-2) into a
+// directory, for LOCPATH; its name, or empty when localedef cannot make it here.
+std::string generateLocale(const std::string& directory, const std::string& source, const std::string& charmap);
+
 class PtySession {
 public:
     PtySession(int rows, int columns);
@@ -59,11 +63,16 @@ public:
     bool startOn(const std::string& dateTime, const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& directory, const std::vector<std::string>& extraEnvironment = {});
 
+    // Whether the emulator reads what the program writes as UTF-8 (the default) or as
+    // single bytes.
+    void setUtf8(bool utf8);
     void type(std::string_view bytes);
     // Feeds what the program wrote to the terminal emulator for about milliseconds.
     void pump(int milliseconds);
     // Pumps until the screen holds text (true) or the time is up (false).
     bool waitForText(std::string_view text, int timeoutMs = 5000);
+    // Pumps until what the program wrote holds bytes from offset on.
+    bool waitForOutput(std::string_view bytes, std::size_t offset = 0, int timeoutMs = 5000);
     // Pumps until the screen has not changed for quietMs.
     void settle(int quietMs = 150, int timeoutMs = 5000);
     // The exit status, or -1 when the program has not ended in time; -2-signal when a

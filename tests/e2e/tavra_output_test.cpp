@@ -62,6 +62,9 @@ TEST_F(TavraOutputE2E, EveryKeyIsOneReadAndEveryUpdateOneWrite) {
     ASSERT_TRUE(session.waitForText("Den roku: 358")) << session.screenText();
     session.settle();
     if (systemCallsOf(session.child).writes < 0) GTEST_SKIP() << "no /proc/<pid>/io here";
+    // The diary is read at its first use: once there and back before counting.
+    step(session, " ", "Pátek 24.12.1999");
+    step(session, " ", "Den roku: 358");
 
     struct Step {
         const char* key;

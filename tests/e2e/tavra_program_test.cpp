@@ -185,7 +185,7 @@ TEST_F(TavraE2E, CloseRequestEndsAfterAtMostOneBell) {
 TEST_F(TavraE2E, TooSmallTerminalShowsANoticeUntilResized) {
     PtySession session(20, 70);
     start(session);
-    ASSERT_TRUE(session.waitForText("80 × 25")) << session.screenText();
+    ASSERT_TRUE(session.waitForText("80 × 24")) << session.screenText();
     EXPECT_EQ(session.screenText().find("PROSINEC"), std::string::npos);
     session.resize(25, 80);
     EXPECT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();

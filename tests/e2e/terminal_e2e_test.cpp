@@ -90,6 +90,11 @@ TEST_F(TerminalPlatformE2E, KeysArriveAsBiosCodes) {
         {"a", "1E61"},         {"Q", "1051"},         {"\t", "0F09"},        {"\x7f", "0E08"},
         {" ", "3920"},         {"č", "0087"},         {"Ž", "0092"},         {"\x1b[99~", "FF00"},
         {"\x1b", "011B"},      {"\x1a", "2C1A"},
+        {"\x1b,", "3300"},     {"\x1b.", "3400"},    {"\x1b" "1", "7800"},  // Alt+, Alt+. Alt+1
+        {"\x1b[15;2~", "5800"}, {"\x1b[1;3P", "6800"}, {"\x1b[24~", "8600"},  // Shift+F5, Alt+F1, F12
+        {"\x1b[Z", "0F00"},    {"\x1bOk", "4E2B"},   {"\x1bOM", "E00D"},  // Shift+Tab, keypad +, Enter
+        {"\x1b[<0;40;15M", "FF00"}, {"\x1b[I", "FF00"}, {"\x1b[O", "FF00"},  // mouse, focus in, out
+        {"\x1b]11;rgb:0/0/0\x07", "FF00"},
     };
     int count = 0;
     for (const Case& c : cases) {
@@ -205,13 +210,13 @@ TEST_F(TerminalPlatformE2E, ErrorMessageWrittenAgainAfterTheScreenIsBack) {
 TEST_F(TerminalPlatformE2E, TooSmallTerminalShowsANoticeUntilLargeEnough) {
     PtySession session(20, 70);
     ASSERT_TRUE(session.start(probe, {}, directory.path()));
-    ASSERT_TRUE(session.waitForText("80 × 25")) << session.screenText();
+    ASSERT_TRUE(session.waitForText("80 × 24")) << session.screenText();
     EXPECT_EQ(session.screenText().find("PROBE"), std::string::npos);
     session.resize(25, 80);
     ASSERT_TRUE(session.waitForText("PROBE")) << session.screenText();
-    EXPECT_EQ(session.screenText().find("80 × 25"), std::string::npos);
+    EXPECT_EQ(session.screenText().find("80 × 24"), std::string::npos);
     session.resize(25, 79);
-    EXPECT_TRUE(session.waitForText("80 × 25")) << session.screenText();
+    EXPECT_TRUE(session.waitForText("80 × 24")) << session.screenText();
     session.resize(26, 90);
     EXPECT_TRUE(session.waitForText("PROBE")) << session.screenText();
     EXPECT_EQ(session.cell(0, 5).text, "P");
@@ -260,6 +265,159 @@ TEST_F(TerminalPlatformE2E, OnlyChangesAreSentAndNothingWhileWaiting) {
     session.settle();
     // One short row changed: far less than a repaint of the screen's 2000 cells.
     EXPECT_LT(session.output.size() - before, 80u);
+}
+
+TEST_F(TerminalPlatformE2E, ASequenceOfAnyLengthIsOneKey) {
+    PtySession session(25, 80);
+    start(session);
+    const std::string forty = "\x1b[" + std::string(37, '9') + "~";
+    session.type(forty);
+    ASSERT_TRUE(session.waitForText(keyLine("FF00", 1))) << session.row(2);
+    session.type(forty.substr(0, 20));
+    session.pump(5);
+    session.type(forty.substr(20) + "a");
+    ASSERT_TRUE(session.waitForText(keyLine("1E61", 3))) << session.row(2);
+    EXPECT_EQ(session.waitExit(200), -1);  // no stray "9" acted as a key
+}
+
+TEST_F(TerminalPlatformE2E, TwentyFourRowsShowAllButTheRowChosenAtEveryPaint) {
+    PtySession session(25, 80);
+    start(session);
+    session.settle();
+    auto waitFor = [&session](auto condition) {
+        for (int i = 0; i < 250 && !condition(); ++i) session.pump(20);
+        return condition();
+    };
+    session.resize(24, 80);
+    // Neither the top nor the bottom row is blank and the cursor is not at the bottom:
+    // the bottom row is left out.
+    EXPECT_TRUE(waitFor([&] { return session.cell(0, 0).text == "P" && session.cell(23, 0).text == " "; }))
+        << session.screenText();
+    EXPECT_EQ(session.screenText().find("#"), std::string::npos);
+    // A dialog's input row at the bottom: the top row makes way for it.
+    session.type("d");
+    EXPECT_TRUE(waitFor([&] { return session.cell(23, 0).text == "#" && session.cell(0, 0).text == "R"; }))
+        << session.screenText();
+    EXPECT_EQ(session.cursor().row, 23);
+    EXPECT_EQ(session.cursor().column, 5);
+    EXPECT_TRUE(session.cursorVisible);
+    EXPECT_EQ(session.screenText().find("PROBE"), std::string::npos);
+    session.resize(25, 80);
+    EXPECT_TRUE(waitFor([&] { return session.cell(0, 0).text == "P" && session.cell(24, 0).text == "#"; }))
+        << session.screenText();
+    EXPECT_EQ(session.cursor().row, 24);
+}
+
+TEST_F(TerminalPlatformE2E, KeysTypedWhileTheNoticeIsUpAreThrownAway) {
+    PtySession session(20, 60);
+    ASSERT_TRUE(session.start(probe, {}, directory.path()));
+    ASSERT_TRUE(session.waitForText("80 × 24")) << session.screenText();
+    EXPECT_TRUE(session.waitForText("Make the terminal window")) << session.screenText();
+    session.type("ab\x1b[A");
+    session.pump(200);
+    session.resize(25, 80);
+    ASSERT_TRUE(session.waitForText("PROBE")) << session.screenText();
+    session.settle();
+    EXPECT_EQ(session.screenText().find("KEY"), std::string::npos) << session.row(2);
+    session.type("c");
+    EXPECT_TRUE(session.waitForText(keyLine("2E63", 1))) << session.row(2);
+}
+
+TEST_F(TerminalPlatformE2E, CloseRequestStillWorksBehindTheNotice) {
+    PtySession session(20, 60);
+    ASSERT_TRUE(session.start(probe, {}, directory.path()));
+    ASSERT_TRUE(session.waitForText("80 × 24")) << session.screenText();
+    session.signal(SIGTERM);
+    EXPECT_EQ(session.waitExit(), 5);
+    e2e::expectTerminalRestored(session);
+}
+
+TEST_F(TerminalPlatformE2E, ATerminalThatCannotAddressTheCursorCountsAsNone) {
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.start(probe, {}, directory.path(), {"TERM=dumb"}));
+    EXPECT_EQ(session.waitExit(), 1);
+    EXPECT_EQ(session.output.find('\x1b'), std::string::npos) << session.output;
+    EXPECT_EQ(session.output.find("before"), std::string::npos);
+    ASSERT_FALSE(session.output.empty());
+    EXPECT_EQ(session.output.find('\n'), session.output.size() - 1) << session.output;  // one line
+    EXPECT_NE(session.output.find("dumb"), std::string::npos) << session.output;
+}
+
+TEST_F(TerminalPlatformE2E, AnUnknownTerminalTypeFallsBackToXterm) {
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.start(probe, {}, directory.path(), {"TERM=no-such-terminal"}));
+    EXPECT_TRUE(session.waitForText("PROBE")) << session.screenText();
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
+TEST_F(TerminalPlatformE2E, BracketedPasteOnlyWhereTheReaderAcceptsIt) {
+    PtySession session(25, 80);
+    start(session);
+    EXPECT_NE(session.output.find("\x1b[?2004h"), std::string::npos);
+    session.type("\x1b[200~xy\x1b[201~");
+    session.type("a");
+    ASSERT_TRUE(session.waitForText(keyLine("1E61", 1))) << session.row(2);  // the paste is gone
+    session.type("p");
+    ASSERT_TRUE(session.waitForText(keyLine("1970", 2)));
+    session.type("\x1b[200~x\r\ny\x1b[201~");
+    EXPECT_TRUE(session.waitForText(keyLine("1579", 5))) << session.row(2);  // x, space, y
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+    std::size_t on = session.output.rfind("\x1b[?2004h");
+    EXPECT_NE(session.output.find("\x1b[?2004l", on), std::string::npos);
+    e2e::expectTerminalRestored(session);
+}
+
+TEST_F(TerminalPlatformE2E, EverySignalThatEndsTheProcessRestoresTheTerminal) {
+    for (int signalNumber : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+        PtySession session(25, 80);
+        start(session);
+        session.signal(signalNumber);
+        EXPECT_EQ(session.waitExit(), -2 - signalNumber) << signalNumber;
+        e2e::expectTerminalRestored(session);
+        std::size_t on = session.output.rfind("\x1b[?2004h");
+        EXPECT_NE(session.output.find("\x1b[?2004l", on), std::string::npos) << signalNumber;
+    }
+    // These ask as plainly as SIGTERM to end: the way out is the normal one (the probe
+    // ends at the second key 0).
+    for (int signalNumber : {SIGINT, SIGPIPE, SIGXFSZ}) {
+        PtySession session(25, 80);
+        start(session);
+        session.signal(signalNumber);
+        EXPECT_EQ(session.waitExit(), 5) << signalNumber;
+        e2e::expectTerminalRestored(session);
+    }
+}
+
+TEST_F(TerminalPlatformE2E, SingleByteLocalesShowAndReadTheirOwnBytes) {
+    struct Case {
+        const char* charmap;
+        const char* typed;  // Š in that set
+    };
+    for (const Case& c : {Case{"ISO-8859-2", "\xa9"}, Case{"CP1250", "\x8a"}}) {
+        std::string locale = e2e::generateLocale(directory.path(), "cs_CZ", c.charmap);
+        if (locale.empty()) {
+            std::printf("localedef cannot make a %s locale here: skipped\n", c.charmap);
+            continue;
+        }
+        // The emulator reads UTF-8 only, so the bytes themselves are checked.
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.start(probe, {}, directory.path(),
+                                  {"LANG=" + locale, "LC_ALL=" + locale, "LOCPATH=" + directory.path()}));
+        ASSERT_TRUE(session.waitForOutput("PROBE")) << c.charmap << session.output;
+        session.settle();
+        EXPECT_NE(session.output.find('\xe8', session.output.find("PROBE")), std::string::npos) << c.charmap;  // č (87h)
+        EXPECT_EQ(session.output.find("\xc4\x8d"), std::string::npos) << c.charmap;      // not in UTF-8
+        EXPECT_EQ(session.output.find("\xe2\x94\x80"), std::string::npos) << c.charmap;  // nor ─
+        EXPECT_NE(session.output.find("\x1b(0"), std::string::npos) << c.charmap;         // but the line-drawing set
+        session.type(c.typed);
+        EXPECT_TRUE(session.waitForOutput("KEY 009B N 1")) << c.charmap << session.output;  // Š in Kamenický
+        session.type("\xe8");  // č: the changed digits of the key line
+        EXPECT_TRUE(session.waitForOutput("87", session.output.size())) << c.charmap;
+        session.type("\r");
+        EXPECT_EQ(session.waitExit(), 0) << c.charmap;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 //   h          hides it at row 12, col 12  e   writes an error message, ends with 3
 //   s          crashes (SIGSEGV)           t   a tone sequence (two tones, one bell)
 //   k          the code page of typed characters becomes Latin2
+//   d          shows the cursor on the last row, column 5, as a dialog's input row
+//   p          pasted text is delivered as typed characters from now on
 // With the argument "early" it first reads two keys before its screen is up and
 // writes their codes to standard output.
 
@@ -92,6 +94,14 @@ int main(int argc, char** argv) {
                 break;
             case 'k':
                 platform::keyboard().inputCodePage = common::encodingLatin2;
+                break;
+            case 'd':
+                screen.cursorShape = 0x0607;
+                screen.cursorRow = 24;
+                screen.cursorColumn = 5;
+                break;
+            case 'p':
+                platform::keyboard().pasteAccepted = true;
                 break;
             default:
                 break;

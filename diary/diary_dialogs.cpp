@@ -1,0 +1,270 @@
+#include "diary/diary_dialogs.h"
+
+#include <algorithm>
+
+#include "calendar/date_text.h"
+#include "common/attributes.h"
+#include "common/kamenicky_literal.h"
+#include "diary/diary_page.h"
+#include "diary/diary_store.h"
+#include "encoding/encoding_tables.h"
+#include "platform/platform.h"
+#include "screen/console_services.h"
+#include "screen/line_editor.h"
+#include "screen/page_composer.h"
+
+namespace diary {
+
+namespace {
+
+using namespace common::literals;
+using common::Text255;
+
+constexpr std::string_view addTitle = "Přidej do diáře"_kam;
+constexpr std::string_view editTitle = "Uprav záznam v diáři"_kam;
+constexpr std::string_view searchTitle = "Vyhledej v diáři"_kam;
+constexpr std::string_view searchHeading = "Hledání: "_kam;
+constexpr std::string_view notFound = "Nenalezeno!";
+constexpr std::string_view deleteQuestion = "Opravdu chceš vymazat tento záznam"_kam;
+// Why an entry that reads like one of the file's own marks cannot be stored, and what to do.
+constexpr std::string_view recordLikeReason =
+    "Takový záznam nelze uložit: řádek, který začíná \"[\" a dál má \"]\", by diář při "
+    "příštím čtení vzal za značku kódování nebo opravy, ne za záznam."_kam;
+constexpr std::string_view recordLikeRemedy =
+    "Napiš před \"[\" jiný znak, třeba mezeru nebo datum. Po stisku klávesy můžeš záznam "
+    "opravit."_kam;
+
+constexpr std::uint8_t fieldWidth = screen::inputFieldWidth;
+using screen::longestEditedLine;
+constexpr platform::KeyCode closeRequest = 0;
+
+DiaryStore& store = diaryStore;
+
+void beginDialog(std::string_view title) {
+    screen::beginPage(title, common::attribute::frame, screen::Alignment::left);
+}
+
+// Ends the dialog's page with its empty input row and reads one line into it.
+Text255 readLine(std::string_view prefill, std::uint8_t maxLength) {
+    screen::newLine();
+    screen::composer.inputMark = true;
+    screen::showPage();
+    screen::lineEditorDefault = prefill;
+    return screen::editLine(maxLength, fieldWidth);
+}
+
+bool isCancel(const Text255& text) { return text == screen::cancelText; }
+
+// The store refused the text because it would read back as an encoding header or a
+// journal record: the page says why, and the text comes back for correction.
+void explainRecordLike(std::string_view title) {
+    beginDialog(title);
+    screen::pushColour(common::attribute::guard);
+    screen::addText(recordLikeReason);
+    screen::newLine();
+    screen::addText(recordLikeRemedy);
+    screen::newLine();
+    screen::popColour();
+    screen::beep();
+    screen::showPage();
+    platform::keyboard().readKey();
+    beginDialog(title);
+}
+
+// --- the selection list ---
+
+enum class Choice : std::uint8_t { chosen, cancelled };
+
+// Page rows that the list may fill below its heading without the page overflowing the
+// screen.
+std::uint8_t lastListRow() { return static_cast<std::uint8_t>(screen::lastScreenRow - 1); }
+
+// Lays the entries from `first` up to `limit` out on a fresh page, the chosen one in
+// its own colour, and stops before the first entry that would not fit. The result is
+// the index of the first entry left out; `chosenRow` is the chosen entry's page row.
+std::uint8_t layOutList(std::uint8_t first, std::uint8_t limit, std::uint8_t choice, std::uint8_t& chosenRow) {
+    beginDialog(editTitle);
+    Text255 entry;
+    for (std::uint8_t i = first; i < limit; ++i) {
+        std::uint8_t row = screen::composer.currentLine;
+        getLine(diaryPage.shownLines[i], entry);
+        if (i == choice) screen::pushColour(common::attribute::chosenEntry);
+        screen::addText(entry);
+        if (i == choice) screen::popColour();
+        screen::newLine();
+        if (screen::composer.currentLine - 1 > lastListRow()) return i;
+        if (i == choice) chosenRow = row;
+    }
+    return limit;
+}
+
+// Composes the list so that the chosen entry is on the screen: the first entry shown
+// moves down as far as the choice needs, and back up when the choice goes above it.
+std::uint8_t composeList(std::uint8_t& first, std::uint8_t choice) {
+    first = std::min(first, choice);
+    std::uint8_t chosenRow = 1;
+    std::uint8_t end = layOutList(first, diaryPage.shownCount, choice, chosenRow);
+    while (end <= choice) end = layOutList(++first, diaryPage.shownCount, choice, chosenRow);
+    // The entry that did not fit is partly on the page: lay the page out without it.
+    if (end < diaryPage.shownCount) layOutList(first, end, choice, chosenRow);
+    return chosenRow;
+}
+
+// Shows the list page and puts the cursor on the chosen entry, where screen readers
+// follow it; the cursor itself stays hidden.
+void showList(std::uint8_t chosenRow) {
+    const screen::PageComposer& page = screen::composer;
+    int last = page.currentColumn == 0 ? page.currentLine - 1 : page.currentLine;
+    int top = (screen::lastScreenRow - last) / 2;
+    int left = (screen::screenColumns - 64) / 2;
+    screen::composer.listMark = true;
+    screen::showPage();
+    screen::setCursor(static_cast<std::uint8_t>(top + chosenRow), static_cast<std::uint8_t>(left + 2));
+}
+
+// Moves the choice by a key of the list; false for a key without a meaning there.
+bool moveChoice(platform::KeyCode key, std::uint8_t& choice) {
+    std::uint8_t lastEntry = static_cast<std::uint8_t>(diaryPage.shownCount - 1);
+    switch (platform::scanCodeOf(key)) {
+        case platform::scanCodeOf(platform::keys::home):
+        case platform::scanCodeOf(platform::keys::pageUp):
+        case platform::scanCodeOf(platform::keys::ctrlPageUp): choice = 0; return true;
+        case platform::scanCodeOf(platform::keys::end):
+        case platform::scanCodeOf(platform::keys::pageDown):
+        case platform::scanCodeOf(platform::keys::ctrlPageDown): choice = lastEntry; return true;
+        case platform::scanCodeOf(platform::keys::up):
+            if (choice == 0) return false;
+            --choice;
+            return true;
+        case platform::scanCodeOf(platform::keys::down):
+            if (choice == lastEntry) return false;
+            ++choice;
+            return true;
+        default: return false;
+    }
+}
+
+// Lets the user choose one of the entries shown. The host's request to close counts as
+// Esc, so that the program can leave through its way out.
+Choice chooseEntry(std::uint8_t& choice) {
+    std::uint8_t first = 0;
+    for (;;) {
+        showList(composeList(first, choice));
+        platform::KeyCode key = platform::keyboard().readKey();
+        if (key == closeRequest) return Choice::cancelled;
+        if (platform::isExtendedKey(key)) {
+            if (!moveChoice(key, choice)) screen::beep();
+        } else if (platform::characterOf(key) == platform::characterOf(platform::keys::enter)) {
+            beginDialog(editTitle);
+            return Choice::chosen;
+        } else if (platform::characterOf(key) == platform::characterOf(platform::keys::escape)) {
+            return Choice::cancelled;
+        } else {
+            screen::beep();
+        }
+    }
+}
+
+// The editor holds at most 254 characters, so the last character of a 255-character
+// entry cannot come back from it; confirming such an entry untouched keeps it whole.
+bool unchangedEntry(const Text255& typed, const Text255& stored) {
+    if (typed == stored) return true;
+    return stored.size() > longestEditedLine && typed.view() == stored.view().substr(0, longestEditedLine);
+}
+
+void deleteEntry(std::uint16_t slot) {
+    if (!screen::askYesNo(deleteQuestion)) return;
+    if (deleteLine(slot)) diaryPage.diaryChanged = true;
+    else screen::beep();
+}
+
+}  // namespace
+
+void addEntryDialog() {
+    beginDialog(addTitle);
+    if (writeGuard()) return;
+    Text255 prefill(calendar::dateText());
+    prefill += " ";
+    for (;;) {
+        Text255 text = readLine(prefill, fieldWidth);
+        if (text.empty() || isCancel(text)) return;
+        loadDiaryIfNeeded();
+        if (appendLine(text)) {
+            diaryPage.diaryAppended = true;
+            return;
+        }
+        if (store.status != DiaryStatus::recordLike) {
+            screen::beep();
+            return;
+        }
+        explainRecordLike(addTitle);
+        prefill = text;
+    }
+}
+
+void editEntryDialog() {
+    if (diaryPage.shownCount == 0) {
+        addEntryDialog();
+        return;
+    }
+    beginDialog(editTitle);
+    if (writeGuard()) return;
+    std::uint8_t choice = 0;
+    if (diaryPage.shownCount > 1 && chooseEntry(choice) == Choice::cancelled) return;
+    const std::uint16_t slot = diaryPage.shownLines[choice];
+    Text255 stored;
+    if (!getLine(slot, stored)) return;
+    // A long entry is edited whole, in a field that scrolls, and may grow.
+    const std::uint8_t maxLength = stored.size() > fieldWidth ? longestEditedLine : fieldWidth;
+    Text255 prefill = stored;
+    for (;;) {
+        Text255 text = readLine(prefill, maxLength);
+        if (isCancel(text)) return;
+        if (text.empty()) {
+            deleteEntry(slot);
+            return;
+        }
+        if (unchangedEntry(text, stored)) return;
+        if (updateLine(slot, text)) {
+            diaryPage.diaryChanged = true;
+            return;
+        }
+        if (store.status != DiaryStatus::recordLike) {
+            screen::beep();
+            return;
+        }
+        explainRecordLike(editTitle);
+        prefill = text;
+    }
+}
+
+void searchDialog() {
+    diaryPage.shownCount = 0;
+    beginDialog(searchTitle);
+    Text255 text = readLine("", fieldWidth);
+    loadDiaryIfNeeded();
+    if (text.empty() || isCancel(text)) return;
+
+    Text255 heading(searchHeading);
+    heading.append(text);
+    screen::beginPage(heading, common::attribute::heading, screen::Alignment::left);
+    const Text255 pattern = encoding::upcaseText(text, common::encodingKamenicky);
+    if (store.count == 0) {
+        screen::addText(emptyDiaryText);
+        return;
+    }
+    rewind();
+    Text255 line;
+    while (!atEndOfLines()) {
+        std::uint16_t slot = nextLine(line);
+        if (line.empty()) continue;
+        if (encoding::upcaseText(line, common::encodingKamenicky).view().find(pattern.view()) == std::string_view::npos)
+            continue;
+        screen::addText(line);
+        screen::newLine();
+        rememberShownLine(slot);
+    }
+    if (diaryPage.shownCount == 0) screen::addText(notFound);
+}
+
+}  // namespace diary

@@ -1,0 +1,35 @@
+// Whether the terminal type can show the program's screen, from its terminfo entry
+// alone: nothing is written to the terminal.
+
+// Before term.h, whose macros (bell, lines, columns …) would rename its members.
+#include "platform/terminal/terminal_platform.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+std::string unusableTerminal(const std::string& type, std::string& resolved) {
+    // An unknown type still gets a screen that most terminals understand.
+    std::vector<std::string> candidates;
+    if (!type.empty()) candidates.push_back(type);
+    candidates.insert(candidates.end(), {"xterm", "vt100"});
+    for (const std::string& candidate : candidates) {
+        int error = 0;
+        if (setupterm(candidate.c_str(), STDOUT_FILENO, &error) != OK) continue;
+        const char* move = tigetstr(const_cast<char*>("cup"));
+        bool addressable = move != nullptr && move != reinterpret_cast<const char*>(-1) && *move != '\0';
+        del_curterm(cur_term);
+        if (!addressable)
+            return "Tavra potřebuje terminál, který umí umístit kurzor; terminál „" + candidate + "“ to neumí.";
+        resolved = candidate;
+        return {};
+    }
+    return "Tavra nezná typ terminálu „" + type + "“.";
+}
+
+}  // namespace platform

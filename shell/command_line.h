@@ -1,0 +1,33 @@
+#pragma once
+// The long options that end at once, without a terminal: --help, --version and --print.
+// They count only as whole arguments; every other argument is an option of the program.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/code_pages.h"
+
+namespace shell {
+
+enum class LongOption { none, help, version, print };
+
+struct LongRequest {
+    LongOption option = LongOption::none;
+    std::string dateText;    // the date after --print, empty for today
+    bool tooMany = false;    // --print was given more than one argument after it
+};
+
+LongRequest findLongOption(const std::vector<std::string>& arguments);
+
+// The texts, in UTF-8.
+std::string helpText();
+std::string versionText();
+
+// The output character set of the locale: ISO-8859-2 or Windows-1250 when the locale's
+// CODESET names one of them, noEncoding for UTF-8 (and any other set).
+common::EncodingId localeEncoding(std::string_view codeset);
+// UTF-8 text in the locale's character set; a character the set lacks becomes "?".
+std::string inLocaleCharset(std::string_view utf8, common::EncodingId localeSet);
+
+}  // namespace shell

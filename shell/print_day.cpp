@@ -1,0 +1,104 @@
+#include "shell/print_day.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "calendar/date_parsing.h"
+#include "common/glyphs.h"
+#include "common/utf8.h"
+#include "diary/diary_page.h"
+#include "diary/diary_store.h"
+#include "files/data_locations.h"
+#include "screen/page_composer.h"
+#include "shell/program_state.h"
+#include "texts/year_file.h"
+
+namespace shell {
+
+namespace {
+
+char byteInLocaleSet(unsigned char byte, common::EncodingId localeSet) {
+    if (byte >= 0x20 && byte < 0x80) return static_cast<char>(byte);
+    for (int p = 0; p < common::alphabetSize; ++p)
+        if (common::encodingAlphabets[common::encodingKamenicky][p] == byte)
+            return static_cast<char>(common::encodingAlphabets[localeSet][p]);
+    return byte == 0 ? ' ' : '?';
+}
+
+constexpr char horizontalLine = static_cast<char>(0xC4);
+
+// The heading row without the frame's line around and between its texts.
+std::string headingText(std::string_view row) {
+    std::string heading(row);
+    std::replace(heading.begin(), heading.end(), horizontalLine, ' ');
+    std::size_t start = heading.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : heading.substr(start);
+}
+
+// The rows of the page in the composer, up to the last one that holds anything.
+std::string composedPage(common::EncodingId localeSet) {
+    int last = std::min<int>(screen::composer.currentLine, screen::pageRows - 1);
+    std::vector<std::string> rows;
+    for (int row = 0; row <= last; ++row) {
+        std::string_view chars(reinterpret_cast<const char*>(screen::composer.pageChars) + row * screen::pageColumns,
+                               screen::pageColumns);
+        // The heading row runs the frame's line up to its texts: only the texts count.
+        rows.push_back(rowInLocaleCharset(row == 0 ? headingText(chars) : std::string(chars), localeSet));
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string page;
+    for (const std::string& row : rows) page += row + "\n";
+    return page;
+}
+
+bool readDate(std::string_view dateText, calendar::CalendarDate& date) {
+    if (dateText.empty()) {
+        date = calendar::readToday();
+        return true;
+    }
+    common::Text255 text(dateText);
+    if (text.size() != dateText.size()) return false;
+    date = calendar::parseDate(text);
+    if (date.day == calendar::noDay || !text.view().empty()) return false;
+    return calendar::isValidDate(date.day, date.month, date.year);
+}
+
+}  // namespace
+
+std::string rowInLocaleCharset(std::string_view row, common::EncodingId localeSet) {
+    std::size_t end = row.find_last_not_of(std::string_view(" \0", 2));
+    if (end == std::string_view::npos) return {};
+    std::string out;
+    for (char c : row.substr(0, end + 1)) {
+        auto byte = static_cast<unsigned char>(c);
+        if (localeSet == common::noEncoding) common::appendUtf8(out, common::displayGlyph(byte, common::encodingKamenicky));
+        else out += byteInLocaleSet(byte, localeSet);
+    }
+    return out;
+}
+
+PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
+    resetProgramState();
+    PrintedDay printed;
+    calendar::CalendarDate date;
+    if (!readDate(dateText, date)) {
+        printed.status = 2;
+        printed.error = "tavra: neplatné datum: " + std::string(dateText) + "\n";
+        return printed;
+    }
+    calendar::currentDate = date;
+    screen::composer.pagePending = false;
+    texts::showTextsPage();
+    printed.output = composedPage(localeSet);
+    texts::closeYearFile();
+    // The diary is only read: it is neither opened for writing nor created.
+    diary::ensureDiaryStoreInitialised();
+    diary::diaryStore.fileName = files::defaultDiaryPath(files::MissingDirectory::leave);
+    screen::composer.pagePending = false;
+    diary::showDiaryPage();
+    printed.output += "\n" + composedPage(localeSet);
+    return printed;
+}
+
+}  // namespace shell

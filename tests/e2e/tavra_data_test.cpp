@@ -1,0 +1,106 @@
+// The year-data tool as a program: exit codes and streams, a build into a directory that
+// is not there, and a year file built from a UTF-8 source that the program then shows.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/e2e/pty_session.h"
+
+using e2e::PtySession;
+
+namespace {
+
+struct CommandResult {
+    int status = -1;
+    std::string output;  // standard output, then standard error
+};
+
+CommandResult run(const std::string& arguments) {
+    CommandResult result;
+    const std::string command = "'" + std::string(TAVRA_DATA_TOOL) + "' " + arguments + " </dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, got);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// 1999 in the source form, every day with a text of its own.
+std::string source1999() {
+    static const int lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    std::string source = "Úvod{&}\n";
+    for (int month = 1; month <= 12; ++month) {
+        source += "{$" + std::to_string(month / 10) + std::to_string(month % 10) + "}\n";
+        for (int day = 1; day <= lengths[month]; ++day) {
+            source += "{#" + std::to_string(day / 10) + std::to_string(day % 10) + "}";
+            source += "{S}Žluťoučký den " + std::to_string(day) + "." + std::to_string(month) + ".{s}{&}\n";
+        }
+    }
+    return source;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+TEST(TavraDataE2E, ExitCodesTellCleanFromProblemsFromWrongUse) {
+    e2e::TempDirectory directory;
+    writeFile(directory.file("zdroj.txt"), source1999());
+    CommandResult built = run("build " + quoted(directory.file("zdroj.txt")) + " -o " + quoted(directory.path()) + " --year 1999");
+    EXPECT_EQ(built.status, 0) << built.output;
+    CommandResult clean = run("check " + quoted(directory.file("TAVRA99.TVD")));
+    EXPECT_EQ(clean.status, 0) << clean.output;
+    EXPECT_EQ(clean.output, directory.file("TAVRA99.TVD") + ": ok, 365 dní; verze roku v adresáři: TAVRA99.TVD\n");
+
+    writeFile(directory.file("TAVRA98.TVD"), "{$01}{#01}{#03}");
+    CommandResult damaged = run("check " + quoted(directory.file("TAVRA98.TVD")));
+    EXPECT_EQ(damaged.status, 1) << damaged.output;
+    EXPECT_NE(damaged.output.find("značka dne „{#03}“ je mimo pořadí"), std::string::npos) << damaged.output;
+
+    EXPECT_EQ(run("").status, 2);
+    EXPECT_EQ(run("check").status, 2);
+    CommandResult help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("Použití: tavra-data", 0), 0u) << help.output;
+}
+
+TEST(TavraDataE2E, ABuildIntoADirectoryThatIsNotThereWritesNothing) {
+    e2e::TempDirectory directory;
+    writeFile(directory.file("zdroj.txt"), source1999());
+    CommandResult result =
+        run("build " + quoted(directory.file("zdroj.txt")) + " -o " + quoted(directory.file("chybi")) + " --year 1999");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "tavra-data: " + directory.file("chybi") + ": adresář neexistuje\n");
+    EXPECT_FALSE(directory.exists("chybi"));
+}
+
+TEST(TavraDataE2E, TheProgramShowsTheYearThatBuildWrote) {
+    if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+    e2e::TempDirectory directory;
+    const std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
+    writeFile(directory.file("zdroj.txt"), source1999());
+    ASSERT_EQ(run("build " + quoted(directory.file("zdroj.txt")) + " -o " + quoted(directory.path()) + " --year 1999").status, 0);
+
+    CommandResult shown = run("show " + quoted(directory.file("TAVRA99.TVD")) + " 24.12.1999");
+    EXPECT_EQ(shown.status, 0) << shown.output;
+    EXPECT_NE(shown.output.find("│                     Žluťoučký den 24.12.                     │"), std::string::npos)
+        << shown.output;
+
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.startOn("1999-12-24 10:00:00", program, {}, directory.path()));
+    EXPECT_TRUE(session.waitForText("Žluťoučký den 24.12.")) << session.screenText();
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
+}  // namespace

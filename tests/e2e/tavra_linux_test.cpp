@@ -1,0 +1,218 @@
+// Tavra as a Linux program: the long options without a terminal, an installed tree that
+// finds its files in the XDG data directories, and sample data that never replace a file.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "tests/e2e/pty_session.h"
+
+using e2e::PtySession;
+
+namespace {
+
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a shell command with stdin from /dev/null and stdout into a pipe (no terminal).
+CommandResult run(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen((command + " </dev/null").c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, got);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
+
+class TavraLinuxE2E : public ::testing::Test {
+protected:
+    e2e::TempDirectory directory;
+
+    void writeYear(const std::string& year, const std::string& where) {
+        std::string command = shellQuoted(YEAR_DATA_TOOL) + " " + year + " " + shellQuoted(where);
+        ASSERT_EQ(run(command).status, 0) << command;
+    }
+
+    void makeDirectories(const std::string& path) { ASSERT_EQ(run("mkdir -p " + shellQuoted(path)).status, 0); }
+};
+
+TEST_F(TavraLinuxE2E, HelpAndVersionPrintWithoutATerminalAndEnd) {
+    CommandResult help = run(shellQuoted(TAVRA_BINARY) + " --help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* part : {"Použití: tavra", "/Cx", "/Dsoubor", "/Vx", "CZ", "F2 přejdi na datum", "XDG_DATA_HOME"})
+        EXPECT_NE(help.output.find(part), std::string::npos) << part << "\n" << help.output;
+
+    CommandResult version = run(shellQuoted(TAVRA_BINARY) + " /B --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "Tavra, verze 1.1\n");
+
+    // Only whole arguments count: anything else still needs the terminal.
+    EXPECT_EQ(run(shellQuoted(TAVRA_BINARY) + " --versio 2>/dev/null").status, 1);
+    EXPECT_EQ(run(shellQuoted(TAVRA_BINARY) + " -help 2>/dev/null").status, 1);
+}
+
+TEST_F(TavraLinuxE2E, PrintWritesTheDayAsPlainLinesWithoutATerminal) {
+    std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
+    writeYear("2027", directory.path());
+    std::string environment = "HOME=" + shellQuoted(directory.file("home")) + " XDG_DATA_DIRS=/nonexistent ";
+    CommandResult printed = run(environment + shellQuoted(program) + " --print 24.12.2027 2>&1");
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.output.substr(0, printed.output.find('\n')), "PROSINEC 2027") << printed.output;
+    for (const char* line : {"Pátek 24. prosince 2027\n", "Adam a Eva\n", "     Den roku: 358\n"})
+        EXPECT_NE(printed.output.find(line), std::string::npos) << line << "\n" << printed.output;
+    EXPECT_EQ(printed.output.find("\x1b"), std::string::npos);  // no terminal control
+
+    CommandResult wrong = run(environment + shellQuoted(program) + " --print 29.2.2027 2>&1 >/dev/null");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.output, "tavra: neplatné datum: 29.2.2027\n");
+    EXPECT_EQ(run(environment + shellQuoted(program) + " --print 1.1 2.1 2>/dev/null").status, 2);
+    EXPECT_FALSE(directory.exists("DIAR.TXT"));
+    EXPECT_FALSE(directory.exists("home/.local/share/tavra/DIAR.TXT"));
+}
+
+TEST_F(TavraLinuxE2E, AnyOtherDoubleDashArgumentIsAnOptionOfTheProgram) {
+    std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.start(program, {"--x", "--help=1"}, directory.path()));
+    EXPECT_TRUE(session.waitForText("POZOR! Neplatné parametry!")) << session.screenText();
+    EXPECT_TRUE(session.waitForText("--x")) << session.screenText();
+    EXPECT_TRUE(session.waitForText("--help=1")) << session.screenText();
+    session.type("\r");  // the warning page lasts one key
+    session.settle();
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
+TEST_F(TavraLinuxE2E, HelpFollowsTheLocalesCharacterSet) {
+    CommandResult help = run("LC_ALL=C.UTF-8 " + shellQuoted(TAVRA_BINARY) + " --help");
+    EXPECT_NE(help.output.find("Použití"), std::string::npos);
+    // An ISO-8859-2 locale of the test's own, where "ž" is the byte BEh and "í" EDh.
+    std::string locales = directory.file("locales");
+    makeDirectories(locales);
+    if (run("localedef -i cs_CZ -f ISO-8859-2 " + shellQuoted(locales + "/cs_CZ.ISO-8859-2") + " 2>/dev/null").status != 0)
+        GTEST_SKIP() << "localedef cannot make an ISO-8859-2 locale here";
+    CommandResult latin = run("LOCPATH=" + shellQuoted(locales) + " LC_ALL=cs_CZ.ISO-8859-2 " + shellQuoted(TAVRA_BINARY) + " --help");
+    EXPECT_EQ(latin.status, 0);
+    EXPECT_NE(latin.output.find("Pou\xBEit\xED"), std::string::npos) << latin.output;
+    EXPECT_EQ(latin.output.find("Použití"), std::string::npos);
+}
+
+TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
+    std::string prefix = directory.file("prefix");
+    ASSERT_EQ(run("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
+    struct stat info {};
+    ASSERT_EQ(stat((prefix + "/bin/tavra").c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+    EXPECT_EQ(stat((prefix + "/share/man/man1/tavra.1").c_str(), &info), 0);
+    EXPECT_EQ(stat((prefix + "/share/man/man1/tavra-data.1").c_str(), &info), 0);
+    ASSERT_EQ(stat((prefix + "/bin/tavra-data").c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+    // Nothing else: the two programs and the two manual pages.
+    int installed = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) installed += entry.is_regular_file();
+    EXPECT_EQ(installed, 4);
+
+    if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+    std::string data = directory.file("data");
+    std::string system = directory.file("system");
+    makeDirectories(data + "/tavra");
+    makeDirectories(system + "/tavra");
+    makeDirectories(directory.file("elsewhere"));
+    writeYear("1999", data + "/tavra");
+    writeYear("2000", system + "/tavra");
+    std::vector<std::string> environment{"XDG_DATA_HOME=" + data, "XDG_DATA_DIRS=/nonexistent:" + system};
+
+    {
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.startOn("1999-12-24 10:00:00", prefix + "/bin/tavra", {}, directory.file("elsewhere"), environment));
+        EXPECT_TRUE(session.waitForText("Den roku: 358")) << session.screenText();
+        session.type("\x1b[6;5~");  // Ctrl+PageDown: the next year, from the system directory
+        EXPECT_TRUE(session.waitForText("PROSINEC 2000")) << session.screenText();
+        EXPECT_TRUE(session.waitForText("Den roku: 359")) << session.screenText();
+        session.type("\x1b[6;5~");  // 2001 is nowhere: the page names where it looked
+        EXPECT_TRUE(session.waitForText("Data pro rok 2001 nebyla nalezena!")) << session.screenText();
+        EXPECT_TRUE(session.waitForText(data + "/tavra/")) << session.screenText();
+        EXPECT_TRUE(session.waitForText(system + "/tavra/")) << session.screenText();
+        session.type("\r");
+        EXPECT_EQ(session.waitExit(), 0);
+    }
+}
+
+TEST_F(TavraLinuxE2E, AnInstalledTreeKeepsItsDiaryInTheUsersDataDirectoryUnlessOneIsNextToIt) {
+    if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+    std::string prefix = directory.file("prefix");
+    ASSERT_EQ(run("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
+    makeDirectories(directory.file("elsewhere"));
+    std::vector<std::string> environment{"HOME=" + directory.file("home"), "NO_FAKE_STAT=1"};
+    const std::string diary = directory.file("home/.local/share/tavra/DIAR.TXT");
+    {
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.startOn("1999-12-24 10:00:00", prefix + "/bin/tavra", {}, directory.file("elsewhere"), environment));
+        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+        session.type("\r");
+        EXPECT_EQ(session.waitExit(), 0);
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(diary.c_str(), &info), 0) << diary;
+    ASSERT_EQ(stat(directory.file("home/.local/share/tavra").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_FALSE(directory.exists("prefix/bin/DIAR.TXT"));
+
+    // A diary next to the program stays the diary.
+    FILE* file = std::fopen((prefix + "/bin/DIAR.TXT").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("24.12 Zaps\xA0no vedle programu\r\n", file);  // "á" in Kamenický
+    std::fclose(file);
+    {
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.startOn("1999-12-24 10:00:00", prefix + "/bin/tavra", {}, directory.file("elsewhere"), environment));
+        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+        session.type(" ");
+        EXPECT_TRUE(session.waitForText("Zapsáno vedle programu")) << session.screenText();
+        session.type("\r");
+        EXPECT_EQ(session.waitExit(), 0);
+    }
+    CommandResult printed = run("HOME=" + shellQuoted(directory.file("home")) + " " + shellQuoted(prefix + "/bin/tavra") +
+                                " --print 24.12.1999");
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_NE(printed.output.find("Pátek 24.12.1999"), std::string::npos) << printed.output;
+    EXPECT_NE(printed.output.find("Zapsáno vedle programu"), std::string::npos) << printed.output;
+}
+
+TEST_F(TavraLinuxE2E, SampleDataNeverReplaceAFileThatIsThere) {
+    std::string samples = directory.file("sample-data");
+    makeDirectories(samples);
+    std::time_t now = std::time(nullptr);
+    int year = std::localtime(&now)->tm_year + 1900;
+    char name[32];
+    std::snprintf(name, sizeof name, "TAVRA%02d.TVD", year % 100);
+    std::string mine = samples + "/" + name;
+    FILE* file = std::fopen(mine.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("my own texts", file);
+    std::fclose(file);
+
+    std::string command = "cmake -DTOOL=" + shellQuoted(TAVRA_DATA_TOOL) + " -DOUTPUT=" + shellQuoted(samples) +
+                          " -DSOURCES=" + shellQuoted(std::string(TAVRA_SOURCE_DIR) + "/tools/sample") + " -P " +
+                          shellQuoted(std::string(TAVRA_SOURCE_DIR) + "/tools/sample_data.cmake");
+    ASSERT_EQ(run(command).status, 0) << command;
+    EXPECT_EQ(directory.read("sample-data/" + std::string(name)), "my own texts");
+    std::snprintf(name, sizeof name, "TAVRA%02dA.TVD", year % 100);
+    EXPECT_TRUE(directory.exists("sample-data/" + std::string(name)));
+    std::snprintf(name, sizeof name, "TAVRA%02d.TVD", (year + 1) % 100);
+    EXPECT_TRUE(directory.exists("sample-data/" + std::string(name)));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The help pages and the command-line options end to end: the built binary in a
+// pseudo-terminal, today faked to Friday 24 December 1999.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_session.h"
+
+using e2e::PtySession;
+
+namespace {
+
+constexpr const char* christmasEve = "1999-12-24 10:00:00";
+constexpr const char* f1 = "\x1bOP";
+
+class TavraOptionsE2E : public ::testing::Test {
+protected:
+    e2e::TempDirectory directory;
+    std::string program;
+
+    void SetUp() override {
+        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+        program = directory.copyIn(TAVRA_BINARY, "tavra");
+    }
+
+    // File dates are left as they are: only the clock is faked.
+    void start(PtySession& session, const std::vector<std::string>& arguments = {}) {
+        ASSERT_TRUE(session.startOn(christmasEve, program, arguments, directory.path(), {"NO_FAKE_STAT=1"}));
+    }
+
+    static bool shows(const PtySession& session, const std::string& text) {
+        return session.screenText().find(text) != std::string::npos;
+    }
+
+    void expectEnds(PtySession& session, int code) {
+        EXPECT_EQ(session.waitExit(), code) << session.screenText();
+        e2e::expectTerminalRestored(session);
+    }
+};
+
+TEST_F(TavraOptionsE2E, F1FourTimesShowsInformationKeysOptionsThenTheDatePage) {
+    PtySession session(25, 80);
+    start(session);
+    ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    session.type(f1);
+    ASSERT_TRUE(session.waitForText("DRUŽINY KOLANSKÉ")) << session.screenText();
+    EXPECT_TRUE(shows(session, "INFORMACE O PROGRAMU"));
+    EXPECT_TRUE(shows(session, "verze 1.1"));
+    EXPECT_TRUE(shows(session, "█████  ▄███▄"));  // the banner's first row
+    // The name at the start of the line after the banner is there, in blue on blue.
+    session.settle();
+    int row = 0;
+    while (row < session.rows() && session.row(row).find("DRUŽINY KOLANSKÉ") == std::string::npos) ++row;
+    ASSERT_LT(row, session.rows());
+    std::string name;
+    for (int column = 10; column < 15; ++column) name += session.cell(row, column).text;
+    EXPECT_EQ(name, "TAVRA");
+    EXPECT_EQ(session.cell(row, 10).foreground, 4);
+    EXPECT_EQ(session.cell(row, 10).background, 4);
+    session.type(f1);
+    ASSERT_TRUE(session.waitForText("OVLÁDÁNÍ PROGRAMU")) << session.screenText();
+    EXPECT_TRUE(shows(session, "Ctrl+PageUp / Ctrl+PageDown      o rok"));
+    session.type(f1);
+    ASSERT_TRUE(session.waitForText("/Dsoubor  jméno souboru s diářem")) << session.screenText();
+    EXPECT_FALSE(shows(session, "OVLÁDÁNÍ PROGRAMU"));
+    session.type(f1);
+    ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    EXPECT_FALSE(shows(session, "/Dsoubor"));
+    session.type("\r");
+    expectEnds(session, 0);
+}
+
+TEST_F(TavraOptionsE2E, QuestionMarkStartsOnTheInformationPageAndF1GoesOnWithTheKeys) {
+    PtySession session(25, 80);
+    start(session, {"/?", "/X"});
+    ASSERT_TRUE(session.waitForText("DRUŽINY KOLANSKÉ")) << session.screenText();
+    EXPECT_FALSE(shows(session, "POZOR"));
+    session.type(f1);
+    ASSERT_TRUE(session.waitForText("OVLÁDÁNÍ PROGRAMU")) << session.screenText();
+    session.type("\r");  // only closes the help page
+    ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    session.type("\r");
+    expectEnds(session, 0);
+}
+
+TEST_F(TavraOptionsE2E, InvalidArgumentsAreListedFirstAndTheValidOnesAct) {
+    PtySession session(25, 80);
+    start(session, {"/X", "/B", "/Vžž"});
+    ASSERT_TRUE(session.waitForText("POZOR! Neplatné parametry!")) << session.screenText();
+    EXPECT_TRUE(shows(session, "/X"));
+    EXPECT_TRUE(shows(session, "/Vžž"));
+    session.type("x");  // any key closes the warning page
+    ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    session.settle();
+    int bells = session.bells;
+    session.type("q");  // an unmapped key, silent with /B
+    session.settle();
+    EXPECT_EQ(session.bells, bells);
+    session.type("\x1b");
+    expectEnds(session, 0);
+}
+
+// With the program's font the screen stays in Kamenický whatever /C says, and the
+// letters still show right; at exit the terminal is the user's again.
+TEST_F(TavraOptionsE2E, ProgramsFontWithAnotherEncodingShowsTheLettersRight) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/F", "/CL"}, {"/CW", "/f"}}) {
+        PtySession session(25, 80);
+        start(session, arguments);
+        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+        session.type(" ");
+        ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
+        EXPECT_FALSE(shows(session, "POZOR"));
+        session.type("\r");
+        expectEnds(session, 0);
+    }
+}
+
+TEST_F(TavraOptionsE2E, SecondRunWithAInOneDayEndsAtOnceWith65) {
+    // A diary left on an earlier day: the first run goes on and is left with Enter,
+    // which stamps the diary with today's date.
+    std::string diary = directory.file("DIAR.TXT");
+    {
+        FILE* file = std::fopen(diary.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+        utimbuf old{945400000, 945400000};  // 17 December 1999, a week before
+        ASSERT_EQ(utime(diary.c_str(), &old), 0);
+    }
+    {
+        PtySession session(25, 80);
+        start(session, {"/A"});
+        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+        session.type("\r");
+        expectEnds(session, 0);
+    }
+    {
+        PtySession session(25, 80);
+        start(session, {"/A"});
+        expectEnds(session, 65);
+        EXPECT_EQ(session.output.find("\x1b[?1049h"), std::string::npos) << "nothing was shown";
+        EXPECT_EQ(session.bells, 1);  // the ten tones as one bell outside a console
+    }
+    {
+        PtySession session(25, 80);
+        start(session, {"/B", "a"});
+        expectEnds(session, 65);
+        EXPECT_EQ(session.bells, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// The year-data tool tavra-data: its commands run in the test process on real files in
+// the virtual platform's temporary directory.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "common/kamenicky_literal.h"
+#include "files/file_access.h"
+#include "platform/virtual/virtual_platform.h"
+#include "screen/page_composer.h"
+#include "shell/program_state.h"
+#include "texts/block_reader.h"
+#include "texts/year_file.h"
+#include "tools/data/day_page.h"
+#include "tools/data/source_form.h"
+#include "tools/data/tool.h"
+#include "tools/sample_year_data.h"
+
+using namespace common::literals;
+
+namespace {
+
+std::string marker(char kind, int number) {
+    return std::string("{") + kind + static_cast<char>('0' + number / 10) + static_cast<char>('0' + number % 10) + "}";
+}
+
+// A complete year laid out like the sample data: the preamble, each month marker and
+// each day on a line of its own, every day "{#dd}Text{&}". In 2026 day d of January
+// begins at byte 16 + 14 (d - 1) on line d + 2, and "{$02}" stands at byte 450 on line 34.
+std::string yearLines(int year) {
+    std::string data(std::string_view("Úvod{&}\r\n"_kam));
+    for (int month = 1; month <= 12; ++month) {
+        data += marker('$', month) + "\r\n";
+        for (int day = 1; day <= calendar::daysInMonth(month, year); ++day) data += marker('#', day) + "Text{&}\r\n";
+    }
+    return data;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+// Everything after the last occurrence of `from` is kept; `from` becomes `to`.
+std::string replacedLast(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.rfind(from), from.size(), to);
+}
+
+std::string withoutDirectory(std::string text, const std::string& directory) {
+    for (std::size_t at = text.find(directory); at != std::string::npos; at = text.find(directory, at))
+        text.erase(at, directory.size());
+    return text;
+}
+
+std::string repeated(const std::string& text, int count) {
+    std::string result;
+    for (int i = 0; i < count; ++i) result += text;
+    return result;
+}
+
+std::uint32_t lineOf(const std::string& data, std::size_t offset) {
+    std::uint32_t line = 1;
+    for (std::size_t at = data.find("\r\n"); at != std::string::npos && at + 1 < offset; at = data.find("\r\n", at + 2))
+        ++line;
+    return line;
+}
+
+std::uint32_t columnOf(const std::string& data, std::size_t offset) {
+    std::size_t lineEnd = data.rfind("\r\n", offset == 0 ? 0 : offset - 1);
+    return static_cast<std::uint32_t>(lineEnd == std::string::npos || offset < 2 ? offset + 1 : offset - (lineEnd + 2) + 1);
+}
+
+class YearDataToolTest : public ::testing::Test {
+protected:
+    platform::VirtualPlatform vp;
+    tools::data::ToolIo io{vp.files, calendar::CalendarDate{22, 12, 2026}, {}, {}};
+
+    int run(const std::vector<std::string>& arguments) {
+        io.out.clear();
+        io.err.clear();
+        return tools::data::runTool(arguments, io);
+    }
+    std::string out() const { return withoutDirectory(io.out, vp.directory); }
+    std::string err() const { return withoutDirectory(io.err, vp.directory); }
+
+    std::vector<std::string> filesInDirectory() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(vp.directory))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Whether the program's own index scan accepts the bytes.
+    bool programAccepts(const std::string& bytes) {
+        vp.writeFile("SCAN.BIN", bytes);
+        std::int32_t index[12 * 31] = {};
+        texts::BlockReader reader;
+        texts::openReader(vp.path("SCAN.BIN"), reader, 1.0);
+        const bool complete = texts::scanYearIndex(reader, index);
+        texts::closeReader(reader);
+        std::filesystem::remove(vp.path("SCAN.BIN"));
+        return complete;
+    }
+};
+
+TEST_F(YearDataToolTest, CleanYearsAreOkWithTheirDayCountAndTheVersionsNextToThem) {
+    vp.writeFile("TAVRA26.TVD", tools::sampleYearData(2026, 0));
+    vp.writeFile("TAVRA26A.TVD", tools::sampleYearData(2026, 1));
+    vp.writeFile("TAVRA24.TVD", tools::sampleYearData(2024, 0));
+    EXPECT_EQ(run({"check", vp.path("TAVRA26.TVD"), vp.path("TAVRA26A.TVD"), vp.path("TAVRA24.TVD")}), 0) << err();
+    EXPECT_EQ(out(),
+              "TAVRA26.TVD: ok, 365 dní; verze roku v adresáři: TAVRA26.TVD, TAVRA26A.TVD\n"
+              "TAVRA26A.TVD: ok, 365 dní; verze roku v adresáři: TAVRA26.TVD, TAVRA26A.TVD\n"
+              "TAVRA24.TVD: ok, 366 dní; verze roku v adresáři: TAVRA24.TVD\n");
+    EXPECT_EQ(err(), "");
+}
+
+struct Damage {
+    const char* name;
+    std::string bytes;
+    std::string report;  // its first line, after the file name
+};
+
+TEST_F(YearDataToolTest, EachDamageTheIndexScanRefusesIsReportedWhereItIs) {
+    const std::string year = yearLines(2026);
+    const std::string shortDecember = replacedLast(year, "{#31}Text{&}\r\n", "");
+    const std::string lastLine = std::to_string(lineOf(shortDecember, shortDecember.size()));
+    const std::string end = std::to_string(shortDecember.size());
+    const std::vector<Damage> damages = {
+        {"empty file", "", ":1:1: bajt 0: soubor nemá žádnou značku měsíce: rok začíná značkou „{$01}“"},
+        {"only a preamble", std::string("Úvod{&}\r\n"_kam), ":2:1: bajt 9: soubor nemá žádnou značku měsíce: rok začíná značkou „{$01}“"},
+        {"a day before the first month", replaced(year, "{$01}\r\n", ""),
+         ":2:1: bajt 9: značka dne „{#01}“ stojí před první značkou měsíce „{$01}“"},
+        {"a day out of order", replaced(year, "{#04}", "{#05}"),
+         ":6:1: bajt 58, den 4.1.: značka dne „{#05}“ je mimo pořadí: na tomto místě má být „{#04}“"},
+        {"a day missing", replaced(year, "{#03}Text{&}\r\n", ""),
+         ":5:1: bajt 44, den 3.1.: značka dne „{#04}“ je mimo pořadí: na tomto místě má být „{#03}“"},
+        {"a month out of order", replaced(year, "{$02}", "{$03}"),
+         ":34:1: bajt 450, měsíc 2: značka měsíce „{$03}“ je mimo pořadí: na tomto místě má být „{$02}“"},
+        {"a month number that is no number", replaced(year, "{$02}", "{$0x}"),
+         ":34:1: bajt 450, měsíc 2: značka měsíce „{$0x}“ je mimo pořadí: na tomto místě má být „{$02}“"},
+        {"a month marker missing", replaced(year, "{$02}\r\n", ""),
+         ":34:1: bajt 450, měsíc 1: značka dne „{#01}“ je mimo pořadí: na tomto místě má být „{#32}“, nebo před ní "
+         "chybí značka měsíce „{$02}“"},
+        {"December stops at the 30th", shortDecember,
+         ":" + lastLine + ":1: bajt " + end +
+             ", měsíc 12: soubor končí po dni 30.12.: program čte rok až do značky „{#31}“ prosince"},
+        {"a thirteenth month after a short December", shortDecember + "{$13}\r\n{#01}Text",
+         ":" + lastLine + ":1: bajt " + end +
+             ", měsíc 12: prosinec končí dnem 30.12. a po něm začíná třináctý měsíc: program čte rok až do značky "
+             "„{#31}“ prosince"},
+        {"the file ends inside a marker", year.substr(0, 453), ":34:1: bajt 450, měsíc 2: soubor končí uprostřed značky „{$0“"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        EXPECT_FALSE(programAccepts(damage.bytes));
+        vp.writeFile("TAVRA26.TVD", damage.bytes);
+        EXPECT_EQ(run({"check", vp.path("TAVRA26.TVD")}), 1);
+        EXPECT_EQ(out(), "TAVRA26.TVD" + damage.report +
+                             "\nTAVRA26.TVD: program celý rok odmítne („Data pro rok … jsou poškozena!“)\n"
+                             "TAVRA26.TVD: 1 problém\n");
+    }
+}
+
+TEST_F(YearDataToolTest, ProblemsOfAcceptedYearsAreReportedWithOffsetLineAndDay) {
+    std::string data = yearLines(2026);
+    data = replaced(data, "{#02}Text", "{#02}Te{Q}xt");
+    data = replaced(data, "{#05}Text", "{#05}" + repeated("{\\}", 30) + "Text");
+    data = replaced(data, "{#06}Text", "{#06}Te\txt");
+    data = replaced(data, "{#07}Text", "{#07}Te\r\nxt");
+    data = replaced(data, "{#08}Text", "{#08 Text");
+    data = replaced(data, "{#09}Text", "{#09}Te{Sxt");
+    data = replaced(data, "{#12}Text", "{#12}" + std::string(300, 'x'));
+    data = replaced(data, "{#31}Text{&}\r\n{$02}", "{$02}");
+    data = replaced(data, "{#28}Text{&}\r\n{$03}", "{#28}Text{&}\r\n{#29}Text{&}\r\n{#30}Text{&}\r\n{$03}");
+    ASSERT_TRUE(programAccepts(data));
+    vp.writeFile("TAVRA26.TVD", data);
+
+    auto at = [&](std::size_t offset, const std::string& where, const std::string& message) {
+        return "TAVRA26.TVD:" + std::to_string(lineOf(data, offset)) + ":" + std::to_string(columnOf(data, offset)) +
+               ": bajt " + std::to_string(offset) + ", " + where + ": " + message + "\n";
+    };
+    const std::size_t day5 = data.find("{#05}");
+    const std::string expected =
+        at(data.find("{Q}"), "den 2.1.", "neznámý kód značky „{Q}“: program značku přeskočí") +
+        at(day5 + 5 + 23 * 3, "den 5.1.",
+           "stránka dne má 31 řádků textu a na obrazovku se jich vejde 23: program pípne a konec neukáže") +
+        at(data.find("\t"), "den 6.1.", "řídicí znak 9 (ve zdroji „␉“) v textu: program jej ukáže jako „○“") +
+        at(data.find("Te\r\nxt") + 2, "den 7.1.",
+           "konec řádku uvnitř textu: program jej ukáže jako znaky „♪◙“; text dne ukončete značkou „{&}“ a nový "
+           "řádek začněte až za ní") +
+        at(data.find("{#08 "), "den 8.1.",
+           "značce dne „{#08“ chybí uzavírací závorka: program vynechá znak za číslem dne") +
+        at(data.find("{Sxt"), "den 9.1.", "značka „{Sxt“ nemá uzavírací závorku „}“") +
+        at(data.find("{#12}") + 5, "den 12.1.", "text bez mezery je delší než 255 znaků: program ukáže jen prvních 255") +
+        at(data.find("{$02}"), "den 31.1.", "den 31.1. nemá v souboru značku: program ukáže úvod souboru") +
+        at(data.find("{#30}Text{&}\r\n{$03}"), "den 30.2.", "den 30.2. v kalendáři není: program jeho text nikdy neukáže") +
+        "TAVRA26.TVD: 9 problémů\n";
+    EXPECT_EQ(run({"check", vp.path("TAVRA26.TVD")}), 1);
+    EXPECT_EQ(out(), expected);
+}
+
+TEST_F(YearDataToolTest, NamesUnderWhichTheProgramDoesNotLookAreProblems) {
+    vp.writeFile("ukazka.tvd", tools::sampleYearData(2000, 0));
+    vp.writeFile("tavra26a.tvd", tools::sampleYearData(2026, 1));
+    EXPECT_EQ(run({"check", vp.path("ukazka.tvd"), vp.path("tavra26a.tvd")}), 1);
+    EXPECT_EQ(out(),
+              "ukazka.tvd: název souboru není název ročního souboru: program hledá jen soubory TAVRArr.TVD a "
+              "TAVRArrV.TVD (rr dvě číslice roku, V písmeno verze A–Z)\n"
+              "ukazka.tvd: 1 problém\n"
+              "tavra26a.tvd: program hledá roční soubor pod názvem psaným velkými písmeny, jako „TAVRA26A.TVD“\n"
+              "tavra26a.tvd: 1 problém\n");
+}
+
+TEST_F(YearDataToolTest, AFileThatCannotBeReadIsReportedAndTheOthersStillChecked) {
+    vp.writeFile("TAVRA26.TVD", tools::sampleYearData(2026, 0));
+    EXPECT_EQ(run({"check", vp.path("TAVRA25.TVD"), vp.path("TAVRA26.TVD")}), 1);
+    EXPECT_EQ(err(), "tavra-data: TAVRA25.TVD: nelze přečíst: soubor neexistuje\n");
+    EXPECT_EQ(out(), "TAVRA26.TVD: ok, 365 dní; verze roku v adresáři: TAVRA26.TVD\n");
+}
+
+// A year whose days have empty texts, 1 January apart, which is `firstDay` (its marker
+// and its line end included).
+std::string sourceYear(const std::string& firstDay, const std::string& lineEnd) {
+    std::string source;
+    for (int month = 1; month <= 12; ++month) {
+        source += marker('$', month) + lineEnd;
+        for (int day = 1; day <= calendar::daysInMonth(month, 2026); ++day)
+            source += month == 1 && day == 1 ? firstDay : marker('#', day) + "{&}" + lineEnd;
+    }
+    return source;
+}
+
+TEST_F(YearDataToolTest, BuildTurnsACzechSourceIntoTheYearFileByteForByte) {
+    // A byte order mark, each kind of line end, Czech letters, the hard space, §.
+    vp.writeFile("zdroj.txt", "\xEF\xBB\xBF{H}Příliš žluťoučký kůň úpěl ďábelské ódy.{h}{&}\r\n" +
+                                  sourceYear("{#01}ŘÍJEN■§ Ťuk{&}\r", "\n"));
+    const std::string expectedFile =
+        "{H}P\xA9\xA1li\xA8 \x91lu\x9Fou\x87k\x98 k\x96\xA4 \xA3p\x88l \x83\xA0" "belsk\x82 \xA2" "dy.{h}{&}\r\n" +
+        sourceYear("{#01}\x9E\x8BJEN\xFE\xAD \x86uk{&}\r\n", "\r\n");
+
+    EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026", "--version", "b"}), 0) << err();
+    EXPECT_EQ(vp.readFile("TAVRA26B.TVD"), expectedFile);
+    EXPECT_EQ(out(), "zapsán TAVRA26B.TVD (" + std::to_string(expectedFile.size()) +
+                         " bajtů)\nTAVRA26B.TVD: ok, 365 dní; verze roku v adresáři: TAVRA26B.TVD\n");
+    EXPECT_EQ(filesInDirectory(), (std::vector<std::string>{"TAVRA26B.TVD", "zdroj.txt"}));
+}
+
+TEST_F(YearDataToolTest, CharactersOutsideKamenickyAreRefusedWithLineAndColumnAndNothingIsWritten) {
+    vp.writeFile("zdroj.txt", "{H}Cena{h}\n\nJen 5 €{&}\n\tx\n\xFF „x“\n" + sourceYear("{#01}{&}\n", "\n"));
+    EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026"}), 1);
+    EXPECT_EQ(err(),
+              "zdroj.txt:3:7: znak „€“ (U+20AC) v kódu Kamenických není\n"
+              "zdroj.txt:4:1: tabulátor není v textu dovolen; napište místo něj mezery\n"
+              "zdroj.txt:5:1: neplatný zápis UTF-8\n"
+              "zdroj.txt:5:3: znak „„“ (U+201E) v kódu Kamenických není\n"
+              "zdroj.txt:5:5: znak „““ (U+201C) v kódu Kamenických není\n"
+              "tavra-data: zdroj.txt: roční soubor nebyl zapsán\n");
+    EXPECT_EQ(filesInDirectory(), std::vector<std::string>{"zdroj.txt"});
+}
+
+TEST_F(YearDataToolTest, BuildWritesNoYearThatTheProgramWouldRefuse) {
+    vp.writeFile("TAVRA26.TVD", "old");
+    vp.writeFile("zdroj.txt", replaced(sourceYear("{#01}{&}\n", "\n"), "{#04}", "{#05}"));
+    EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026"}), 1);
+    EXPECT_NE(out().find("je mimo pořadí"), std::string::npos) << out();
+    EXPECT_EQ(err(), "tavra-data: TAVRA26.TVD: nebyl zapsán: program by tento rok odmítl\n");
+    EXPECT_EQ(vp.readFile("TAVRA26.TVD"), "old");
+}
+
+TEST_F(YearDataToolTest, DumpThenBuildGivesTheSameBytes) {
+    const std::string original = tools::sampleYearData(2024, 3);
+    vp.writeFile("TAVRA24C.TVD", original);
+    ASSERT_EQ(run({"dump", vp.path("TAVRA24C.TVD")}), 0);
+    std::filesystem::create_directory(vp.path("nove"));
+    vp.writeFile("nove/TAVRA24C.txt", io.out);  // year and version from the source's name
+    EXPECT_EQ(run({"build", vp.path("nove/TAVRA24C.txt"), "-o", vp.path("nove")}), 0) << err();
+    EXPECT_EQ(vp.readFile("nove/TAVRA24C.TVD"), original);
+}
+
+TEST(YearDataSourceForm, EveryByteHasOneSourceCharacter) {
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte) bytes += static_cast<char>(byte);
+    bytes += "\r\n\r\r\n\n\r";
+    std::string rebuilt;
+    std::vector<tools::data::SourceError> errors;
+    EXPECT_TRUE(tools::data::buildFromSource(tools::data::dumpSource(bytes), rebuilt, errors));
+    EXPECT_EQ(rebuilt, bytes);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(tools::data::dumpSource("{#01}\x80\x87\xAD\xFE\xFF\x01\x1A\x7F\r\n\n\r"), "{#01}Čč§■\u00A0␁␚␡\n␊␍");
+}
+
+TEST_F(YearDataToolTest, ShowPrintsTheProgramsOwnPageOfTheDay) {
+    vp.writeFile("TAVRA26.TVD", tools::sampleYearData(2026, 0));
+    ASSERT_EQ(run({"show", vp.path("TAVRA26.TVD"), "24.12."}), 0) << err();
+    const std::string shown = io.out;
+
+    // The program itself, on the virtual platform, from the file in its directory.
+    shell::resetProgramState();
+    files::programDirectory = vp.directory;
+    calendar::currentDate = calendar::CalendarDate{24, 12, 2026};
+    texts::showTextsPage();
+    screen::showPage();
+    EXPECT_EQ(shown, tools::data::windowText(vp.screen));
+    texts::closeYearFile();
+
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), "┌" + repeated("─", 46) + " PROSINEC 2026 ─┐");
+    const std::string nameDay = "\n│" + std::string(26, ' ') + "Adam a Eva" + std::string(26, ' ') + "│\n";
+    EXPECT_NE(shown.find(nameDay), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("└" + repeated("─", 62) + "┘\n")) << shown;
+}
+
+TEST_F(YearDataToolTest, ShowReadsTheDateAsTheProgramDoes) {
+    vp.writeFile("TAVRA26.TVD", tools::sampleYearData(2026, 0));
+    ASSERT_EQ(run({"show", vp.path("TAVRA26.TVD"), "5"}), 0) << err();
+    EXPECT_NE(io.out.find("Sobota 5. prosince 2026"), std::string::npos) << io.out;
+    ASSERT_EQ(run({"show", vp.path("TAVRA26.TVD"), "1", "3", "26"}), 0) << err();
+    EXPECT_NE(io.out.find("Neděle 1. března 2026"), std::string::npos) << io.out;
+
+    EXPECT_EQ(run({"show", vp.path("TAVRA26.TVD"), "29.2."}), 2);
+    EXPECT_EQ(err(), "tavra-data: „29.2.“ není platné datum (například 24.12.2026)\nNápověda: tavra-data show --help\n");
+    EXPECT_EQ(run({"show", vp.path("TAVRA26.TVD"), "24.12.2025"}), 2);
+    EXPECT_EQ(err(), "tavra-data: datum 24.12.2025 program nehledá v souboru TAVRA26.TVD, ale v TAVRA25.TVD\n"
+                     "Nápověda: tavra-data show --help\n");
+}
+
+TEST_F(YearDataToolTest, ShowOfARefusedYearShowsTheProgramsMessage) {
+    vp.writeFile("TAVRA26.TVD", replaced(yearLines(2026), "{#04}", "{#05}"));
+    EXPECT_EQ(run({"show", vp.path("TAVRA26.TVD"), "1.1."}), 1);
+    EXPECT_NE(io.out.find("Data pro rok 2026 jsou poškozena!"), std::string::npos) << io.out;
+    EXPECT_EQ(err(), "tavra-data: TAVRA26.TVD: program tento rok odmítá; co je v souboru špatně, řekne tavra-data check\n");
+}
+
+struct WriteFault {
+    const char* name;
+    const char* operation;   // the failing operation; "" for a write cut short by a full disk
+    platform::DosError error;
+    const char* message;
+};
+
+TEST_F(YearDataToolTest, AnOutputThatCannotBeWrittenLeavesNoPartialFileAndTheOldOneAsItWas) {
+    const std::vector<WriteFault> faults = {
+        {"the directory refuses new files", "createUnique", platform::dosAccessDenied, "přístup odepřen"},
+        {"the disk fills up halfway", "", 0, "disk je plný"},
+        {"the flush fails", "sync", 31, "chyba systému č. 31"},
+        {"the rename fails", "rename", platform::dosAccessDenied, "přístup odepřen"},
+    };
+    vp.writeFile("zdroj.txt", sourceYear("{#01}{&}\n", "\n"));
+    for (const WriteFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        vp.writeFile("TAVRA26.TVD", "old");
+        const std::string operation = fault.operation;
+        vp.files.fault = [&](const std::string& op, const std::string& path) -> platform::DosError {
+            // A rename is named by its target; every other step by the temporary file.
+            const bool ours = op == "rename" || path.find(".novy") != std::string::npos;
+            return op == operation && ours ? fault.error : 0;
+        };
+        vp.files.writableBytes = operation.empty() ? 1000 : -1;
+        EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026"}), 1);
+        EXPECT_EQ(err(), std::string("tavra-data: TAVRA26.TVD: nelze zapsat: ") + fault.message + "; nic nebylo zapsáno\n");
+        EXPECT_EQ(vp.readFile("TAVRA26.TVD"), "old");
+        EXPECT_EQ(filesInDirectory(), (std::vector<std::string>{"TAVRA26.TVD", "zdroj.txt"}));
+    }
+    vp.files.fault = nullptr;
+    vp.files.writableBytes = -1;
+    EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.path("chybi"), "--year", "2026"}), 1);
+    EXPECT_EQ(err(), "tavra-data: chybi: adresář neexistuje\n");
+}
+
+TEST_F(YearDataToolTest, TheToolAndEachCommandHaveHelp) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--help"}, "Použití: tavra-data PŘÍKAZ"},
+        {{"help"}, "Použití: tavra-data PŘÍKAZ"},
+        {{"check", "--help"}, "Použití: tavra-data check SOUBOR…"},
+        {{"build", "-h"}, "Použití: tavra-data build ZDROJ -o ADRESÁŘ"},
+        {{"show", "--help"}, "Použití: tavra-data show SOUBOR DATUM"},
+        {{"dump", "x", "--help"}, "Použití: tavra-data dump SOUBOR"},
+        {{"help", "build"}, "Použití: tavra-data build ZDROJ -o ADRESÁŘ"},
+    };
+    for (const auto& [arguments, beginning] : cases) {
+        EXPECT_EQ(run(arguments), 0);
+        EXPECT_TRUE(io.out.starts_with(beginning)) << io.out;
+    }
+    EXPECT_EQ(run({}), 2);
+    EXPECT_TRUE(io.err.starts_with("Použití: tavra-data PŘÍKAZ"));
+    EXPECT_EQ(run({"kontrola"}), 2);
+    EXPECT_EQ(io.err, "tavra-data: neznámý příkaz kontrola\nNápověda: tavra-data --help\n");
+    EXPECT_EQ(run({"build", "zdroj.txt", "--rok", "2026"}), 2);
+    EXPECT_EQ(io.err, "tavra-data: neznámá volba --rok\nNápověda: tavra-data build --help\n");
+    EXPECT_EQ(run({"build", "zdroj.txt", "-o", "."}), 2);
+    EXPECT_EQ(io.err, "tavra-data: rok souboru neznám: zadejte --year RRRR, nebo pojmenujte zdroj jako TAVRA26.txt\n"
+                      "Nápověda: tavra-data build --help\n");
+}
+
+}  // namespace

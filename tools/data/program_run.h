@@ -1,0 +1,40 @@
+#pragma once
+// The program's own year-file code, run on one year file held in memory: the virtual
+// screen that the texts page is shown on, console streams that keep what the program
+// writes (its beeps), and files in memory. The services installed before are put back
+// at the end.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/virtual/virtual_platform.h"
+#include "tools/data/memory_files.h"
+
+namespace tools::data {
+
+class ProgramRun {
+public:
+    platform::VirtualScreen screen;
+    platform::VirtualStreams streams;
+    platform::VirtualClock clock;
+    platform::VirtualKeyboard keyboard;
+    platform::VirtualSpeaker speaker;
+    platform::VirtualEnvironment environment;
+    platform::VirtualTerminator terminator;
+    MemoryFiles files;
+    std::string fileName;  // the name under which the texts page finds the year file
+
+    // currentDate becomes 1 January of the year and textVersion the version, so that
+    // the texts page finds these bytes as the file of that year at once.
+    ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::uint8_t version);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+private:
+    platform::Services previous;
+    platform::Heap previousHeap;
+};
+
+}  // namespace tools::data

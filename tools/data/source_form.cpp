@@ -1,0 +1,144 @@
+#include "tools/data/source_form.h"
+
+#include <cstdio>
+
+#include "common/code_pages.h"
+#include "common/glyphs.h"
+#include "common/utf8.h"
+
+namespace tools::data {
+
+namespace {
+
+constexpr char32_t controlPictures = 0x2400;     // U+2400 symbol for null .. U+241F
+constexpr char32_t deletePicture = 0x2421;       // symbol for delete
+constexpr char32_t noBreakSpace = 0x00A0;        // byte 255 in code page 437
+constexpr char32_t byteOrderMark = 0xFEFF;
+constexpr std::uint8_t deleteByte = 127;
+constexpr std::uint8_t lastByte = 255;
+constexpr std::size_t mostErrors = 50;
+
+char32_t sourceCharacter(std::uint8_t byte) {
+    if (byte < 32) return controlPictures + byte;
+    if (byte == deleteByte) return deletePicture;
+    if (byte < 0x80) return byte;
+    if (byte == lastByte) return noBreakSpace;
+    return common::displayGlyph(byte, common::encodingKamenicky);
+}
+
+// The byte a source character stands for, or -1.
+int byteOf(char32_t character) {
+    if (character >= 32 && character < deleteByte) return static_cast<int>(character);
+    if (character >= controlPictures && character < controlPictures + 32) return static_cast<int>(character - controlPictures);
+    if (character == deletePicture) return deleteByte;
+    if (character == noBreakSpace) return lastByte;
+    if (character < 0xA0) return -1;  // control characters
+    int byte = common::byteForCodePoint(character, common::encodingKamenicky);
+    // Only a byte that shows as this very character: no base letter stands in.
+    if (byte < 0x80 || byte == lastByte || sourceCharacter(static_cast<std::uint8_t>(byte)) != character) return -1;
+    return byte;
+}
+
+// Decodes one UTF-8 character at text[i]; false for an invalid sequence, of which one
+// byte is then passed over.
+bool decodeUtf8(std::string_view text, std::size_t& i, char32_t& character) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) {
+        ++i;
+        return false;
+    }
+    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<std::uint8_t>(text[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return false;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        ++i;
+        return false;
+    }
+    i += length;
+    character = value;
+    return true;
+}
+
+std::string hexCode(char32_t character) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+    return code;
+}
+
+std::string refusal(char32_t character) {
+    if (character == '\t') return "tabulátor není v textu dovolen; napište místo něj mezery";
+    if (character < 32 || (character >= deleteByte && character < 0xA0))
+        return "řídicí znak " + hexCode(character) + " není v textu dovolen";
+    return "znak " + describeCharacter(character) + " v kódu Kamenických není";
+}
+
+}  // namespace
+
+std::string describeCharacter(char32_t character) {
+    std::string text = "„";
+    common::appendUtf8(text, character);
+    text += "“ (" + hexCode(character) + ")";
+    return text;
+}
+
+std::string dumpSource(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            out += '\n';
+            ++i;
+            continue;
+        }
+        common::appendUtf8(out, sourceCharacter(byte));
+    }
+    return out;
+}
+
+bool buildFromSource(std::string_view source, std::string& bytes, std::vector<SourceError>& errors) {
+    bytes.clear();
+    errors.clear();
+    std::uint32_t line = 1;
+    std::uint32_t column = 1;
+    std::size_t i = 0;
+    std::size_t refused = 0;
+    auto refuse = [&](std::string message) {
+        if (++refused <= mostErrors) errors.push_back(SourceError{line, column, std::move(message)});
+    };
+    while (i < source.size()) {
+        char32_t character = 0;
+        if (!decodeUtf8(source, i, character)) {
+            refuse("neplatný zápis UTF-8");
+            ++column;
+            continue;
+        }
+        if (character == byteOrderMark && bytes.empty() && line == 1 && column == 1) continue;
+        if (character == '\r' || character == '\n') {
+            if (character == '\r' && i < source.size() && source[i] == '\n') ++i;
+            bytes += "\r\n";
+            ++line;
+            column = 1;
+            continue;
+        }
+        const int byte = byteOf(character);
+        if (byte < 0) refuse(refusal(character));
+        else bytes += static_cast<char>(byte);
+        ++column;
+    }
+    if (refused > mostErrors) {
+        errors.push_back(SourceError{line, column,
+                                     "… a dalších " + std::to_string(refused - mostErrors) + " odmítnutých znaků"});
+    }
+    return refused == 0;
+}
+
+}  // namespace tools::data

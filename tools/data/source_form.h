@@ -1,0 +1,35 @@
+#pragma once
+// The source form of a year file: the same markup in UTF-8, with line ends of any kind,
+// that an author edits in an ordinary editor. Every year file has exactly one source
+// form, so that dumping a file and building the dump gives the same bytes back:
+// - CR LF is a line end (written as LF); a line end in the source (LF, CR LF or CR) is CR LF;
+// - ASCII 32..126 stays itself; bytes from 80h show as the letters and symbols of the
+//   Kamenický code page (254, the hard space, as ■), 255 as the no-break space U+00A0;
+// - control bytes (0..31 other than a CR LF pair, and 127) as the Unicode control
+//   pictures U+2400..U+241F and U+2421, since a text should not hold them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools::data {
+
+// The source form of the bytes of a year file.
+std::string dumpSource(std::string_view yearFileBytes);
+
+struct SourceError {
+    std::uint32_t line = 0;    // from 1
+    std::uint32_t column = 0;  // in characters, from 1
+    std::string message;       // Czech, UTF-8
+};
+
+// The year file bytes of a source. A leading byte order mark is passed over. False, with
+// every refused character in errors (invalid UTF-8, a control character, a character
+// that Kamenický lacks), when the source cannot be converted.
+bool buildFromSource(std::string_view source, std::string& yearFileBytes, std::vector<SourceError>& errors);
+
+// How a character of the source is named in messages: „ž“ (U+017E).
+std::string describeCharacter(char32_t character);
+
+}  // namespace tools::data

@@ -1,0 +1,28 @@
+#pragma once
+// The commands of tavra-data: check, build, show and dump, with their help texts. The
+// real files come in as a service, and what the tool prints is kept, so that the tests
+// run the commands in the test process.
+
+#include <string>
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "platform/files.h"
+
+namespace tools::data {
+
+struct ToolIo {
+    platform::Files& files;  // the files the tool reads and writes
+    calendar::CalendarDate today;
+    std::string out;  // UTF-8, for the standard output
+    std::string err;  // UTF-8, for the standard error
+};
+
+constexpr int exitClean = 0;
+constexpr int exitProblems = 1;  // problems found, or a file that could not be read or written
+constexpr int exitUsage = 2;
+
+// Runs the command line (without the program's name).
+int runTool(const std::vector<std::string>& arguments, ToolIo& io);
+
+}  // namespace tools::data
