@@ -1,5 +1,8 @@
 #include "platform/terminal/terminal_paint.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform::terminal {
 
 namespace {
@@ -148,9 +151,15 @@ ScreenOrigin screenOrigin(int terminalRows, int terminalColumns, int hiddenRow) 
 
 std::vector<int> changedCells(const ScreenCell* shown, const ScreenCell* wanted, int count) {
     std::vector<int> changed;
-    for (int i = 0; i < count; ++i)
-        if (shown[i].character != wanted[i].character || shown[i].attribute != wanted[i].attribute)
-            changed.push_back(i);
+    // Most rows are as they were: a row is compared whole before its cells are.
+    for (int start = 0; start < count; start += screenColumns) {
+        int end = std::min(start + screenColumns, count);
+        if (std::memcmp(shown + start, wanted + start, sizeof(ScreenCell) * static_cast<std::size_t>(end - start)) == 0)
+            continue;
+        for (int i = start; i < end; ++i)
+            if (shown[i].character != wanted[i].character || shown[i].attribute != wanted[i].attribute)
+                changed.push_back(i);
+    }
     return changed;
 }
 
