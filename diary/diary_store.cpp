@@ -83,8 +83,9 @@ void journalFailed(bool fileLeftWhole) {
     // place of this record and of all later ones. A store that does not hold the whole
     // file cannot be rewritten; its slot numbers still agree with the file's as long as
     // the file was left whole, so its later records may still be written.
-    if (store.wholeFile || !fileLeftWhole) store.journalStopped = true;
-    if (store.wholeFile) store.rewriteNeeded = true;
+    bool rewritable = store.wholeFile && !store.holdsCutLines;
+    if (rewritable || !fileLeftWhole) store.journalStopped = true;
+    if (rewritable) store.rewriteNeeded = true;
 }
 
 // Appends lines to the diary file, all or nothing: the record lines that are not empty,
@@ -149,6 +150,7 @@ void resetStore() {
     store.cursor = 0;
     store.status = DiaryStatus::ok;
     store.wholeFile = true;
+    store.holdsCutLines = false;
     store.journalStopped = false;
     store.rewriteNeeded = false;
     store.fileEndEncoding = common::encodingKamenicky;
@@ -302,7 +304,10 @@ bool load(std::string_view name) {
     }
     LoadProgress progress;
     common::Text255 line;
-    while (files::readLine(file, line)) loadLine(line, progress);
+    while (files::readLine(file, line)) {
+        if (file.lineCut) store.holdsCutLines = true;
+        loadLine(line, progress);
+    }
     // A read that failed ended the file early: the rest of it is not in the store.
     bool readFailed = file.readFailure != files::ioOk;
     files::closeText(file);
@@ -380,7 +385,7 @@ bool rewrite(std::string_view name) {
     if (!name.empty()) store.fileName = name;
     files::reportFileErrors = false;
     files::overwriteWithoutAsking = true;
-    if (!store.wholeFile) {
+    if (!store.wholeFile || store.holdsCutLines) {
         store.status = DiaryStatus::partlyLoaded;
         return false;
     }

@@ -14,6 +14,9 @@
 // - A store that does not hold the whole file (loading stopped for lack of memory or with
 //   all slots in use, or the file could not be read) is never rewritten and takes no new
 //   lines; replacements and deletions still go to the journal, so nothing is lost.
+// - A store that holds a line cut to 255 characters (the file's line is longer) is never
+//   rewritten either, so the file keeps the line whole; it still takes new lines and
+//   journal records, whose slot numbers agree with the file's.
 // - When a journal record cannot be written, the file is cut back to where it was, no
 //   further records are written in this run, and `rewriteNeeded` is set: the file lacks
 //   changes that the store holds, and only a whole-file rewrite at the end of the run
@@ -65,6 +68,10 @@ struct DiaryStore {
     // The store holds every line of the file with every record applied (an absent file
     // counts as an empty one). Only such a store is rewritten or takes new lines.
     bool wholeFile = true;
+    // A line of the file was longer than a line of the store and is held cut: a rewrite
+    // would cut it in the file too, so the file is never rewritten. Its slot numbers
+    // still agree with the file's, so new lines and journal records are still written.
+    bool holdsCutLines = false;
     // A journal record failed in this run: no more are written, and the file must be
     // rewritten at the end of the run.
     bool journalStopped = false;

@@ -317,6 +317,7 @@ bool enlargeTextBuffer(TextFile& file, std::uint16_t size) {
 
 bool readLine(TextFile& file, common::Text255& line) {
     line.clear();
+    file.lineCut = false;
     if (peekText(file) < 0) return false;
     while (peekText(file) >= 0) {
         // The run of ordinary bytes in the buffer is taken at once; beyond 255 it is skipped.
@@ -326,6 +327,7 @@ bool readLine(TextFile& file, common::Text255& line) {
         while (stop < end && *stop != '\r' && *stop != common::ctrlZ) ++stop;
         std::size_t run = static_cast<std::size_t>(stop - start);
         std::size_t taken = std::min(run, line.capacity - line.size());
+        if (taken < run) file.lineCut = true;
         std::memcpy(line.data + line.length, start, taken);
         line.length = static_cast<std::uint8_t>(line.length + taken);
         file.bufferPosition = static_cast<std::uint16_t>(file.bufferPosition + run);

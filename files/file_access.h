@@ -45,6 +45,7 @@ struct TextFile {
     bool endOfFile = false;            // a Ctrl+Z or the end of the file was reached
     IoStatus writeFailure = ioOk;      // the first failed write since the file was opened
     IoStatus readFailure = ioOk;       // a failed read, which ended the file early
+    bool lineCut = false;              // the last line read was longer than 255 and was cut
 
     unsigned char* buffer() { return heapBuffer != nullptr ? heapBuffer : builtInBuffer; }
 };

@@ -97,6 +97,12 @@ protected:
     // A store loaded whole, rewritten and loaded again holds the same entries, and a
     // second rewrite gives the same bytes.
     void expectStableRewrite() {
+        if (diary::diaryStore.holdsCutLines) {
+            std::string before = vp.readFile("DIAR.TXT");
+            EXPECT_FALSE(diary::rewrite(""));
+            EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+            return;
+        }
         if (diary::diaryStore.status != diary::DiaryStatus::ok || !diary::diaryStore.wholeFile) return;
         std::vector<std::string> entries;
         for (const std::string& text : slots())
@@ -241,6 +247,42 @@ TEST_F(DiaryStoreTest, LongLinesAreCutAndCtrlZEndsTheFile) {
     longLine[255] = 'z';
     EXPECT_TRUE(loadFile(longLine + "\r\nnext\r\nlast\x1A" "hidden\r\nalso hidden\r\n"));
     EXPECT_EQ(slots(), (std::vector<std::string>{longLine.substr(0, 255), "next", "last"}));
+}
+
+TEST_F(DiaryStoreTest, ADiaryWithALineTooLongForTheStoreIsNeverRewrittenButTakesChanges) {
+    std::string longLine = std::string(250, 'x') + str(" konec dlouhého řádku"_kam);
+    ASSERT_TRUE(loadFile(str("24.12 krátký\r\n"_kam) + longLine + "\r\nposlední\r\n"));
+    EXPECT_TRUE(diary::diaryStore.holdsCutLines);
+    EXPECT_TRUE(diary::updateLine(0, "24.12 opravený"_kam));
+    EXPECT_TRUE(diary::appendLine("nový"_kam));
+    EXPECT_TRUE(diary::deleteLine(2));
+    std::string journalled = vp.readFile("DIAR.TXT");
+    EXPECT_FALSE(diary::rewrite(""));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), journalled);
+    EXPECT_NE(journalled.find(longLine + "\r\n"), std::string::npos);  // the long line whole
+
+    // The changes come back from the journal.
+    std::vector<std::string> next = reloaded();
+    EXPECT_EQ(next, (std::vector<std::string>{str("24.12 opravený"_kam), longLine.substr(0, 255), "<deleted>", str("nový"_kam)}));
+
+    // A file whose lines all fit is rewritten as before.
+    diary::initDiaryStore();
+    ASSERT_TRUE(loadFile("a\r\nb\r\n"));
+    EXPECT_FALSE(diary::diaryStore.holdsCutLines);
+    EXPECT_TRUE(diary::deleteLine(0));
+    EXPECT_TRUE(diary::rewrite(""));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), "b\r\n");
+}
+
+TEST_F(DiaryStoreTest, AFailedRecordInAStoreWithACutLineKeepsTheJournalGoing) {
+    ASSERT_TRUE(loadFile(std::string(300, 'x') + "\r\nb\r\n"));
+    vp.files.writableBytes = 0;
+    EXPECT_FALSE(diary::updateLine(1, "c"));
+    EXPECT_FALSE(diary::diaryStore.rewriteNeeded);  // a rewrite would cut the long line
+    vp.files.writableBytes = -1;
+    EXPECT_TRUE(diary::updateLine(1, "d"));
+    EXPECT_EQ(reloaded()[1], "d");
 }
 
 TEST_F(DiaryStoreTest, LoneLineFeedBelongsToTheLine) {

@@ -37,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vp.writeFile("DIAR.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
     bool loaded = diary::load(path);
     if (diary::diaryStore.count > diary::diarySlots) std::abort();
-    if (loaded && diary::diaryStore.wholeFile) {
+    if (loaded && diary::diaryStore.holdsCutLines) {
+        // A line the store holds cut is never cut in the file as well.
+        if (diary::rewrite("") || vp.readFile("DIAR.TXT") != std::string_view(reinterpret_cast<const char*>(data), size))
+            std::abort();
+    } else if (loaded && diary::diaryStore.wholeFile) {
         int before = entries();
         if (!diary::rewrite("")) std::abort();
         std::string first = vp.readFile("DIAR.TXT");
