@@ -249,22 +249,12 @@ void searchDialog() {
     heading.append(text);
     screen::beginPage(heading, common::attribute::heading, screen::Alignment::left);
     const Text255 pattern = encoding::upcaseText(text, common::encodingKamenicky);
-    if (store.count == 0) {
-        screen::addText(emptyDiaryText);
-        return;
-    }
-    rewind();
-    Text255 line;
-    while (!atEndOfLines()) {
-        std::uint16_t slot = nextLine(line);
-        if (line.empty()) continue;
-        if (encoding::upcaseText(line, common::encodingKamenicky).view().find(pattern.view()) == std::string_view::npos)
-            continue;
-        screen::addText(line);
-        screen::newLine();
-        rememberShownLine(slot);
-    }
-    if (diaryPage.shownCount == 0) screen::addText(notFound);
+    showEntries(
+        [&pattern](Text255& line) {
+            return encoding::upcaseText(line, common::encodingKamenicky).view().find(pattern.view()) !=
+                   std::string_view::npos;
+        },
+        notFound);
 }
 
 }  // namespace diary

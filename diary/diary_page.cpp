@@ -28,6 +28,7 @@ constexpr std::string_view notWritable = "Nelze provést - diář v tuto chvíli
 constexpr std::string_view heldElsewhere =
     "Nelze provést - diář má otevřený jiný běžící program Tavra; zde je jen ke čtení!"_kam;
 constexpr std::string_view nothingToday = "Nic důležitého nezapsáno..."_kam;
+constexpr std::string_view emptyDiaryText = "Diář je prázdný!"_kam;
 
 DiaryStore& store = diaryStore;
 
@@ -73,10 +74,21 @@ bool appliesToday(Text255& line, std::uint8_t weekday) {
 
 }  // namespace
 
-const std::string_view emptyDiaryText = "Diář je prázdný!"_kam;
-
-void rememberShownLine(std::uint16_t slot) {
-    if (diaryPage.shownCount < shownLimit) diaryPage.shownLines[diaryPage.shownCount++] = slot;
+void showEntries(const std::function<bool(Text255& line)>& picks, std::string_view noneText) {
+    if (store.count == 0) {
+        screen::addText(emptyDiaryText);
+        return;
+    }
+    rewind();
+    Text255 line;
+    while (!atEndOfLines()) {
+        std::uint16_t slot = nextLine(line);
+        if (line.empty() || !picks(line)) continue;
+        screen::addText(line);
+        screen::newLine();
+        if (diaryPage.shownCount < shownLimit) diaryPage.shownLines[diaryPage.shownCount++] = slot;
+    }
+    if (diaryPage.shownCount == 0) screen::addText(noneText);
 }
 
 void initDiaryPage() { diaryPage = DiaryPageState{}; }
@@ -112,21 +124,8 @@ void showDiaryPage() {
     std::uint8_t weekday = calendar::weekdayOf(currentDate.day, currentDate.month, currentDate.year);
     composeHeading();
     loadDiaryIfNeeded();
-    if (store.count == 0) {
-        screen::addText(emptyDiaryText);
-        return;
-    }
-    rewind();
-    Text255 line;
-    while (!atEndOfLines()) {
-        std::uint16_t slot = nextLine(line);
-        if (line.empty() || line[0] == ';') continue;
-        if (!appliesToday(line, weekday)) continue;
-        screen::addText(line);
-        screen::newLine();
-        rememberShownLine(slot);
-    }
-    if (diaryPage.shownCount == 0) screen::addText(nothingToday);
+    showEntries([weekday](Text255& line) { return line[0] != ';' && appliesToday(line, weekday); },
+                nothingToday);
 }
 
 bool writeGuard() {

@@ -8,7 +8,10 @@
 // that the two never write journal records against each other's slot numbers.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+
+#include "common/short_string.h"
 
 namespace diary {
 
@@ -28,10 +31,10 @@ struct DiaryPageState {
 
 extern DiaryPageState diaryPage;
 
-// Remembers a slot shown on the page or the search result, the first shownLimit of them.
-void rememberShownLine(std::uint16_t slot);
-// What a page shows for a diary without a single line.
-extern const std::string_view emptyDiaryText;
+// Adds to the page the diary's lines that picks accepts (empty lines never), as picks
+// leaves them, and remembers their slots, the first shownLimit of them. A diary without
+// a single line shows that it is empty; one where picks accepts none shows noneText.
+void showEntries(const std::function<bool(common::Text255& line)>& picks, std::string_view noneText);
 
 // Puts the page's state in its initial values. A lock still held is forgotten, not
 // released: its file belongs to the platform that opened it, which closes it at its end.

@@ -27,6 +27,18 @@ struct Services {
 };
 
 void install(const Services& services);
+// The services of a set that holds one of each under these names.
+template <class Set>
+Services servicesOf(Set& set) {
+    return Services{.files = &set.files,
+                    .clock = &set.clock,
+                    .screen = &set.screen,
+                    .keyboard = &set.keyboard,
+                    .speaker = &set.speaker,
+                    .environment = &set.environment,
+                    .streams = &set.streams,
+                    .terminator = &set.terminator};
+}
 const Services& installed();
 
 inline Files& files() { return *installed().files; }

@@ -156,16 +156,7 @@ void installTerminalPlatform(int argc, char** argv) {
     }
     terminal::installSignalHandlers();
     platform.environment.commandLine.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
-    Services services;
-    services.files = &platform.files;
-    services.clock = &platform.clock;
-    services.screen = &platform.screen;
-    services.keyboard = &platform.keyboard;
-    services.speaker = &platform.speaker;
-    services.environment = &platform.environment;
-    services.streams = &platform.streams;
-    services.terminator = &platform.terminator;
-    install(services);
+    install(servicesOf(platform));
 }
 
 }  // namespace platform

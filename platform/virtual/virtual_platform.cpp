@@ -219,16 +219,7 @@ VirtualPlatform::VirtualPlatform() {
     if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
     directory = std::string(name.data()) + "/";
     environment.executable = directory + "tavra";
-    Services services;
-    services.files = &files;
-    services.clock = &clock;
-    services.screen = &screen;
-    services.keyboard = &keyboard;
-    services.speaker = &speaker;
-    services.environment = &environment;
-    services.streams = &streams;
-    services.terminator = &terminator;
-    install(services);
+    install(servicesOf(*this));
     clearExitHandlers();
     heap() = Heap{};
     errorsWrittenDuringRun().clear();

@@ -11,30 +11,21 @@
 #include <string>
 
 #include "common/kamenicky_literal.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
 using namespace common::literals;
 
 namespace {
 
-constexpr const char* christmasEve = "1999-12-24 10:00:00";
 constexpr const char* insertKey = "\x1b[2~";
 constexpr const char* f3 = "\x1bOR";
 constexpr const char* f4 = "\x1bOS";
 constexpr const char* down = "\x1b[B";
 constexpr const char* endKey = "\x1bOF";
 
-class TavraDiaryE2E : public ::testing::Test {
+class TavraDiaryE2E : public e2e::TavraFixture {
 protected:
-    e2e::TempDirectory directory;
-    std::string program;
-
-    void SetUp() override {
-        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
-        program = directory.copyIn(TAVRA_BINARY, "tavra");
-    }
-
     void writeDiary(std::string_view bytes) {
         std::ofstream out(directory.file("DIAR.TXT"), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -49,10 +40,6 @@ protected:
         ASSERT_EQ(utimensat(AT_FDCWD, directory.file("DIAR.TXT").c_str(), times, 0), 0);
     }
 
-    void start(PtySession& session) {
-        ASSERT_TRUE(session.startOn(christmasEve, program, {}, directory.path()));
-        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
-    }
     void showDiaryPage(PtySession& session) {
         session.type(" ");
         ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
@@ -96,7 +83,7 @@ time_t localTime(int year, int month, int day, int hour, int minute) {
 TEST_F(TavraDiaryE2E, AddSeeEditDeleteSearchAndLeaveWithEnter) {
     writeDiary("; moje pozn\xA0mky\r\n");  // "; moje poznámky" in Kamenický
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     showDiaryPage(session);
     EXPECT_TRUE(shows(session, "Nic důležitého nezapsáno...")) << session.screenText();
 
@@ -157,7 +144,7 @@ TEST_F(TavraDiaryE2E, LookingAndLeavingWithEnterStampsTheFileWithThePresentDateA
     writeDiary("PA p\xA0tek\r\n");
     setDiaryTime(localTime(1999, 12, 1, 8, 0));
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     showDiaryPage(session);
     EXPECT_TRUE(shows(session, "pátek")) << session.screenText();
     endWith(session, "\r");
@@ -172,7 +159,7 @@ TEST_F(TavraDiaryE2E, LookingAndLeavingWithEscLeavesTheFilesDate) {
     const time_t old = localTime(1999, 12, 1, 8, 0);
     setDiaryTime(old);
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     showDiaryPage(session);
     escape(session);  // to the texts page
     endWith(session, "\x1b");
@@ -185,11 +172,11 @@ TEST_F(TavraDiaryE2E, ASecondProgramOnTheSameDiaryRefusesToWriteIt) {
     const time_t old = localTime(1999, 12, 1, 8, 0);
     setDiaryTime(old);
     PtySession first(25, 80);
-    start(first);
+    startOnTexts(first);
     showDiaryPage(first);
 
     PtySession second(25, 80);
-    start(second);
+    startOnTexts(second);
     showDiaryPage(second);
     EXPECT_TRUE(shows(second, "jedna"));
     second.type(insertKey);
@@ -211,7 +198,7 @@ TEST_F(TavraDiaryE2E, ASecondProgramOnTheSameDiaryRefusesToWriteIt) {
 TEST_F(TavraDiaryE2E, EntriesAddedBeforeTheTerminalClosesAreInTheFile) {
     writeDiary("");
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     addEntry(session, "jedna");  // from the texts page: Insert works there too
     showDiaryPage(session);
     addEntry(session, "dva");
@@ -224,7 +211,7 @@ TEST_F(TavraDiaryE2E, EntriesAddedBeforeTheTerminalClosesAreInTheFile) {
 TEST_F(TavraDiaryE2E, ARecordLikeEntryIsExplainedAndCanBeCorrected) {
     writeDiary("");
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     showDiaryPage(session);
     session.type(insertKey);
     ASSERT_TRUE(session.waitForText("Přidej do diáře")) << session.screenText();
@@ -249,7 +236,7 @@ TEST_F(TavraDiaryE2E, ADiaryOfJunkGivesAPageAndIsNotWritten) {
     const time_t old = localTime(1999, 12, 1, 8, 0);
     setDiaryTime(old);
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     showDiaryPage(session);
     EXPECT_TRUE(shows(session, "junk")) << session.screenText();
     escape(session);

@@ -2,30 +2,19 @@
 // terminal shows the letters that code page has.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
 
 namespace {
 
-class TavraEncodingE2E : public ::testing::Test {
+class TavraEncodingE2E : public e2e::TavraFixture {
 protected:
-    e2e::TempDirectory directory;
-    std::string program;
-
-    void SetUp() override {
-        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
-        program = directory.copyIn(TAVRA_BINARY, "tavra");
-        std::string command = std::string("'") + YEAR_DATA_TOOL + "' 1999 '" + directory.path() + "'";
-        int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    }
+    void prepare() override { e2e::writeSampleYear(directory.path()); }
 };
 
 struct PageCase {
@@ -45,7 +34,7 @@ TEST_F(TavraEncodingE2E, PagesReadInTheLettersOfTheEncodingThatCzChooses) {
     };
     for (const PageCase& c : cases) {
         PtySession session(25, 80);
-        ASSERT_TRUE(session.startOn("1999-12-24 10:00:00", program, {}, directory.path(), {std::string("CZ=") + c.cz}));
+        ASSERT_TRUE(session.startOn(e2e::christmasEve, program, {}, directory.path(), {std::string("CZ=") + c.cz}));
         ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << c.cz << "\n" << session.screenText();
         for (const std::string& word : c.shown)
             EXPECT_TRUE(session.waitForText(word, 2000)) << "CZ=" << c.cz << ": " << word << "\n" << session.screenText();

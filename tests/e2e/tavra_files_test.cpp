@@ -4,43 +4,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
 
 namespace {
 
-constexpr const char* christmasEve = "1999-12-24 10:00:00";
 constexpr int enterAnswersWithinMs = 1000;
 
-class TavraFilesE2E : public ::testing::Test {
+class TavraFilesE2E : public e2e::TavraFixture {
 protected:
-    e2e::TempDirectory directory;
-    std::string program;
-
-    void SetUp() override {
-        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
-        program = directory.copyIn(TAVRA_BINARY, "tavra");
-    }
-
-    void writeYear(const std::string& into, const std::string& letter = "") {
-        std::string command = std::string("'") + YEAR_DATA_TOOL + "' 1999 '" + into + "' " + letter;
-        int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    }
-
     void makeFifo(const std::string& name) { ASSERT_EQ(mkfifo(directory.file(name).c_str(), 0644), 0) << name; }
-
-    void start(PtySession& session, const std::string& binary) {
-        ASSERT_TRUE(session.startOn(christmasEve, binary, {}, directory.path()));
-        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
-    }
 
     // Enter ends the program at once, with status 0 and the terminal given back.
     void expectEnterEnds(PtySession& session) {
@@ -53,16 +31,16 @@ protected:
 TEST_F(TavraFilesE2E, AFifoAsTheYearFileIsAFileThatIsNotThere) {
     makeFifo("TAVRA99.TVD");
     PtySession session(25, 80);
-    start(session, program);
+    startOnTexts(session);
     EXPECT_TRUE(session.waitForText("nebyla nalezena!")) << session.screenText();
     expectEnterEnds(session);
 }
 
 TEST_F(TavraFilesE2E, AFifoAsVersionAIsPassedOverByTab) {
-    writeYear(directory.path());
+    e2e::writeSampleYear(directory.path());
     makeFifo("TAVRA99A.TVD");
     PtySession session(25, 80);
-    start(session, program);
+    startOnTexts(session);
     ASSERT_TRUE(session.waitForText("Adam a Eva")) << session.screenText();
     session.type("\t");
     session.settle();
@@ -73,10 +51,10 @@ TEST_F(TavraFilesE2E, AFifoAsVersionAIsPassedOverByTab) {
 }
 
 TEST_F(TavraFilesE2E, AFifoAsTheDiaryNeitherBlocksNorIsReplaced) {
-    writeYear(directory.path());
+    e2e::writeSampleYear(directory.path());
     makeFifo("DIAR.TXT");
     PtySession session(25, 80);
-    start(session, program);
+    startOnTexts(session);
     session.type(" ");
     EXPECT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
     session.type(" ");
@@ -91,23 +69,24 @@ TEST_F(TavraFilesE2E, AProgramDirectoryLongerThan255BytesFindsItsYearFile) {
     std::string deep = directory.path();
     while (deep.size() < 300) deep += "/" + std::string(60, 'd');
     std::filesystem::create_directories(deep);
-    writeYear(deep);
+    e2e::writeSampleYear(deep);
     std::string binary = deep + "/tavra";
     std::filesystem::copy_file(program, binary);
+    program = binary;  // the copy in the deep directory is the one started
     PtySession session(25, 80);
-    start(session, binary);
+    startOnTexts(session);
     EXPECT_TRUE(session.waitForText("Adam a Eva")) << session.screenText();
     EXPECT_EQ(session.screenText().find("nebyla nalezena"), std::string::npos) << session.screenText();
     expectEnterEnds(session);
 }
 
 TEST_F(TavraFilesE2E, AYearFileCopiedOverWhileShownIsReadAfresh) {
-    writeYear(directory.path());
+    e2e::writeSampleYear(directory.path());
     std::string other = directory.path() + "/other";
     std::filesystem::create_directories(other);
-    writeYear(other, "A");
+    e2e::writeSampleYear(other, "1999", "A");
     PtySession session(25, 80);
-    start(session, program);
+    startOnTexts(session);
     ASSERT_TRUE(session.waitForText("Den roku: 358")) << session.screenText();
     ASSERT_EQ(session.screenText().find("verze A"), std::string::npos);
     // Copied over in place, as cp does: the same file, now with other and longer contents.

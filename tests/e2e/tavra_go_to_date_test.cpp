@@ -5,32 +5,18 @@
 
 #include <string>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
 
 namespace {
 
-constexpr const char* christmasEve = "1999-12-24 10:00:00";
 constexpr const char* f2 = "\x1bOQ";
 constexpr const char* up = "\x1b[A";
 constexpr const char* title = "Přejdi na";
 
-class TavraGoToDateE2E : public ::testing::Test {
+class TavraGoToDateE2E : public e2e::TavraFixture {
 protected:
-    e2e::TempDirectory directory;
-    std::string program;
-
-    void SetUp() override {
-        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
-        program = directory.copyIn(TAVRA_BINARY, "tavra");
-    }
-
-    void start(PtySession& session) {
-        ASSERT_TRUE(session.startOn(christmasEve, program, {}, directory.path()));
-        ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
-    }
-
     // F2, and the dialog is there: an input page with the cursor at the start of its row.
     void openDialog(PtySession& session) {
         session.type(f2);
@@ -63,7 +49,7 @@ protected:
 
 TEST_F(TavraGoToDateE2E, F2AndAValidDateShowThatDay) {
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     openDialog(session);
     session.type("15.1.2000");
     session.settle();
@@ -78,7 +64,7 @@ TEST_F(TavraGoToDateE2E, F2AndAValidDateShowThatDay) {
 
 TEST_F(TavraGoToDateE2E, InvalidDateBeepsAndAsksAgain) {
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     openDialog(session);
     // Czech letters typed on the terminal are echoed as they were typed.
     session.type("čtvrtek");
@@ -99,7 +85,7 @@ TEST_F(TavraGoToDateE2E, InvalidDateBeepsAndAsksAgain) {
 
 TEST_F(TavraGoToDateE2E, EscEmptiesTheLineAndEscAgainLeavesTheDateAlone) {
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     openDialog(session);
     session.type("1.1.2000");
     session.settle();
@@ -119,7 +105,7 @@ TEST_F(TavraGoToDateE2E, EscEmptiesTheLineAndEscAgainLeavesTheDateAlone) {
 
 TEST_F(TavraGoToDateE2E, UpRecallsTheLastConfirmedDate) {
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     openDialog(session);
     session.type("1.2.2000\r");
     ASSERT_TRUE(session.waitForText("ÚNOR 2000")) << session.screenText();
@@ -137,7 +123,7 @@ TEST_F(TavraGoToDateE2E, UpRecallsTheLastConfirmedDate) {
 
 TEST_F(TavraGoToDateE2E, LongPasteFillsTheFieldAndNothingAroundIt) {
     PtySession session(25, 80);
-    start(session);
+    startOnTexts(session);
     openDialog(session);
     int row = session.cursor().row;
     std::string beforeLeft = session.cell(row, 8).text + session.cell(row, 9).text;

@@ -8,28 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
 
 namespace {
 
-constexpr const char* christmasEve = "1999-12-24 10:00:00";
 constexpr const char* f1 = "\x1bOP";
 
-class TavraOptionsE2E : public ::testing::Test {
+class TavraOptionsE2E : public e2e::TavraFixture {
 protected:
-    e2e::TempDirectory directory;
-    std::string program;
-
-    void SetUp() override {
-        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
-        program = directory.copyIn(TAVRA_BINARY, "tavra");
-    }
-
     // File dates are left as they are: only the clock is faked.
     void start(PtySession& session, const std::vector<std::string>& arguments = {}) {
-        ASSERT_TRUE(session.startOn(christmasEve, program, arguments, directory.path(), {"NO_FAKE_STAT=1"}));
+        TavraFixture::start(session, arguments, {"NO_FAKE_STAT=1"});
     }
 
     static bool shows(const PtySession& session, const std::string& text) {

@@ -3,13 +3,11 @@
 // (no file, no signal pipe) is read on the way. Counts, not times.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
 
@@ -32,18 +30,9 @@ SystemCalls systemCallsOf(pid_t pid) {
     return calls;
 }
 
-class TavraOutputE2E : public ::testing::Test {
+class TavraOutputE2E : public e2e::TavraFixture {
 protected:
-    e2e::TempDirectory directory;
-    std::string program;
-
-    void SetUp() override {
-        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
-        program = directory.copyIn(TAVRA_BINARY, "tavra");
-        std::string command = std::string("'") + YEAR_DATA_TOOL + "' 1999 '" + directory.path() + "'";
-        int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    }
+    void prepare() override { e2e::writeSampleYear(directory.path()); }
 
     // Types the key and waits for the text; the calls that the key cost.
     SystemCalls step(PtySession& session, const std::string& key, const std::string& text) {
@@ -58,7 +47,7 @@ protected:
 
 TEST_F(TavraOutputE2E, EveryKeyIsOneReadAndEveryUpdateOneWrite) {
     PtySession session(25, 80);
-    ASSERT_TRUE(session.startOn("1999-12-24 10:00:00", program, {}, directory.path()));
+    ASSERT_TRUE(session.startOn(e2e::christmasEve, program, {}, directory.path()));
     ASSERT_TRUE(session.waitForText("Den roku: 358")) << session.screenText();
     session.settle();
     if (systemCallsOf(session.child).writes < 0) GTEST_SKIP() << "no /proc/<pid>/io here";

@@ -6,29 +6,14 @@
 
 #include <string>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
 
 namespace {
 
-constexpr const char* christmasEve = "1999-12-24 10:00:00";
-
-class TavraE2E : public ::testing::Test {
+class TavraE2E : public e2e::TavraFixture {
 protected:
-    e2e::TempDirectory directory;
-    std::string program;
-
-    void SetUp() override {
-        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
-        // The program looks for its data and its diary next to itself.
-        program = directory.copyIn(TAVRA_BINARY, "tavra");
-    }
-
-    void start(PtySession& session, const std::vector<std::string>& arguments = {}) {
-        ASSERT_TRUE(session.startOn(christmasEve, program, arguments, directory.path()));
-    }
-
     // The first row and column of the emulated 80 x 25 screen in the terminal.
     static int originRow(const PtySession& s) { return (s.rows() - 25) / 2; }
     static int originColumn(const PtySession& s) { return (s.columns() - 80) / 2; }

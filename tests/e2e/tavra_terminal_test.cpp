@@ -3,35 +3,18 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
 
 namespace {
 
-constexpr const char* christmasEve = "1999-12-24 10:00:00";
-
-class TavraTerminalE2E : public ::testing::Test {
+class TavraTerminalE2E : public e2e::TavraFixture {
 protected:
-    e2e::TempDirectory directory;
-    std::string program;
-
-    void SetUp() override {
-        if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
-        program = directory.copyIn(TAVRA_BINARY, "tavra");
-        std::string command = std::string("'") + YEAR_DATA_TOOL + "' 1999 '" + directory.path() + "'";
-        int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    }
-
-    void start(PtySession& session, const std::vector<std::string>& environment = {}) {
-        ASSERT_TRUE(session.startOn(christmasEve, program, {}, directory.path(), environment));
-    }
+    void prepare() override { e2e::writeSampleYear(directory.path()); }
 
     // The terminal row of the window's top line and of its bottom line (-1 when not shown).
     static int rowOf(const PtySession& s, const char* corner) {
@@ -223,7 +206,7 @@ TEST_F(TavraTerminalE2E, UnderAnISO88592LocaleACzechPageArrivesInISO88592Bytes) 
     std::string locale = e2e::generateLocale(directory.path(), "cs_CZ", "ISO-8859-2");
     if (locale.empty()) GTEST_SKIP() << "localedef cannot make an ISO-8859-2 locale here";
     PtySession session(25, 80);
-    start(session, {"LANG=" + locale, "LC_ALL=" + locale, "LOCPATH=" + directory.path()});
+    start(session, {}, {"LANG=" + locale, "LC_ALL=" + locale, "LOCPATH=" + directory.path()});
     // The emulator reads UTF-8 only: the bytes themselves are checked.
     ASSERT_TRUE(session.waitForOutput("PROSINEC 1999")) << session.output;
     ASSERT_TRUE(session.waitForOutput("P\xe1tek 24. prosince 1999")) << session.output;

@@ -17,16 +17,7 @@ constexpr std::string_view memoryDirectory = "/memory/";
 ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::uint8_t version)
     : previous(platform::installed()), previousHeap(platform::heap()) {
     environment.executable.clear();
-    platform::Services services;
-    services.files = &files;
-    services.clock = &clock;
-    services.screen = &screen;
-    services.keyboard = &keyboard;
-    services.speaker = &speaker;
-    services.environment = &environment;
-    services.streams = &streams;
-    services.terminator = &terminator;
-    platform::install(services);
+    platform::install(platform::servicesOf(*this));
     platform::heap() = platform::Heap{};
 
     shell::resetProgramState();

@@ -1,0 +1,33 @@
+#include "tests/e2e/tavra_fixture.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+namespace e2e {
+
+void writeSampleYear(const std::string& directory, const std::string& year, const std::string& letter) {
+    std::string command = std::string("'") + YEAR_DATA_TOOL + "' " + year + " '" + directory + "' " + letter;
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+}
+
+void TavraFixture::SetUp() {
+    if (fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+    // The program looks for its data and its diary next to itself.
+    program = directory.copyIn(TAVRA_BINARY, "tavra");
+    prepare();
+}
+
+void TavraFixture::start(PtySession& session, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment) const {
+    ASSERT_TRUE(session.startOn(christmasEve, program, arguments, directory.path(), environment));
+}
+
+void TavraFixture::startOnTexts(PtySession& session) const {
+    start(session);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+}
+
+}  // namespace e2e

@@ -1,0 +1,39 @@
+#pragma once
+// The common ground of the program's end-to-end tests: a copy of the built binary in a
+// fresh directory, where it looks for its year files and its diary, started with today
+// faked to Friday 24 December 1999 10:00.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_session.h"
+
+namespace e2e {
+
+inline constexpr const char* christmasEve = "1999-12-24 10:00:00";
+
+// Writes the sample year file of year (in version letter, "" for none) into directory
+// with the project's data tool.
+void writeSampleYear(const std::string& directory, const std::string& year = "1999", const std::string& letter = "");
+
+class TavraFixture : public ::testing::Test {
+protected:
+    TempDirectory directory;
+    std::string program;  // the copy of the binary in directory
+
+    // Skips the test where libfaketime is missing; otherwise copies the binary in and
+    // prepares the directory.
+    void SetUp() override;
+    // What every test of a fixture needs in the directory before the program starts.
+    virtual void prepare() {}
+
+    // Starts the program with today faked.
+    void start(PtySession& session, const std::vector<std::string>& arguments = {},
+               const std::vector<std::string>& environment = {}) const;
+    // Starts it and waits for today's texts page.
+    void startOnTexts(PtySession& session) const;
+};
+
+}  // namespace e2e
