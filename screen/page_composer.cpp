@@ -55,8 +55,14 @@ void putScreenChar(int row, int column, std::uint8_t character) {
 }
 
 void fillRectangle(int top, int left, int bottom, int right, std::uint8_t attribute) {
+    // The part of the rectangle that is on the screen, filled row by row.
+    top = std::max(top, 0);
+    left = std::max(left, 0);
+    bottom = std::min({bottom, int(lastScreenRow), platform::screenRows - 1});
+    right = std::min({right, int(screenColumns) - 1, platform::screenColumns - 1});
+    platform::TextScreen& screen = platform::screen();
     for (int row = top; row <= bottom; ++row)
-        for (int column = left; column <= right; ++column) putScreenCell(row, column, space, attribute);
+        for (int column = left; column <= right; ++column) screen.at(row, column) = platform::ScreenCell{space, attribute};
 }
 
 void frameLine(Orientation orientation, int from, int to, int fixed, std::uint8_t style) {

@@ -190,4 +190,18 @@ TEST(TerminalPaint, BlanksOnBlackNeedNoColourOfTheirOwn) {
     };
     for (const Case& c : cases) EXPECT_EQ(paintedStyle(row, c.column, 16).pair, c.pair) << "column " << c.column;
     EXPECT_TRUE(paintedStyle(row, 13, 16).blink);
+    // A whole row at once gives the same styles, and only the blanks in the default
+    // colours count as what a cleared terminal shows.
+    CellStyle styles[screenColumns];
+    paintedRow(row, 16, styles);
+    for (int column = 0; column < screenColumns; ++column) {
+        EXPECT_EQ(styles[column].pair, paintedStyle(row, column, 16).pair) << "column " << column;
+        EXPECT_EQ(styles[column].blink, paintedStyle(row, column, 16).blink) << "column " << column;
+    }
+    EXPECT_TRUE(showsAsCleared(row[0], styles[0]));
+    EXPECT_TRUE(showsAsCleared(row[9], styles[9]));
+    EXPECT_FALSE(showsAsCleared(row[5], styles[5]));   // a space in the words' colour
+    EXPECT_FALSE(showsAsCleared(row[8], styles[8]));   // a blank on blue
+    EXPECT_FALSE(showsAsCleared(row[11], styles[11]));  // a letter
+    EXPECT_FALSE(showsAsCleared(row[13], styles[13]));  // a blinking blank
 }

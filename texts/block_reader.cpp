@@ -142,25 +142,6 @@ void seekReader(BlockReader& reader, std::int64_t offset) {
     fillBuffer(reader);
 }
 
-void readByte(BlockReader& reader, unsigned char& c) {
-    if (reader.atEnd) {
-        c = endOfFileByte;
-        return;
-    }
-    c = reader.buffer[reader.position];
-    ++reader.position;
-    if (reader.position == reader.fillCount) fillBuffer(reader);
-}
-
-std::span<const unsigned char> bufferedBytes(const BlockReader& reader) {
-    if (reader.atEnd) return {};
-    return {reader.buffer + reader.position, static_cast<std::size_t>(reader.fillCount - reader.position)};
-}
-
-void skipBytes(BlockReader& reader, std::size_t count) {
-    if (reader.atEnd || count == 0) return;
-    reader.position = static_cast<std::uint16_t>(reader.position + count);
-    if (reader.position >= reader.fillCount) fillBuffer(reader);
-}
+void readNextBlock(BlockReader& reader) { fillBuffer(reader); }
 
 }  // namespace texts

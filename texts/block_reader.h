@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/dos_text.h"
 #include "files/file_access.h"
 
 namespace texts {
@@ -37,14 +38,35 @@ std::uint16_t computeBufferSize(double share);
 void openReader(std::string_view name, BlockReader& reader, double share);
 void closeReader(BlockReader& reader);
 void seekReader(BlockReader& reader, std::int64_t offset);
-void readByte(BlockReader& reader, unsigned char& c);
+// Reads the block after the one in the buffer (the buffer's block is used up).
+void readNextBlock(BlockReader& reader);
+
+// The reads of single bytes and of runs are inline: the scans of a whole file call them
+// for every marker.
+inline void readByte(BlockReader& reader, unsigned char& c) {
+    if (reader.atEnd) {
+        c = common::ctrlZ;
+        return;
+    }
+    c = reader.buffer[reader.position];
+    ++reader.position;
+    if (reader.position == reader.fillCount) readNextBlock(reader);
+}
 
 // The bytes that the next readByte calls would give without a fill: from the next byte
 // to the end of the block in the buffer; empty at the end of the file. Scanners take
 // them a block at a time instead of a call a byte.
-std::span<const unsigned char> bufferedBytes(const BlockReader& reader);
+inline std::span<const unsigned char> bufferedBytes(const BlockReader& reader) {
+    if (reader.atEnd) return {};
+    return {reader.buffer + reader.position, static_cast<std::size_t>(reader.fillCount - reader.position)};
+}
+
 // Passes over count bytes of bufferedBytes (at most all of them), as count readByte
 // calls would: when the block is used up, the next one is read at once.
-void skipBytes(BlockReader& reader, std::size_t count);
+inline void skipBytes(BlockReader& reader, std::size_t count) {
+    if (reader.atEnd || count == 0) return;
+    reader.position = static_cast<std::uint16_t>(reader.position + count);
+    if (reader.position >= reader.fillCount) readNextBlock(reader);
+}
 
 }  // namespace texts

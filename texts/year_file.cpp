@@ -65,12 +65,22 @@ unsigned char skipToBrace(BlockReader& reader) {
     unsigned char last = 0;
     while (!reader.atEnd) {
         std::span<const unsigned char> bytes = bufferedBytes(reader);
-        const void* brace = std::memchr(bytes.data(), '{', bytes.size());
-        if (brace != nullptr) {
-            skipBytes(reader, static_cast<std::size_t>(static_cast<const unsigned char*>(brace) - bytes.data()) + 1);
+        const unsigned char* start = bytes.data();
+        const unsigned char* end = start + bytes.size();
+        // Braces mostly come close together (markup codes): the next few bytes are looked
+        // at one by one, a longer run of text is searched with memchr.
+        const unsigned char* near = start + std::min<std::size_t>(bytes.size(), 32);
+        const unsigned char* brace = start;
+        while (brace < near && *brace != '{') ++brace;
+        if (brace == near && near < end) {
+            const void* found = std::memchr(near, '{', static_cast<std::size_t>(end - near));
+            brace = found != nullptr ? static_cast<const unsigned char*>(found) : end;
+        }
+        if (brace < end) {
+            skipBytes(reader, static_cast<std::size_t>(brace - start) + 1);
             return '{';
         }
-        last = bytes.back();
+        last = end[-1];
         skipBytes(reader, bytes.size());
     }
     return last;

@@ -13,8 +13,13 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release -j"$jobs" --target tavra make_year_data tavra_bench >/dev/null
+log=$(mktemp)
+if ! { cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build build-release -j"$jobs" --target tavra make_year_data tavra_bench; } >"$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+rm -f "$log"
 
 # The program with year data of this year and the next next to it, and its diary and data
 # directories in a scratch directory, so that the user's own files are never touched.

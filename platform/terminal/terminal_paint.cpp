@@ -1,5 +1,8 @@
 #include "platform/terminal/terminal_paint.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform::terminal {
 
 namespace {
@@ -75,11 +78,10 @@ constexpr bool blankOnBlack(const ScreenCell& cell) {
     return (cell.character == ' ' || cell.character == 0) && onBlackWithoutBlink(cell);
 }
 
-}  // namespace
 
-CellStyle paintedStyle(const ScreenCell* row, int column, int terminalColours) {
-    int source = column;
-    while (source >= 0 && blankOnBlack(row[source])) --source;
+// The style of the cell at column, whose colours come from the cell at source (the cell
+// itself, or the nearest one to its left that is not a blank on black; -1 for none).
+CellStyle styleFrom(const ScreenCell* row, int column, int source, int terminalColours) {
     if (source < 0 || (source != column && !onBlackWithoutBlink(row[source]))) return CellStyle{};
     CellStyle style = cellStyle(row[source].attribute, terminalColours);
     CellStyle plain;
@@ -87,6 +89,28 @@ CellStyle paintedStyle(const ScreenCell* row, int column, int terminalColours) {
         !style.reverse)
         return plain;
     return style;
+}
+
+}  // namespace
+
+CellStyle paintedStyle(const ScreenCell* row, int column, int terminalColours) {
+    int source = column;
+    while (source >= 0 && blankOnBlack(row[source])) --source;
+    return styleFrom(row, column, source, terminalColours);
+}
+
+void paintedRow(const ScreenCell* row, int terminalColours, CellStyle* styles) {
+    int source = -1;
+    for (int column = 0; column < screenColumns; ++column) {
+        if (!blankOnBlack(row[column])) source = column;
+        styles[column] = styleFrom(row, column, source, terminalColours);
+    }
+}
+
+bool showsAsCleared(const ScreenCell& cell, const CellStyle& style) {
+    CellStyle plain;
+    return (cell.character == ' ' || cell.character == 0) && style.pair == plain.pair && !style.bold && !style.blink &&
+           !style.reverse;
 }
 
 int colourPairsNeeded(int terminalColours) {
@@ -127,9 +151,15 @@ ScreenOrigin screenOrigin(int terminalRows, int terminalColumns, int hiddenRow) 
 
 std::vector<int> changedCells(const ScreenCell* shown, const ScreenCell* wanted, int count) {
     std::vector<int> changed;
-    for (int i = 0; i < count; ++i)
-        if (shown[i].character != wanted[i].character || shown[i].attribute != wanted[i].attribute)
-            changed.push_back(i);
+    // Most rows are as they were: a row is compared whole before its cells are.
+    for (int start = 0; start < count; start += screenColumns) {
+        int end = std::min(start + screenColumns, count);
+        if (std::memcmp(shown + start, wanted + start, sizeof(ScreenCell) * static_cast<std::size_t>(end - start)) == 0)
+            continue;
+        for (int i = start; i < end; ++i)
+            if (shown[i].character != wanted[i].character || shown[i].attribute != wanted[i].attribute)
+                changed.push_back(i);
+    }
     return changed;
 }
 

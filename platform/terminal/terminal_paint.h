@@ -58,6 +58,10 @@ ScreenOrigin screenOrigin(int terminalRows, int terminalColumns, int hiddenRow);
 // change, and is painted in the default pair where no such text precedes it (most of the
 // screen outside the page's window).
 CellStyle paintedStyle(const ScreenCell* row, int column, int terminalColours);
+// The same for a whole row of screenColumns cells at once.
+void paintedRow(const ScreenCell* row, int terminalColours, CellStyle* styles);
+// A cell that a cleared terminal already shows: a blank in the default pair.
+bool showsAsCleared(const ScreenCell& cell, const CellStyle& style);
 
 // Indexes of the cells that differ between what is shown and what should be.
 std::vector<int> changedCells(const ScreenCell* shown, const ScreenCell* wanted, int count);

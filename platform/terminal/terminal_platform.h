@@ -11,6 +11,7 @@
 #include "platform/posix/posix_files.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_charset.h"
+#include "platform/terminal/terminal_paint.h"
 
 struct termios;
 
@@ -50,7 +51,7 @@ private:
     common::EncodingId shownGlyphs() const { return loadedFont.empty() ? displayCodePage : common::encodingKamenicky; }
     void startCurses();
     void prepareRestoreSequence(const termios& userModes);
-    void paintCell(int index, int originRow, int originColumn);
+    void paintCell(int index, int originRow, int originColumn, const terminal::CellStyle& style);
     void showNotice();
 
     bool cursesStarted = false;

@@ -168,9 +168,8 @@ void TerminalScreen::leaveProgramMode() {
     std::fflush(output);
 }
 
-void TerminalScreen::paintCell(int index, int originRow, int originColumn) {
+void TerminalScreen::paintCell(int index, int originRow, int originColumn, const terminal::CellStyle& style) {
     const ScreenCell& cell = cells[index];
-    terminal::CellStyle style = terminal::paintedStyle(cells + index / screenColumns * screenColumns, index % screenColumns, colours);
     attr_t attributes = A_NORMAL;
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
@@ -224,11 +223,20 @@ void TerminalScreen::present() {
         wattrset(stdscr, A_NORMAL);
         wbkgdset(stdscr, ' ');
         werase(stdscr);
-        for (int i = 0; i < screenRows * screenColumns; ++i)
-            if (visible(i)) paintCell(i, origin.row, origin.column);
+        // The erased screen already shows blanks in the default colours.
+        terminal::CellStyle styles[screenColumns];
+        for (int row = 0; row < screenRows; ++row) {
+            if (row == origin.hiddenRow) continue;
+            terminal::paintedRow(cells + row * screenColumns, colours, styles);
+            for (int column = 0; column < screenColumns; ++column)
+                if (!terminal::showsAsCleared(cells[row * screenColumns + column], styles[column]))
+                    paintCell(row * screenColumns + column, origin.row, origin.column, styles[column]);
+        }
     } else {
         for (int i : terminal::changedCells(shown, cells, screenRows * screenColumns))
-            if (visible(i)) paintCell(i, origin.row, origin.column);
+            if (visible(i))
+                paintCell(i, origin.row, origin.column,
+                          terminal::paintedStyle(cells + i / screenColumns * screenColumns, i % screenColumns, colours));
     }
     std::memcpy(shown, cells, sizeof shown);
     shownValid = true;
