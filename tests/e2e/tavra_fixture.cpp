@@ -30,4 +30,23 @@ void TavraFixture::startOnTexts(PtySession& session) const {
     ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
 }
 
+void TavraFixture::escape(PtySession& session) {
+    session.type("\x1b");
+    session.settle();
+}
+
+bool TavraFixture::shows(const PtySession& session, std::string_view text) {
+    return session.screenText().find(text) != std::string::npos;
+}
+
+void TavraFixture::expectEnds(PtySession& session, int code, int timeoutMs) {
+    EXPECT_EQ(session.waitExit(timeoutMs), code) << session.screenText();
+    expectTerminalRestored(session);
+}
+
+void TavraFixture::expectEnterEnds(PtySession& session, int timeoutMs) {
+    session.type("\r");
+    expectEnds(session, 0, timeoutMs);
+}
+
 }  // namespace e2e

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/pty_session.h"
@@ -34,6 +35,15 @@ protected:
                const std::vector<std::string>& environment = {}) const;
     // Starts it and waits for today's texts page.
     void startOnTexts(PtySession& session) const;
+
+    // Esc alone, then a pause, so that it is not read as the start of a sequence.
+    static void escape(PtySession& session);
+    static bool shows(const PtySession& session, std::string_view text);
+
+    // The program ends with code within timeoutMs and gives the terminal back.
+    static void expectEnds(PtySession& session, int code = 0, int timeoutMs = 5000);
+    // Enter ends it: status 0, the terminal given back.
+    static void expectEnterEnds(PtySession& session, int timeoutMs = 5000);
 };
 
 }  // namespace e2e
