@@ -15,6 +15,16 @@ namespace e2e {
 
 inline constexpr const char* christmasEve = "1999-12-24 10:00:00";
 
+// A shell command's exit status (-1 when it did not exit) and its standard output.
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+// Runs a shell command with stdin from /dev/null and stdout into a pipe (no terminal).
+CommandResult runCommand(const std::string& command);
+// Text in single quotes, for a shell command (the tests' paths hold no quote).
+std::string shellQuoted(const std::string& text);
+
 // Writes the sample year file of year (in version letter, "" for none) into directory
 // with the project's data tool.
 void writeSampleYear(const std::string& directory, const std::string& year = "1999", const std::string& letter = "");
