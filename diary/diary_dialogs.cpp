@@ -71,6 +71,17 @@ void explainRecordLike(std::string_view title) {
     beginDialog(title);
 }
 
+// After the store refused a text: one that would read back as a record is explained and
+// offered again for correction (true); any other refusal beeps and ends the dialog.
+bool offeredAgain(std::string_view title) {
+    if (store.status != DiaryStatus::recordLike) {
+        screen::beep();
+        return false;
+    }
+    explainRecordLike(title);
+    return true;
+}
+
 // --- the selection list ---
 
 enum class Choice : std::uint8_t { chosen, cancelled };
@@ -193,11 +204,7 @@ void addEntryDialog() {
             diaryPage.diaryAppended = true;
             return;
         }
-        if (store.status != DiaryStatus::recordLike) {
-            screen::beep();
-            return;
-        }
-        explainRecordLike(addTitle);
+        if (!offeredAgain(addTitle)) return;
         prefill = text;
     }
 }
@@ -229,11 +236,7 @@ void editEntryDialog() {
             diaryPage.diaryChanged = true;
             return;
         }
-        if (store.status != DiaryStatus::recordLike) {
-            screen::beep();
-            return;
-        }
-        explainRecordLike(editTitle);
+        if (!offeredAgain(editTitle)) return;
         prefill = text;
     }
 }

@@ -55,14 +55,12 @@ struct Echo {
     Text255 text;
 };
 
-void echoFrom(Echo& echo, std::uint8_t offset, std::string_view text) {
+// The echo writes text from a field cell on, then blanks over what the key took away.
+void echoFrom(Echo& echo, std::uint8_t offset, std::string_view text, int blanksAfter = 0) {
     echo.write = true;
     echo.offset = offset;
     echo.text = text;
-}
-
-void appendSpaces(Text255& text, int count) {
-    for (int i = 0; i < count; ++i) text += ' ';
+    for (int i = 0; i < blanksAfter; ++i) echo.text += ' ';
 }
 
 // The characters of the line from the edit position on.
@@ -98,22 +96,18 @@ void wordRight(LineEdit& edit) {
 void deleteAtPosition(LineEdit& edit, Echo& echo) {
     if (edit.pos > edit.line.size()) return;
     edit.line.erase(edit.pos - 1);
-    echoFrom(echo, edit.pos - 1, restFrom(edit));
-    echo.text += ' ';
+    echoFrom(echo, edit.pos - 1, restFrom(edit), 1);
 }
 
 void cutAtPosition(LineEdit& edit, Echo& echo) {
-    Text255 spaces;
-    appendSpaces(spaces, edit.line.size() - edit.pos + 1);
-    echoFrom(echo, edit.pos - 1, spaces);
+    echoFrom(echo, edit.pos - 1, "", edit.line.size() - edit.pos + 1);
     edit.line.truncate(edit.pos - 1);
 }
 
 void cutBeforePosition(LineEdit& edit, Echo& echo) {
     int removed = edit.pos - 1;
     edit.line.erase(0, removed);
-    echoFrom(echo, 0, edit.line);
-    appendSpaces(echo.text, removed);
+    echoFrom(echo, 0, edit.line, removed);
     edit.pos = 1;
 }
 
@@ -121,8 +115,7 @@ void cutBeforePosition(LineEdit& edit, Echo& echo) {
 void historyStep(LineEdit& edit, Echo& echo) {
     int oldLength = edit.line.size();
     edit.line = getHistory(edit.historyIndex, edit.maxLength);
-    echoFrom(echo, 0, edit.line);
-    appendSpaces(echo.text, oldLength - static_cast<int>(edit.line.size()));
+    echoFrom(echo, 0, edit.line, oldLength - static_cast<int>(edit.line.size()));
     edit.pos = static_cast<std::uint8_t>(edit.line.size() + 1);
 }
 
@@ -168,9 +161,7 @@ void escape(LineEdit& edit, Echo& echo) {
         edit.line = cancelText;
         return;
     }
-    Text255 spaces;
-    appendSpaces(spaces, edit.line.size());
-    echoFrom(echo, 0, spaces);
+    echoFrom(echo, 0, "", edit.line.size());
     edit.line.clear();
     edit.pos = 1;
 }

@@ -1,33 +1,6 @@
 #include "shell/command_line.h"
 
-#include "common/utf8.h"
-
 namespace shell {
-
-namespace {
-
-// Decodes one UTF-8 character at `at`, moving past it; a broken sequence gives U+FFFD.
-char32_t nextCodePoint(std::string_view text, std::size_t& at) {
-    auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80) return lead;
-    int extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) return U'\uFFFD';
-    char32_t c = lead & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return U'\uFFFD';
-        c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    }
-    return c;
-}
-
-char byteInCodePage(char32_t c, common::EncodingId codePage) {
-    if (c < 0x80) return static_cast<char>(c);
-    for (int p = 0; p < common::alphabetSize; ++p)
-        if (common::alphabetCodePoints[p] == c) return static_cast<char>(common::encodingAlphabets[codePage][p]);
-    return '?';
-}
-
-}  // namespace
 
 LongRequest findLongOption(const std::vector<std::string>& arguments) {
     LongRequest request;
@@ -78,16 +51,24 @@ std::string helpText() {
 }
 
 common::EncodingId localeEncoding(std::string_view codeset) {
-    if (codeset == "ISO-8859-2" || codeset == "ISO8859-2") return common::encodingIso8859_2;
-    if (codeset == "CP1250" || codeset == "WINDOWS-1250") return common::encodingWindows1250;
+    platform::terminal::Charset charset = platform::terminal::Charset::utf8;
+    if (!platform::terminal::charsetOfCodeset(codeset, charset)) return common::noEncoding;
+    switch (charset) {
+        case platform::terminal::Charset::iso88592: return common::encodingIso8859_2;
+        case platform::terminal::Charset::cp1250: return common::encodingWindows1250;
+        case platform::terminal::Charset::utf8: break;
+    }
     return common::noEncoding;
 }
 
+platform::terminal::Charset localeCharset(common::EncodingId localeSet) {
+    if (localeSet == common::encodingIso8859_2) return platform::terminal::Charset::iso88592;
+    if (localeSet == common::encodingWindows1250) return platform::terminal::Charset::cp1250;
+    return platform::terminal::Charset::utf8;
+}
+
 std::string inLocaleCharset(std::string_view utf8, common::EncodingId localeSet) {
-    if (localeSet == common::noEncoding) return std::string(utf8);
-    std::string out;
-    for (std::size_t at = 0; at < utf8.size();) out += byteInCodePage(nextCodePoint(utf8, at), localeSet);
-    return out;
+    return platform::terminal::fromUtf8(utf8, localeCharset(localeSet));
 }
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/code_pages.h"
+#include "platform/terminal/terminal_charset.h"
 
 namespace shell {
 
@@ -27,7 +28,10 @@ std::string versionText();
 // The output character set of the locale: ISO-8859-2 or Windows-1250 when the locale's
 // CODESET names one of them, noEncoding for UTF-8 (and any other set).
 common::EncodingId localeEncoding(std::string_view codeset);
-// UTF-8 text in the locale's character set; a character the set lacks becomes "?".
+// The terminal's form of that set, in which the conversions are made.
+platform::terminal::Charset localeCharset(common::EncodingId localeSet);
+// UTF-8 text in the locale's character set, as the terminal converts it: a character the
+// set lacks becomes its ASCII look-alike or "?".
 std::string inLocaleCharset(std::string_view utf8, common::EncodingId localeSet);
 
 }  // namespace shell

@@ -77,6 +77,14 @@ void tableLine(const TableLine& line, std::size_t width) {
     screen::newLine();
 }
 
+// One line of text in a colour.
+void colouredLine(std::string_view text, std::uint8_t colour) {
+    screen::pushColour(colour);
+    screen::addText(text);
+    screen::newLine();
+    screen::popColour();
+}
+
 void columnHeader(std::string_view key, std::string_view action) {
     screen::pushColour(colour::heading);
     tableLine({key, action}, keyColumnWidth);
@@ -108,9 +116,7 @@ void showKeysPage() {
     for (const TableLine& line : actionKeys) tableLine(line, keyColumnWidth);
     screen::newLine();
     screen::pushAlignment(Alignment::centre);
-    screen::pushColour(colour::heading);
-    screen::addText("F1 = PŘEHLED PARAMETRŮ"_kam);
-    screen::newLine();
+    colouredLine("F1 = PŘEHLED PARAMETRŮ"_kam, colour::heading);
 }
 
 void showOptionsPage() {
@@ -142,17 +148,10 @@ void showInfoPage() {
     screen::newLine();
     screen::popColour();
 
-    screen::pushColour(colour::heading);
-    screen::addText("prohlížecí program a diář"_kam);
-    screen::newLine();
-    screen::popColour();
+    colouredLine("prohlížecí program a diář"_kam, colour::heading);
     screen::newLine();
     screen::newLine();
-    screen::pushColour(colour::heading);
-    screen::addText("verze 1.1"_kam);
-    screen::newLine();
-    screen::popColour();
-    screen::popColour();
+    colouredLine("verze 1.1"_kam, colour::heading);
     for (int i = 0; i < 3; ++i) screen::newLine();
     screen::addText("F1 = NÁPOVĚDA"_kam);
     screen::newLine();

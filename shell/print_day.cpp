@@ -11,20 +11,13 @@
 #include "diary/diary_store.h"
 #include "files/data_locations.h"
 #include "screen/page_composer.h"
+#include "shell/command_line.h"
 #include "shell/program_state.h"
 #include "texts/year_file.h"
 
 namespace shell {
 
 namespace {
-
-char byteInLocaleSet(unsigned char byte, common::EncodingId localeSet) {
-    if (byte >= 0x20 && byte < 0x80) return static_cast<char>(byte);
-    for (int p = 0; p < common::alphabetSize; ++p)
-        if (common::encodingAlphabets[common::encodingKamenicky][p] == byte)
-            return static_cast<char>(common::encodingAlphabets[localeSet][p]);
-    return byte == 0 ? ' ' : '?';
-}
 
 constexpr char horizontalLine = static_cast<char>(0xC4);
 
@@ -69,11 +62,17 @@ bool readDate(std::string_view dateText, calendar::CalendarDate& date) {
 std::string rowInLocaleCharset(std::string_view row, common::EncodingId localeSet) {
     std::size_t end = row.find_last_not_of(std::string_view(" \0", 2));
     if (end == std::string_view::npos) return {};
+    const platform::terminal::Charset charset = localeCharset(localeSet);
     std::string out;
     for (char c : row.substr(0, end + 1)) {
-        auto byte = static_cast<unsigned char>(c);
-        if (localeSet == common::noEncoding) common::appendUtf8(out, common::displayGlyph(byte, common::encodingKamenicky));
-        else out += byteInLocaleSet(byte, localeSet);
+        char32_t glyph = common::displayGlyph(static_cast<unsigned char>(c), common::encodingKamenicky);
+        if (charset == platform::terminal::Charset::utf8) {
+            common::appendUtf8(out, glyph);
+            continue;
+        }
+        // What the set lacks is "?": in plain lines a look-alike would read as text.
+        int byte = platform::terminal::byteInCharset(glyph, charset);
+        out += byte >= 0 ? static_cast<char>(byte) : '?';
     }
     return out;
 }

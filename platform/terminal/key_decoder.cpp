@@ -76,6 +76,15 @@ KeyDecoder::Step KeyDecoder::produceKey(std::size_t length, KeyCode key, Termina
     return Step::produced;
 }
 
+// The skipping has consumed all there is: it goes on with more input, and ends as one
+// unmapped key when the input has gone quiet.
+KeyDecoder::Step KeyDecoder::skippedSoFar(TerminalInput& input, bool quiet) {
+    if (!quiet) return Step::needMore;
+    mode = Mode::normal;
+    input.key = unmappedKey;
+    return Step::produced;
+}
+
 KeyDecoder::Step KeyDecoder::normalStep(TerminalInput& input, bool quiet) {
     std::string_view bytes = rest();
     if (bytes.empty()) return Step::needMore;
@@ -192,10 +201,7 @@ KeyDecoder::Step KeyDecoder::skipSequenceStep(TerminalInput& input, bool quiet) 
         return produceKey(isFinalByte(b) ? i + 1 : i, unmappedKey, input);
     }
     consume(bytes.size());
-    if (!quiet) return Step::needMore;
-    mode = Mode::normal;
-    input.key = unmappedKey;
-    return Step::produced;
+    return skippedSoFar(input, quiet);
 }
 
 // An OSC string: up to BEL or the string terminator Esc \; an Esc followed by anything
@@ -211,19 +217,13 @@ KeyDecoder::Step KeyDecoder::skipStringStep(TerminalInput& input, bool quiet) {
         if (b != escape) continue;
         if (i + 1 == bytes.size()) {
             consume(i);  // the Esc waits for what follows it
-            if (!quiet) return Step::needMore;
-            mode = Mode::normal;
-            input.key = unmappedKey;
-            return Step::produced;
+            return skippedSoFar(input, quiet);
         }
         mode = Mode::normal;
         return produceKey(bytes[i + 1] == '\\' ? i + 2 : i, unmappedKey, input);
     }
     consume(bytes.size());
-    if (!quiet) return Step::needMore;
-    mode = Mode::normal;
-    input.key = unmappedKey;
-    return Step::produced;
+    return skippedSoFar(input, quiet);
 }
 
 // Text between the paste markers: characters, line ends and tabs as spaces, no keys.

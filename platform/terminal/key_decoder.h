@@ -69,6 +69,7 @@ private:
     Step pasteStep(TerminalInput& input, bool quiet);
     Step characterStep(std::string_view bytes, TerminalInput& input, bool quiet, bool pasted);
     Step produceKey(std::size_t length, KeyCode key, TerminalInput& input);
+    Step skippedSoFar(TerminalInput& input, bool quiet);
 
     std::string buffer;
     std::size_t position = 0;

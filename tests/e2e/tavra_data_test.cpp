@@ -2,35 +2,24 @@
 // is not there, and a year file built from a UTF-8 source that the program then shows.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
 
 namespace {
 
-struct CommandResult {
-    int status = -1;
-    std::string output;  // standard output, then standard error
-};
+using e2e::CommandResult;
+using e2e::shellQuoted;
 
+// The tool with the arguments; its output is standard output, then standard error.
 CommandResult run(const std::string& arguments) {
-    CommandResult result;
-    const std::string command = "'" + std::string(TAVRA_DATA_TOOL) + "' " + arguments + " </dev/null 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, got);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return e2e::runCommand(shellQuoted(TAVRA_DATA_TOOL) + " " + arguments + " 2>&1");
 }
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 // 1999 in the source form, every day with a text of its own.
 std::string source1999() {
@@ -56,14 +45,14 @@ void writeFile(const std::string& path, const std::string& bytes) {
 TEST(TavraDataE2E, ExitCodesTellCleanFromProblemsFromWrongUse) {
     e2e::TempDirectory directory;
     writeFile(directory.file("zdroj.txt"), source1999());
-    CommandResult built = run("build " + quoted(directory.file("zdroj.txt")) + " -o " + quoted(directory.path()) + " --year 1999");
+    CommandResult built = run("build " + shellQuoted(directory.file("zdroj.txt")) + " -o " + shellQuoted(directory.path()) + " --year 1999");
     EXPECT_EQ(built.status, 0) << built.output;
-    CommandResult clean = run("check " + quoted(directory.file("TAVRA99.TVD")));
+    CommandResult clean = run("check " + shellQuoted(directory.file("TAVRA99.TVD")));
     EXPECT_EQ(clean.status, 0) << clean.output;
     EXPECT_EQ(clean.output, directory.file("TAVRA99.TVD") + ": ok, 365 dní; verze roku v adresáři: TAVRA99.TVD\n");
 
     writeFile(directory.file("TAVRA98.TVD"), "{$01}{#01}{#03}");
-    CommandResult damaged = run("check " + quoted(directory.file("TAVRA98.TVD")));
+    CommandResult damaged = run("check " + shellQuoted(directory.file("TAVRA98.TVD")));
     EXPECT_EQ(damaged.status, 1) << damaged.output;
     EXPECT_NE(damaged.output.find("značka dne „{#03}“ je mimo pořadí"), std::string::npos) << damaged.output;
 
@@ -78,7 +67,7 @@ TEST(TavraDataE2E, ABuildIntoADirectoryThatIsNotThereWritesNothing) {
     e2e::TempDirectory directory;
     writeFile(directory.file("zdroj.txt"), source1999());
     CommandResult result =
-        run("build " + quoted(directory.file("zdroj.txt")) + " -o " + quoted(directory.file("chybi")) + " --year 1999");
+        run("build " + shellQuoted(directory.file("zdroj.txt")) + " -o " + shellQuoted(directory.file("chybi")) + " --year 1999");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "tavra-data: " + directory.file("chybi") + ": adresář neexistuje\n");
     EXPECT_FALSE(directory.exists("chybi"));
@@ -89,9 +78,9 @@ TEST(TavraDataE2E, TheProgramShowsTheYearThatBuildWrote) {
     e2e::TempDirectory directory;
     const std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
     writeFile(directory.file("zdroj.txt"), source1999());
-    ASSERT_EQ(run("build " + quoted(directory.file("zdroj.txt")) + " -o " + quoted(directory.path()) + " --year 1999").status, 0);
+    ASSERT_EQ(run("build " + shellQuoted(directory.file("zdroj.txt")) + " -o " + shellQuoted(directory.path()) + " --year 1999").status, 0);
 
-    CommandResult shown = run("show " + quoted(directory.file("TAVRA99.TVD")) + " 24.12.1999");
+    CommandResult shown = run("show " + shellQuoted(directory.file("TAVRA99.TVD")) + " 24.12.1999");
     EXPECT_EQ(shown.status, 0) << shown.output;
     EXPECT_NE(shown.output.find("│                     Žluťoučký den 24.12.                     │"), std::string::npos)
         << shown.output;

@@ -45,11 +45,6 @@ protected:
         ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
         session.settle();
     }
-    // Esc alone, then a pause, so that it is not read as the start of a sequence.
-    static void escape(PtySession& session) {
-        session.type("\x1b");
-        session.settle();
-    }
     // Types an entry into the add dialog after the date it is pre-filled with.
     static void addEntry(PtySession& session, const std::string& text) {
         session.type(insertKey);
@@ -58,13 +53,9 @@ protected:
         session.type(text + "\r");
         session.settle();
     }
-    static bool shows(const PtySession& session, std::string_view text) {
-        return session.screenText().find(text) != std::string::npos;
-    }
     void endWith(PtySession& session, const char* key) {
         session.type(key);
-        EXPECT_EQ(session.waitExit(), 0) << session.screenText();
-        e2e::expectTerminalRestored(session);
+        expectEnds(session);
     }
 };
 

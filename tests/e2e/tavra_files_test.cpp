@@ -14,18 +14,11 @@ using e2e::PtySession;
 
 namespace {
 
-constexpr int enterAnswersWithinMs = 1000;
+constexpr int enterAnswersWithinMs = 1000;  // Enter ends the program at once
 
 class TavraFilesE2E : public e2e::TavraFixture {
 protected:
     void makeFifo(const std::string& name) { ASSERT_EQ(mkfifo(directory.file(name).c_str(), 0644), 0) << name; }
-
-    // Enter ends the program at once, with status 0 and the terminal given back.
-    void expectEnterEnds(PtySession& session) {
-        session.type("\r");
-        EXPECT_EQ(session.waitExit(enterAnswersWithinMs), 0) << session.screenText();
-        e2e::expectTerminalRestored(session);
-    }
 };
 
 TEST_F(TavraFilesE2E, AFifoAsTheYearFileIsAFileThatIsNotThere) {
@@ -33,7 +26,7 @@ TEST_F(TavraFilesE2E, AFifoAsTheYearFileIsAFileThatIsNotThere) {
     PtySession session(25, 80);
     startOnTexts(session);
     EXPECT_TRUE(session.waitForText("nebyla nalezena!")) << session.screenText();
-    expectEnterEnds(session);
+    expectEnterEnds(session, enterAnswersWithinMs);
 }
 
 TEST_F(TavraFilesE2E, AFifoAsVersionAIsPassedOverByTab) {
@@ -47,7 +40,7 @@ TEST_F(TavraFilesE2E, AFifoAsVersionAIsPassedOverByTab) {
     // The search goes on past the FIFO, round to the file without a letter.
     EXPECT_TRUE(session.waitForText("Adam a Eva")) << session.screenText();
     EXPECT_EQ(session.screenText().find("verze A"), std::string::npos) << session.screenText();
-    expectEnterEnds(session);
+    expectEnterEnds(session, enterAnswersWithinMs);
 }
 
 TEST_F(TavraFilesE2E, AFifoAsTheDiaryNeitherBlocksNorIsReplaced) {
@@ -59,7 +52,7 @@ TEST_F(TavraFilesE2E, AFifoAsTheDiaryNeitherBlocksNorIsReplaced) {
     EXPECT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
     session.type(" ");
     EXPECT_TRUE(session.waitForText("Adam a Eva")) << session.screenText();
-    expectEnterEnds(session);
+    expectEnterEnds(session, enterAnswersWithinMs);
     struct stat info {};
     ASSERT_EQ(lstat(directory.file("DIAR.TXT").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -77,7 +70,7 @@ TEST_F(TavraFilesE2E, AProgramDirectoryLongerThan255BytesFindsItsYearFile) {
     startOnTexts(session);
     EXPECT_TRUE(session.waitForText("Adam a Eva")) << session.screenText();
     EXPECT_EQ(session.screenText().find("nebyla nalezena"), std::string::npos) << session.screenText();
-    expectEnterEnds(session);
+    expectEnterEnds(session, enterAnswersWithinMs);
 }
 
 TEST_F(TavraFilesE2E, AYearFileCopiedOverWhileShownIsReadAfresh) {
@@ -95,7 +88,7 @@ TEST_F(TavraFilesE2E, AYearFileCopiedOverWhileShownIsReadAfresh) {
     session.type("\x1bOB");  // Down
     EXPECT_TRUE(session.waitForText("Den roku: 359")) << session.screenText();
     EXPECT_TRUE(session.waitForText("verze A")) << session.screenText();
-    expectEnterEnds(session);
+    expectEnterEnds(session, enterAnswersWithinMs);
 }
 
 }  // namespace

@@ -2,9 +2,23 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace e2e {
+
+CommandResult runCommand(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen((command + " </dev/null").c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, got);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
 void writeSampleYear(const std::string& directory, const std::string& year, const std::string& letter) {
     std::string command = std::string("'") + YEAR_DATA_TOOL + "' " + year + " '" + directory + "' " + letter;
@@ -28,6 +42,25 @@ void TavraFixture::startOnTexts(PtySession& session) const {
     start(session);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+}
+
+void TavraFixture::escape(PtySession& session) {
+    session.type("\x1b");
+    session.settle();
+}
+
+bool TavraFixture::shows(const PtySession& session, std::string_view text) {
+    return session.screenText().find(text) != std::string::npos;
+}
+
+void TavraFixture::expectEnds(PtySession& session, int code, int timeoutMs) {
+    EXPECT_EQ(session.waitExit(timeoutMs), code) << session.screenText();
+    expectTerminalRestored(session);
+}
+
+void TavraFixture::expectEnterEnds(PtySession& session, int timeoutMs) {
+    session.type("\r");
+    expectEnds(session, 0, timeoutMs);
 }
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/pty_session.h"
@@ -13,6 +14,16 @@
 namespace e2e {
 
 inline constexpr const char* christmasEve = "1999-12-24 10:00:00";
+
+// A shell command's exit status (-1 when it did not exit) and its standard output.
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+// Runs a shell command with stdin from /dev/null and stdout into a pipe (no terminal).
+CommandResult runCommand(const std::string& command);
+// Text in single quotes, for a shell command (the tests' paths hold no quote).
+std::string shellQuoted(const std::string& text);
 
 // Writes the sample year file of year (in version letter, "" for none) into directory
 // with the project's data tool.
@@ -34,6 +45,15 @@ protected:
                const std::vector<std::string>& environment = {}) const;
     // Starts it and waits for today's texts page.
     void startOnTexts(PtySession& session) const;
+
+    // Esc alone, then a pause, so that it is not read as the start of a sequence.
+    static void escape(PtySession& session);
+    static bool shows(const PtySession& session, std::string_view text);
+
+    // The program ends with code within timeoutMs and gives the terminal back.
+    static void expectEnds(PtySession& session, int code = 0, int timeoutMs = 5000);
+    // Enter ends it: status 0, the terminal given back.
+    static void expectEnterEnds(PtySession& session, int timeoutMs = 5000);
 };
 
 }  // namespace e2e

@@ -33,18 +33,6 @@ protected:
         for (int c = 10; c < 70; ++c) text += s.cell(s.cursor().row, c).text;
         return text;
     }
-
-    // Esc alone, then a pause, so that it is not read as the start of a sequence.
-    static void escape(PtySession& session) {
-        session.type("\x1b");
-        session.settle();
-    }
-
-    void endWithEnter(PtySession& session) {
-        session.type("\r");
-        EXPECT_EQ(session.waitExit(), 0) << session.screenText();
-        e2e::expectTerminalRestored(session);
-    }
 };
 
 TEST_F(TavraGoToDateE2E, F2AndAValidDateShowThatDay) {
@@ -59,7 +47,7 @@ TEST_F(TavraGoToDateE2E, F2AndAValidDateShowThatDay) {
     EXPECT_TRUE(session.waitForText("LEDEN 2000")) << session.screenText();
     session.type(" ");
     EXPECT_TRUE(session.waitForText("Sobota 15.1.2000")) << session.screenText();
-    endWithEnter(session);
+    expectEnterEnds(session);
 }
 
 TEST_F(TavraGoToDateE2E, InvalidDateBeepsAndAsksAgain) {
@@ -80,7 +68,7 @@ TEST_F(TavraGoToDateE2E, InvalidDateBeepsAndAsksAgain) {
     EXPECT_EQ(inputRow(session), std::string(60, ' '));
     session.type("29.2.2000\r");
     EXPECT_TRUE(session.waitForText("ÚNOR 2000")) << session.screenText();
-    endWithEnter(session);
+    expectEnterEnds(session);
 }
 
 TEST_F(TavraGoToDateE2E, EscEmptiesTheLineAndEscAgainLeavesTheDateAlone) {
@@ -118,7 +106,7 @@ TEST_F(TavraGoToDateE2E, UpRecallsTheLastConfirmedDate) {
     EXPECT_EQ(session.cursor().column, 18);
     session.type("\r");
     EXPECT_TRUE(session.waitForText("ÚNOR 2000")) << session.screenText();
-    endWithEnter(session);
+    expectEnterEnds(session);
 }
 
 TEST_F(TavraGoToDateE2E, LongPasteFillsTheFieldAndNothingAroundIt) {
@@ -144,7 +132,7 @@ TEST_F(TavraGoToDateE2E, LongPasteFillsTheFieldAndNothingAroundIt) {
     escape(session);
     escape(session);
     ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
-    endWithEnter(session);
+    expectEnterEnds(session);
 }
 
 }  // namespace

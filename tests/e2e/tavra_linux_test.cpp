@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,72 +11,53 @@
 #include <string>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
 
 namespace {
 
-struct CommandResult {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a shell command with stdin from /dev/null and stdout into a pipe (no terminal).
-CommandResult run(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = popen((command + " </dev/null").c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, got);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
+using e2e::CommandResult;
+using e2e::runCommand;
+using e2e::shellQuoted;
 
 class TavraLinuxE2E : public ::testing::Test {
 protected:
     e2e::TempDirectory directory;
 
-    void writeYear(const std::string& year, const std::string& where) {
-        std::string command = shellQuoted(YEAR_DATA_TOOL) + " " + year + " " + shellQuoted(where);
-        ASSERT_EQ(run(command).status, 0) << command;
-    }
-
-    void makeDirectories(const std::string& path) { ASSERT_EQ(run("mkdir -p " + shellQuoted(path)).status, 0); }
+    void makeDirectories(const std::string& path) { ASSERT_EQ(runCommand("mkdir -p " + shellQuoted(path)).status, 0); }
 };
 
 TEST_F(TavraLinuxE2E, HelpAndVersionPrintWithoutATerminalAndEnd) {
-    CommandResult help = run(shellQuoted(TAVRA_BINARY) + " --help");
+    CommandResult help = runCommand(shellQuoted(TAVRA_BINARY) + " --help");
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"Použití: tavra", "/Cx", "/Dsoubor", "/Vx", "CZ", "F2 přejdi na datum", "XDG_DATA_HOME"})
         EXPECT_NE(help.output.find(part), std::string::npos) << part << "\n" << help.output;
 
-    CommandResult version = run(shellQuoted(TAVRA_BINARY) + " /B --version");
+    CommandResult version = runCommand(shellQuoted(TAVRA_BINARY) + " /B --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "Tavra, verze 1.1\n");
 
     // Only whole arguments count: anything else still needs the terminal.
-    EXPECT_EQ(run(shellQuoted(TAVRA_BINARY) + " --versio 2>/dev/null").status, 1);
-    EXPECT_EQ(run(shellQuoted(TAVRA_BINARY) + " -help 2>/dev/null").status, 1);
+    EXPECT_EQ(runCommand(shellQuoted(TAVRA_BINARY) + " --versio 2>/dev/null").status, 1);
+    EXPECT_EQ(runCommand(shellQuoted(TAVRA_BINARY) + " -help 2>/dev/null").status, 1);
 }
 
 TEST_F(TavraLinuxE2E, PrintWritesTheDayAsPlainLinesWithoutATerminal) {
     std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
-    writeYear("2027", directory.path());
+    e2e::writeSampleYear(directory.path(), "2027");
     std::string environment = "HOME=" + shellQuoted(directory.file("home")) + " XDG_DATA_DIRS=/nonexistent ";
-    CommandResult printed = run(environment + shellQuoted(program) + " --print 24.12.2027 2>&1");
+    CommandResult printed = runCommand(environment + shellQuoted(program) + " --print 24.12.2027 2>&1");
     EXPECT_EQ(printed.status, 0);
     EXPECT_EQ(printed.output.substr(0, printed.output.find('\n')), "PROSINEC 2027") << printed.output;
     for (const char* line : {"Pátek 24. prosince 2027\n", "Adam a Eva\n", "     Den roku: 358\n"})
         EXPECT_NE(printed.output.find(line), std::string::npos) << line << "\n" << printed.output;
     EXPECT_EQ(printed.output.find("\x1b"), std::string::npos);  // no terminal control
 
-    CommandResult wrong = run(environment + shellQuoted(program) + " --print 29.2.2027 2>&1 >/dev/null");
+    CommandResult wrong = runCommand(environment + shellQuoted(program) + " --print 29.2.2027 2>&1 >/dev/null");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.output, "tavra: neplatné datum: 29.2.2027\n");
-    EXPECT_EQ(run(environment + shellQuoted(program) + " --print 1.1 2.1 2>/dev/null").status, 2);
+    EXPECT_EQ(runCommand(environment + shellQuoted(program) + " --print 1.1 2.1 2>/dev/null").status, 2);
     EXPECT_FALSE(directory.exists("DIAR.TXT"));
     EXPECT_FALSE(directory.exists("home/.local/share/tavra/DIAR.TXT"));
 }
@@ -96,14 +76,14 @@ TEST_F(TavraLinuxE2E, AnyOtherDoubleDashArgumentIsAnOptionOfTheProgram) {
 }
 
 TEST_F(TavraLinuxE2E, HelpFollowsTheLocalesCharacterSet) {
-    CommandResult help = run("LC_ALL=C.UTF-8 " + shellQuoted(TAVRA_BINARY) + " --help");
+    CommandResult help = runCommand("LC_ALL=C.UTF-8 " + shellQuoted(TAVRA_BINARY) + " --help");
     EXPECT_NE(help.output.find("Použití"), std::string::npos);
     // An ISO-8859-2 locale of the test's own, where "ž" is the byte BEh and "í" EDh.
     std::string locales = directory.file("locales");
     makeDirectories(locales);
-    if (run("localedef -i cs_CZ -f ISO-8859-2 " + shellQuoted(locales + "/cs_CZ.ISO-8859-2") + " 2>/dev/null").status != 0)
+    if (runCommand("localedef -i cs_CZ -f ISO-8859-2 " + shellQuoted(locales + "/cs_CZ.ISO-8859-2") + " 2>/dev/null").status != 0)
         GTEST_SKIP() << "localedef cannot make an ISO-8859-2 locale here";
-    CommandResult latin = run("LOCPATH=" + shellQuoted(locales) + " LC_ALL=cs_CZ.ISO-8859-2 " + shellQuoted(TAVRA_BINARY) + " --help");
+    CommandResult latin = runCommand("LOCPATH=" + shellQuoted(locales) + " LC_ALL=cs_CZ.ISO-8859-2 " + shellQuoted(TAVRA_BINARY) + " --help");
     EXPECT_EQ(latin.status, 0);
     EXPECT_NE(latin.output.find("Pou\xBEit\xED"), std::string::npos) << latin.output;
     EXPECT_EQ(latin.output.find("Použití"), std::string::npos);
@@ -111,7 +91,7 @@ TEST_F(TavraLinuxE2E, HelpFollowsTheLocalesCharacterSet) {
 
 TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
     std::string prefix = directory.file("prefix");
-    ASSERT_EQ(run("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
+    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
     struct stat info {};
     ASSERT_EQ(stat((prefix + "/bin/tavra").c_str(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);
@@ -130,8 +110,8 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
     makeDirectories(data + "/tavra");
     makeDirectories(system + "/tavra");
     makeDirectories(directory.file("elsewhere"));
-    writeYear("1999", data + "/tavra");
-    writeYear("2000", system + "/tavra");
+    e2e::writeSampleYear(data + "/tavra", "1999");
+    e2e::writeSampleYear(system + "/tavra", "2000");
     std::vector<std::string> environment{"XDG_DATA_HOME=" + data, "XDG_DATA_DIRS=/nonexistent:" + system};
 
     {
@@ -153,7 +133,7 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
 TEST_F(TavraLinuxE2E, AnInstalledTreeKeepsItsDiaryInTheUsersDataDirectoryUnlessOneIsNextToIt) {
     if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     std::string prefix = directory.file("prefix");
-    ASSERT_EQ(run("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
+    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
     makeDirectories(directory.file("elsewhere"));
     std::vector<std::string> environment{"HOME=" + directory.file("home"), "NO_FAKE_STAT=1"};
     const std::string diary = directory.file("home/.local/share/tavra/DIAR.TXT");
@@ -184,7 +164,7 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeKeepsItsDiaryInTheUsersDataDirectoryUnlessO
         session.type("\r");
         EXPECT_EQ(session.waitExit(), 0);
     }
-    CommandResult printed = run("HOME=" + shellQuoted(directory.file("home")) + " " + shellQuoted(prefix + "/bin/tavra") +
+    CommandResult printed = runCommand("HOME=" + shellQuoted(directory.file("home")) + " " + shellQuoted(prefix + "/bin/tavra") +
                                 " --print 24.12.1999");
     EXPECT_EQ(printed.status, 0);
     EXPECT_NE(printed.output.find("Pátek 24.12.1999"), std::string::npos) << printed.output;
@@ -207,7 +187,7 @@ TEST_F(TavraLinuxE2E, SampleDataNeverReplaceAFileThatIsThere) {
     std::string command = "cmake -DTOOL=" + shellQuoted(TAVRA_DATA_TOOL) + " -DOUTPUT=" + shellQuoted(samples) +
                           " -DSOURCES=" + shellQuoted(std::string(TAVRA_SOURCE_DIR) + "/tools/sample") + " -P " +
                           shellQuoted(std::string(TAVRA_SOURCE_DIR) + "/tools/sample_data.cmake");
-    ASSERT_EQ(run(command).status, 0) << command;
+    ASSERT_EQ(runCommand(command).status, 0) << command;
     EXPECT_EQ(directory.read("sample-data/" + std::string(name)), "my own texts");
     std::snprintf(name, sizeof name, "TAVRA%02dA.TVD", year % 100);
     EXPECT_TRUE(directory.exists("sample-data/" + std::string(name)));

@@ -22,15 +22,6 @@ protected:
     void start(PtySession& session, const std::vector<std::string>& arguments = {}) {
         TavraFixture::start(session, arguments, {"NO_FAKE_STAT=1"});
     }
-
-    static bool shows(const PtySession& session, const std::string& text) {
-        return session.screenText().find(text) != std::string::npos;
-    }
-
-    void expectEnds(PtySession& session, int code) {
-        EXPECT_EQ(session.waitExit(), code) << session.screenText();
-        e2e::expectTerminalRestored(session);
-    }
 };
 
 TEST_F(TavraOptionsE2E, F1FourTimesShowsInformationKeysOptionsThenTheDatePage) {

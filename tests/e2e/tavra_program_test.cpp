@@ -31,11 +31,6 @@ protected:
         for (int c = column; c < column + length; ++c) result += s.cell(row, originColumn(s) + c).text;
         return result;
     }
-
-    void expectEndsWithZero(PtySession& session) {
-        EXPECT_EQ(session.waitExit(), 0) << session.screenText();
-        e2e::expectTerminalRestored(session);
-    }
 };
 
 TEST_F(TavraE2E, FirstPageIsTodaysTextsPageInItsFrame) {
@@ -126,7 +121,7 @@ TEST_F(TavraE2E, EscGoesToTodayThenToTheTextsPageThenEnds) {
     ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
     EXPECT_EQ(session.screenText().find("Pátek 24.12.1999"), std::string::npos);
     session.type("\x1b");
-    expectEndsWithZero(session);
+    expectEnds(session);
 }
 
 TEST_F(TavraE2E, EnterEnds) {
@@ -134,7 +129,7 @@ TEST_F(TavraE2E, EnterEnds) {
     start(session);
     ASSERT_TRUE(session.waitForText("PROSINEC 1999"));
     session.type("\r");
-    expectEndsWithZero(session);
+    expectEnds(session);
 }
 
 TEST_F(TavraE2E, TheSameUnmappedKeyTwiceEnds) {
@@ -153,7 +148,7 @@ TEST_F(TavraE2E, TheSameUnmappedKeyTwiceEnds) {
     EXPECT_EQ(session.exitStatus, -1);
     EXPECT_EQ(session.bells - bellsBefore, 2);
     session.type("x");
-    expectEndsWithZero(session);
+    expectEnds(session);
 }
 
 TEST_F(TavraE2E, CloseRequestEndsAfterAtMostOneBell) {
@@ -163,7 +158,7 @@ TEST_F(TavraE2E, CloseRequestEndsAfterAtMostOneBell) {
     session.settle();
     int bellsBefore = session.bells;
     session.signal(SIGTERM);
-    expectEndsWithZero(session);
+    expectEnds(session);
     EXPECT_LE(session.bells - bellsBefore, 1);
 }
 
@@ -175,7 +170,7 @@ TEST_F(TavraE2E, TooSmallTerminalShowsANoticeUntilResized) {
     session.resize(25, 80);
     EXPECT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
     session.type("\r");
-    expectEndsWithZero(session);
+    expectEnds(session);
 }
 
 TEST(TavraWithoutTerminal, SaysSoInOneLineAndEndsWithOne) {

@@ -37,12 +37,6 @@ protected:
         s.settle(200);
         return s.waitExit(50) == -1;
     }
-
-    void expectEndsWithZero(PtySession& session) {
-        session.type("\r");
-        EXPECT_EQ(session.waitExit(), 0) << session.screenText();
-        e2e::expectTerminalRestored(session);
-    }
 };
 
 TEST_F(TavraTerminalE2E, At80x24TheTextsAndDiaryPagesShowTheirWholeWindow) {
@@ -56,7 +50,7 @@ TEST_F(TavraTerminalE2E, At80x24TheTextsAndDiaryPagesShowTheirWholeWindow) {
     ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
     session.settle();
     expectWholeWindow(session, "Pátek 24.12.1999");
-    expectEndsWithZero(session);
+    expectEnterEnds(session);
 }
 
 TEST_F(TavraTerminalE2E, At80x24TheGoToDateDialogShowsItsHeadingAndItsInputRow) {
@@ -77,7 +71,7 @@ TEST_F(TavraTerminalE2E, At80x24TheGoToDateDialogShowsItsHeadingAndItsInputRow) 
     EXPECT_NE(session.row(session.cursor().row).find("15.1.2000"), std::string::npos) << session.screenText();
     session.type("\r");
     EXPECT_TRUE(session.waitForText("LEDEN 2000")) << session.screenText();
-    expectEndsWithZero(session);
+    expectEnterEnds(session);
 }
 
 TEST_F(TavraTerminalE2E, APasteIsTypingInTheLineEditor) {
@@ -92,7 +86,7 @@ TEST_F(TavraTerminalE2E, APasteIsTypingInTheLineEditor) {
     EXPECT_TRUE(session.waitForText("Přejdi na"));  // the paste's line end did not end the dialog
     session.type("\r");
     EXPECT_TRUE(session.waitForText("LEDEN 2000")) << session.screenText();
-    expectEndsWithZero(session);
+    expectEnterEnds(session);
 }
 
 TEST_F(TavraTerminalE2E, AResizeBetween24And25RowsRepaintsAtOnce) {
@@ -111,7 +105,7 @@ TEST_F(TavraTerminalE2E, AResizeBetween24And25RowsRepaintsAtOnce) {
     }
     session.type("\x1bOB");  // Down: the next day's page at 24 rows
     EXPECT_TRUE(session.waitForText("Sobota 25. prosince 1999")) << session.screenText();
-    expectEndsWithZero(session);
+    expectEnterEnds(session);
 }
 
 TEST_F(TavraTerminalE2E, KeysTypedAt60x20DoNothing) {
@@ -125,7 +119,7 @@ TEST_F(TavraTerminalE2E, KeysTypedAt60x20DoNothing) {
     ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
     EXPECT_TRUE(session.waitForText("Pátek 24. prosince 1999")) << session.screenText();  // today's texts page
     EXPECT_EQ(session.bells, 0);
-    expectEndsWithZero(session);
+    expectEnterEnds(session);
 }
 
 TEST(TavraDumbTerminal, ExitsWithOneLineAndStatusOne) {
@@ -152,7 +146,7 @@ TEST_F(TavraTerminalE2E, MouseAndFocusReportsAreOneBeepEachAndNeverEnd) {
         EXPECT_EQ(session.bells, ++expectedBells) << report + 1;
     }
     EXPECT_TRUE(session.waitForText("Pátek 24. prosince 1999"));
-    expectEndsWithZero(session);
+    expectEnterEnds(session);
 }
 
 TEST_F(TavraTerminalE2E, AltCommaThenAltPeriodAreTwoKeys) {
@@ -177,7 +171,7 @@ TEST_F(TavraTerminalE2E, AFortyByteUnknownSequenceIsOneKey) {
     EXPECT_EQ(session.bells, 1);
     ASSERT_TRUE(typeAndSettle(session, forty));
     EXPECT_EQ(session.bells, 2);
-    expectEndsWithZero(session);
+    expectEnterEnds(session);
 }
 
 TEST_F(TavraTerminalE2E, APasteOnTheDatePageIsIgnored) {
@@ -188,7 +182,7 @@ TEST_F(TavraTerminalE2E, APasteOnTheDatePageIsIgnored) {
     ASSERT_TRUE(typeAndSettle(session, "\x1b[200~  xx\r\x1b\x1b[201~"));
     EXPECT_EQ(session.bells, 0);
     EXPECT_TRUE(session.waitForText("Pátek 24. prosince 1999"));  // still the texts page
-    expectEndsWithZero(session);
+    expectEnterEnds(session);
     EXPECT_NE(session.output.find("\x1b[?2004l", session.output.rfind("\x1b[?2004h")), std::string::npos);
 }
 
