@@ -65,8 +65,8 @@ void TerminalScreen::startCurses() {
     // columns) bytes: 2322 for 80 x 25, less than a whole page needs on a terminal without
     // back-colour erase, where blanks are written out. When the terminal alone decides the
     // size, curses starts as if the screen were wideStartColumns wide (a buffer of about
-    // 9 KB, so that any update leaves in one write) and then takes the real size.
-    constexpr int wideStartColumns = 320;
+    // 5.5 KB on 25 rows, so that any update leaves in one write) and then takes the real size.
+    constexpr int wideStartColumns = 200;
     winsize size{};
     bool wideStart = std::getenv("LINES") == nullptr && std::getenv("COLUMNS") == nullptr &&
                      ioctl(fileno(output), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
