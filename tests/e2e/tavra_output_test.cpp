@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -73,6 +74,36 @@ TEST_F(TavraOutputE2E, EveryKeyIsOneReadAndEveryUpdateOneWrite) {
     }
     session.type("\r");
     EXPECT_EQ(session.waitExit(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Up to the first page the program writes twice: curses' own start (it enters and
+// leaves its screen once, so that it sends later updates whole) and the page itself, in
+// one write also where the terminal cannot clear in colour and blanks are written out.
+// Without libfaketime, whose own writes would count: on today's date, in today's year.
+TEST_F(TavraOutputE2E, TheFirstPageIsOneWriteAfterCursesStarts) {
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    gmtime_r(&now, &today);  // the program runs with TZ=UTC
+    e2e::writeSampleYear(directory.path(), std::to_string(today.tm_year + 1900));
+    for (const char* type : {"xterm-256color", "tmux-256color"}) {
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.start(program, {}, directory.path(), {std::string("TERM=") + type}));
+        ASSERT_TRUE(session.waitForText("Den roku: ")) << type << "\n" << session.screenText();
+        session.settle();
+        long writes = systemCallsOf(session.child).writes;
+        if (writes < 0) GTEST_SKIP() << "no /proc/<pid>/io here";
+        EXPECT_EQ(writes, 2) << type;
+        // The page comes whole, with nothing painted blank before it on the program's screen.
+        std::size_t entered = session.output.rfind("\x1b[?1049h");
+        ASSERT_NE(entered, std::string::npos) << type;
+        EXPECT_NE(session.output.find("Den roku: ", entered), std::string::npos) << type;
+        session.type("\r");
+        EXPECT_EQ(session.waitExit(), 0) << type;
+    }
 }
 
 }  // namespace
