@@ -50,38 +50,77 @@ int findVersionIn(const std::string& directory) {
     return -1;
 }
 
+// The scan walks the reader's block with a pointer of its own, as it would walk an array.
+// When the block is used up the reader passes over it and reads the next one at once, as
+// it does after its last byte is read, so that the reader's atEnd is always up to date.
+struct ScanCursor {
+    BlockReader& reader;
+    const unsigned char* start = nullptr;  // the first byte of the block not yet passed over
+    const unsigned char* at = nullptr;     // the next byte
+    const unsigned char* end = nullptr;
+};
+
+void loadBlock(ScanCursor& cursor) {
+    std::span<const unsigned char> bytes = bufferedBytes(cursor.reader);
+    cursor.start = cursor.at = bytes.data();
+    cursor.end = cursor.at + bytes.size();
+}
+
+void nextBlock(ScanCursor& cursor) {
+    skipBytes(cursor.reader, static_cast<std::size_t>(cursor.end - cursor.start));
+    loadBlock(cursor);
+}
+
+// Moves the reader to the cursor's byte, for whoever reads on after the scan.
+void settle(ScanCursor& cursor) {
+    skipBytes(cursor.reader, static_cast<std::size_t>(cursor.at - cursor.start));
+    loadBlock(cursor);
+}
+
+// The next byte, as readByte gives it: the end-of-file character at the end.
+inline unsigned char takeByte(ScanCursor& cursor) {
+    if (cursor.at == cursor.end) return common::ctrlZ;
+    unsigned char c = *cursor.at++;
+    if (cursor.at == cursor.end) nextBlock(cursor);
+    return c;
+}
+
+// The file offset of the next byte.
+std::int64_t offsetOf(const ScanCursor& cursor) {
+    return cursor.reader.blockStart + cursor.reader.position + (cursor.at - cursor.start);
+}
+
 // The two bytes after "{$" or "{#" as a number, read without a check that they are
 // digits; c is left holding the second byte.
-int readMarkerNumber(BlockReader& reader, unsigned char& c) {
-    readByte(reader, c);
+int markerNumber(ScanCursor& cursor, unsigned char& c) {
+    c = takeByte(cursor);
     int value = (c - 48) * 10;
-    readByte(reader, c);
+    c = takeByte(cursor);
     return value + (c - 48);
 }
 
-// Reads up to and including the next "{", a block of the buffer at a time; returns the
-// last byte read: the brace, or the file's last byte when no brace is left.
-unsigned char skipToBrace(BlockReader& reader) {
+// Reads up to and including the next "{"; returns the last byte read: the brace, or the
+// file's last byte when no brace is left.
+unsigned char skipToBrace(ScanCursor& cursor) {
     unsigned char last = 0;
-    while (!reader.atEnd) {
-        std::span<const unsigned char> bytes = bufferedBytes(reader);
-        const unsigned char* start = bytes.data();
-        const unsigned char* end = start + bytes.size();
+    while (cursor.at != cursor.end) {
         // Braces mostly come close together (markup codes): the next few bytes are looked
         // at one by one, a longer run of text is searched with memchr.
-        const unsigned char* near = start + std::min<std::size_t>(bytes.size(), 32);
-        const unsigned char* brace = start;
+        const unsigned char* near = cursor.at + std::min<std::ptrdiff_t>(cursor.end - cursor.at, 32);
+        const unsigned char* brace = cursor.at;
         while (brace < near && *brace != '{') ++brace;
-        if (brace == near && near < end) {
-            const void* found = std::memchr(near, '{', static_cast<std::size_t>(end - near));
-            brace = found != nullptr ? static_cast<const unsigned char*>(found) : end;
+        if (brace == near && near < cursor.end) {
+            const void* found = std::memchr(near, '{', static_cast<std::size_t>(cursor.end - near));
+            brace = found != nullptr ? static_cast<const unsigned char*>(found) : cursor.end;
         }
-        if (brace < end) {
-            skipBytes(reader, static_cast<std::size_t>(brace - start) + 1);
+        if (brace < cursor.end) {
+            cursor.at = brace + 1;
+            if (cursor.at == cursor.end) nextBlock(cursor);
             return '{';
         }
-        last = end[-1];
-        skipBytes(reader, bytes.size());
+        last = cursor.end[-1];
+        cursor.at = cursor.end;
+        nextBlock(cursor);
     }
     return last;
 }
@@ -269,6 +308,8 @@ bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report)
     std::fill(index, index + indexSize, 0);
     if (reader.fileSize > largestYearFile) return false;
     seekReader(reader, 0);
+    ScanCursor cursor{reader};
+    loadBlock(cursor);
     std::uint8_t month = 0;
     std::uint8_t day = 0;
     unsigned char c = 0;
@@ -276,15 +317,15 @@ bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report)
     std::int32_t brace = 0;
     if (report != nullptr) std::fill(std::begin(report->monthOffsets), std::end(report->monthOffsets), -1);
     for (;;) {
-        if (c != '{') c = skipToBrace(reader);
+        if (c != '{') c = skipToBrace(cursor);
         if (reader.atEnd) break;
-        brace = readerOffset(reader) - 1;
-        readByte(reader, c);
+        brace = static_cast<std::int32_t>(offsetOf(cursor) - 1);
+        c = takeByte(cursor);
         if (c == '$') {
             ++month;
             day = 0;
             if (report != nullptr && month < std::size(report->monthOffsets)) report->monthOffsets[month] = brace;
-            if (readMarkerNumber(reader, c) != month) {
+            if (markerNumber(cursor, c) != month) {
                 stop = ScanStop::monthOutOfOrder;
                 break;
             }
@@ -294,18 +335,19 @@ bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report)
                 break;
             }
             ++day;
-            if (readMarkerNumber(reader, c) != day) {
+            if (markerNumber(cursor, c) != day) {
                 stop = ScanStop::dayOutOfOrder;
                 break;
             }
             // The text begins after the marker's closing byte. The counters are 8-bit, so a
             // long run of markers can wrap them: only real days are stored.
             if (day >= 1 && day <= 31 && month >= 1 && month <= 12)
-                index[indexEntry(month, day)] = static_cast<std::int32_t>(reader.blockStart + reader.position + 1);
+                index[indexEntry(month, day)] = static_cast<std::int32_t>(offsetOf(cursor) + 1);
         }
         if (reader.atEnd) break;
         if (month == 12 && day == 31) break;
     }
+    settle(cursor);
     const bool complete = month == 12 && day == 31;
     if (report != nullptr) {
         report->stop = complete ? ScanStop::complete : stop;

@@ -61,15 +61,34 @@ void TerminalScreen::startCurses() {
         type = fromEnvironment != nullptr ? fromEnvironment : "";
     }
     use_extended_names(TRUE);
+    // curses sizes its output buffer from the screen it starts on, (2 + lines) x (6 +
+    // columns) bytes: 2322 for 80 x 25, less than a whole page needs on a terminal without
+    // back-colour erase, where blanks are written out. When the terminal alone decides the
+    // size, curses starts as if the screen were wideStartColumns wide (a buffer of about
+    // 9 KB, so that any update leaves in one write) and then takes the real size.
+    constexpr int wideStartColumns = 320;
+    winsize size{};
+    bool wideStart = std::getenv("LINES") == nullptr && std::getenv("COLUMNS") == nullptr &&
+                     ioctl(fileno(output), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+                     size.ws_col < wideStartColumns;
+    if (wideStart) {
+        setenv("LINES", std::to_string(size.ws_row).c_str(), 1);
+        setenv("COLUMNS", std::to_string(wideStartColumns).c_str(), 1);
+    }
     SCREEN* session = newterm(type.empty() ? nullptr : type.c_str(), output, input);
     // An unknown terminal type still gets a screen that most terminals understand.
     for (const char* fallback : {"xterm", "vt100"})
         if (session == nullptr) session = newterm(fallback, output, input);
+    if (wideStart) {
+        unsetenv("LINES");
+        unsetenv("COLUMNS");
+    }
     if (session == nullptr) {
         writeTextLine(2, "Tavra nezná typ terminálu.");
         std::_Exit(1);
     }
     set_term(session);
+    if (wideStart) resize_term(size.ws_row, size.ws_col);
     cursesSession = session;
     cursesStarted = true;
     raw();

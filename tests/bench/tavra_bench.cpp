@@ -423,7 +423,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string program = argv[1];
-    int runs = 15, stepCount = 1000;
+    int runs = 21, stepCount = 1000;
     std::vector<std::string> terms = {"xterm-256color", "tmux-256color"};
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string option = argv[i];
