@@ -121,13 +121,25 @@ std::uint8_t composeList(std::uint8_t& first, std::uint8_t choice) {
     return chosenRow;
 }
 
+// The rows of the screen that a list page took: its top row and its last page row.
+struct ListExtent {
+    int top = -1;
+    int last = -1;
+    bool operator==(const ListExtent&) const = default;
+};
+
 // Shows the list page and puts the cursor on the chosen entry, where screen readers
-// follow it; the cursor itself stays hidden.
-void showList(std::uint8_t chosenRow) {
+// follow it; the cursor itself stays hidden. A list page leaves the screen around its
+// window as it was; one of another height than the list page before it would leave
+// parts of that page around it, so the screen is cleared first.
+void showList(std::uint8_t chosenRow, ListExtent& shown) {
     const screen::PageComposer& page = screen::composer;
     int last = page.currentColumn == 0 ? page.currentLine - 1 : page.currentLine;
     int top = (screen::lastScreenRow - last) / 2;
     int left = (screen::screenColumns - 64) / 2;
+    const ListExtent extent{top, last};
+    if (shown.top >= 0 && !(extent == shown)) screen::clearScreen();
+    shown = extent;
     screen::composer.listMark = true;
     screen::showPage();
     screen::setCursor(static_cast<std::uint8_t>(top + chosenRow), static_cast<std::uint8_t>(left + 2));
@@ -159,8 +171,9 @@ bool moveChoice(platform::KeyCode key, std::uint8_t& choice) {
 // Esc, so that the program can leave through its way out.
 Choice chooseEntry(std::uint8_t& choice) {
     std::uint8_t first = 0;
+    ListExtent shown;
     for (;;) {
-        showList(composeList(first, choice));
+        showList(composeList(first, choice), shown);
         platform::KeyCode key = platform::keyboard().readKey();
         if (key == closeRequest) return Choice::cancelled;
         if (platform::isExtendedKey(key)) {

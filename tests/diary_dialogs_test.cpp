@@ -402,6 +402,33 @@ TEST_F(DiaryDialogs, TheListScrollsSoThatTheChoiceIsAlwaysOnTheScreen) {
     EXPECT_EQ(bells(), bellsBefore);  // no list page overflowed
 }
 
+TEST_F(DiaryDialogs, AListPageOfAnotherHeightLeavesNothingOfTheListShownBefore) {
+    // Entries of one to four rows: the pages of the list differ in height as it scrolls.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i) lines.push_back("den " + std::to_string(i) + std::string(i % 4 * 60, 'z'));
+    openWith(lines);
+    showPage();
+    for (int i = 0; i < 39; ++i) type({keys::down});
+    type({keys::home, keys::end, keys::up, keys::escape});
+    diary::editEntryDialog();
+    ASSERT_EQ(screensAtKeys.size(), 43u);
+    // The rows that start with a frame corner, and of the top ones those of the list.
+    auto rowsStartingWith = [](const SeenScreen& seen, unsigned char corner, std::string_view title) {
+        int count = 0;
+        for (const std::string& row : seen.rows)
+            if (static_cast<unsigned char>(row[8]) == corner && row.find(title) != std::string::npos) ++count;
+        return count;
+    };
+    const std::string listTitle = k("Uprav záznam"_kam);
+    for (std::size_t key = 0; key < screensAtKeys.size(); ++key) {
+        EXPECT_EQ(rowsStartingWith(seenAt(key), 218, listTitle), 1) << key;
+        EXPECT_EQ(rowsStartingWith(seenAt(key), 192, ""), 1) << key;
+        int chosenCells = 0;
+        for (std::uint8_t attribute : seenAt(key).attributes) chosenCells += attribute == common::attribute::chosenEntry;
+        EXPECT_LE(chosenCells, 4 * 60) << key;  // only the chosen entry is in its colour
+    }
+}
+
 // --- searching ---
 
 TEST_F(DiaryDialogs, SearchFindsTheTextInAnyCaseCzechLettersIncluded) {
