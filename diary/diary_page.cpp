@@ -63,16 +63,15 @@ void composeHeading() {
     screen::popColour();
 }
 
-// Whether an entry belongs to the page of currentDate; takes its weekday prefix or its
-// leading date off the line.
-bool appliesToday(Text255& line, std::uint8_t weekday) {
+}  // namespace
+
+bool entryOfTheDay(Text255& line, std::uint8_t weekday) {
+    if (line[0] == ';') return false;
     std::uint8_t prefix = calendar::parseWeekdayPrefix(line);
     if (prefix != calendar::noWeekday) return prefix == weekday;
     calendar::CalendarDate date = calendar::parseDate(line);
     return date.day == calendar::noDay || date == currentDate;
 }
-
-}  // namespace
 
 void showEntries(const std::function<bool(Text255& line)>& picks, std::string_view noneText) {
     if (store.count == 0) {
@@ -124,8 +123,7 @@ void showDiaryPage() {
     std::uint8_t weekday = calendar::weekdayOf(currentDate.day, currentDate.month, currentDate.year);
     composeHeading();
     loadDiaryIfNeeded();
-    showEntries([weekday](Text255& line) { return line[0] != ';' && appliesToday(line, weekday); },
-                nothingToday);
+    showEntries([weekday](Text255& line) { return entryOfTheDay(line, weekday); }, nothingToday);
 }
 
 bool writeGuard() {

@@ -47,6 +47,9 @@ bool openDiary(std::string_view path);
 void loadDiaryIfNeeded();
 // Composes the diary page of currentDate; the main loop shows it.
 void showDiaryPage();
+// Whether a line that is not empty is an entry of the diary page of currentDate, whose
+// weekday is given (comments never are); takes its weekday prefix or leading date off.
+bool entryOfTheDay(common::Text255& line, std::uint8_t weekday);
 // True when writing is refused: the message is shown on the page the dialog has begun
 // and a key is awaited.
 bool writeGuard();

@@ -5,6 +5,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/date_parsing.h"
+#include "common/attributes.h"
 #include "common/glyphs.h"
 #include "common/utf8.h"
 #include "diary/diary_page.h"
@@ -29,16 +30,19 @@ std::string headingText(std::string_view row) {
     return start == std::string::npos ? std::string() : heading.substr(start);
 }
 
+// One row of the page in the composer, in the locale's character set.
+std::string pageRow(int row, common::EncodingId localeSet) {
+    std::string_view chars(reinterpret_cast<const char*>(screen::composer.pageChars) + row * screen::pageColumns,
+                           screen::pageColumns);
+    // The heading row runs the frame's line up to its texts: only the texts count.
+    return rowInLocaleCharset(row == 0 ? headingText(chars) : std::string(chars), localeSet);
+}
+
 // The rows of the page in the composer, up to the last one that holds anything.
 std::string composedPage(common::EncodingId localeSet) {
     int last = std::min<int>(screen::composer.currentLine, screen::pageRows - 1);
     std::vector<std::string> rows;
-    for (int row = 0; row <= last; ++row) {
-        std::string_view chars(reinterpret_cast<const char*>(screen::composer.pageChars) + row * screen::pageColumns,
-                               screen::pageColumns);
-        // The heading row runs the frame's line up to its texts: only the texts count.
-        rows.push_back(rowInLocaleCharset(row == 0 ? headingText(chars) : std::string(chars), localeSet));
-    }
+    for (int row = 0; row <= last; ++row) rows.push_back(pageRow(row, localeSet));
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     std::string page;
     for (const std::string& row : rows) page += row + "\n";
@@ -55,6 +59,29 @@ bool readDate(std::string_view dateText, calendar::CalendarDate& date) {
     date = calendar::parseDate(text);
     if (date.day == calendar::noDay || !text.view().empty()) return false;
     return calendar::isValidDate(date.day, date.month, date.year);
+}
+
+// The diary page of currentDate. The composer holds one page of rows, fewer than the
+// entries of a day may take: the heading comes from the page, and the entries are laid
+// out one at a time, so that none is left out.
+std::string printedDiaryPage(common::EncodingId localeSet) {
+    diary::showDiaryPage();
+    if (diary::diaryStore.count == 0 || diary::diaryPage.shownCount == 0) return composedPage(localeSet);
+    std::string page = pageRow(0, localeSet) + "\n";
+    const calendar::CalendarDate& day = calendar::currentDate;
+    const std::uint8_t weekday = calendar::weekdayOf(day.day, day.month, day.year);
+    diary::rewind();
+    common::Text255 line;
+    while (!diary::atEndOfLines()) {
+        diary::nextLine(line);
+        if (line.empty() || !diary::entryOfTheDay(line, weekday)) continue;
+        screen::beginPage("", common::attribute::frame, screen::Alignment::left);
+        screen::addText(line);
+        screen::newLine();
+        // Every row of the entry, an empty one too.
+        for (int row = 1; row < screen::composer.currentLine; ++row) page += pageRow(row, localeSet) + "\n";
+    }
+    return page;
 }
 
 }  // namespace
@@ -95,8 +122,7 @@ PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
     diary::ensureDiaryStoreInitialised();
     diary::diaryStore.fileName = files::defaultDiaryPath(files::MissingDirectory::leave);
     screen::composer.pagePending = false;
-    diary::showDiaryPage();
-    printed.output += "\n" + composedPage(localeSet);
+    printed.output += "\n" + printedDiaryPage(localeSet);
     return printed;
 }
 

@@ -12,6 +12,8 @@ using namespace common::literals;
 
 namespace {
 
+std::string k(std::string_view kamenicky) { return std::string(kamenicky); }
+
 class PrintDay : public ::testing::Test {
 protected:
     platform::VirtualPlatform vp;
@@ -78,6 +80,31 @@ TEST_F(PrintDay, TheDiaryEntriesOfTheDayFollowAndTheDiaryIsOnlyRead) {
     EXPECT_EQ(vp.readFile("DIAR.TXT"), diary);
     EXPECT_EQ(vp.files.calls["write"], 0);
     EXPECT_EQ(vp.files.calls["setFileTime"], 0);
+}
+
+TEST_F(PrintDay, EveryEntryOfTheDayIsPrintedHoweverManyThereAre) {
+    // More rows of entries than one page holds, a long one and an empty one among them.
+    std::string diary;
+    std::string expected = "Pátek 24.12.2027";
+    for (int i = 0; i < 60; ++i) {
+        std::string number = std::to_string(i);
+        std::string long70 = i == 30 ? " " + std::string(70, 'z') : "";
+        std::string entry = k("záznam "_kam) + number + long70;
+        diary += (i == 45 ? std::string("24.12") : i % 2 ? "PA " + entry : "24.12 " + entry) + "\r\n";
+        if (i == 45) expected += "\n";
+        else if (i == 30) expected += "\nzáznam 30\n" + std::string(60, 'z') + "\n" + std::string(10, 'z');
+        else expected += "\nzáznam " + number;
+        if (i % 3 == 0) diary += "25.12 jiný den " + number + "\r\n";
+    }
+    vp.writeFile("DIAR.TXT", diary);
+    shell::PrintedDay printed = shell::printDay("24.12.2027", common::noEncoding);
+    EXPECT_EQ(printed.status, 0);
+    std::string diaryPart = printed.output.substr(printed.output.find("\nPátek 24.12.2027") + 1);
+    std::string heading = diaryPart.substr(0, diaryPart.find('\n'));
+    ASSERT_GT(heading.size(), std::string("Adam a Eva").size());
+    EXPECT_EQ(heading.substr(heading.size() - std::string("Adam a Eva").size()), "Adam a Eva");
+    diaryPart.replace(0, heading.size(), "Pátek 24.12.2027");
+    EXPECT_EQ(diaryPart, expected + "\n");
 }
 
 TEST_F(PrintDay, WithoutADiaryNothingIsCreated) {
