@@ -41,7 +41,10 @@ std::string composedPage(common::EncodingId localeSet) {
     }
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     std::string page;
-    for (const std::string& row : rows) page += row + "\n";
+    for (const std::string& row : rows) {
+        page += row;
+        page += '\n';
+    }
     return page;
 }
 
@@ -83,7 +86,9 @@ PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
     calendar::CalendarDate date;
     if (!readDate(dateText, date)) {
         printed.status = 2;
-        printed.error = "tavra: neplatné datum: " + std::string(dateText) + "\n";
+        printed.error = "tavra: neplatné datum: ";
+        printed.error += dateText;
+        printed.error += '\n';
         return printed;
     }
     calendar::currentDate = date;
@@ -96,7 +101,8 @@ PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
     diary::diaryStore.fileName = files::defaultDiaryPath(files::MissingDirectory::leave);
     screen::composer.pagePending = false;
     diary::showDiaryPage();
-    printed.output += "\n" + composedPage(localeSet);
+    printed.output += '\n';
+    printed.output += composedPage(localeSet);
     return printed;
 }
 
