@@ -45,7 +45,10 @@ std::string composedPage(common::EncodingId localeSet) {
     for (int row = 0; row <= last; ++row) rows.push_back(pageRow(row, localeSet));
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     std::string page;
-    for (const std::string& row : rows) page += row + "\n";
+    for (const std::string& row : rows) {
+        page += row;
+        page += '\n';
+    }
     return page;
 }
 
@@ -67,7 +70,8 @@ bool readDate(std::string_view dateText, calendar::CalendarDate& date) {
 std::string printedDiaryPage(common::EncodingId localeSet) {
     diary::showDiaryPage();
     if (diary::diaryStore.count == 0 || diary::diaryPage.shownCount == 0) return composedPage(localeSet);
-    std::string page = pageRow(0, localeSet) + "\n";
+    std::string page = pageRow(0, localeSet);
+    page += '\n';
     const calendar::CalendarDate& day = calendar::currentDate;
     const std::uint8_t weekday = calendar::weekdayOf(day.day, day.month, day.year);
     diary::rewind();
@@ -79,7 +83,10 @@ std::string printedDiaryPage(common::EncodingId localeSet) {
         screen::addText(line);
         screen::newLine();
         // Every row of the entry, an empty one too.
-        for (int row = 1; row < screen::composer.currentLine; ++row) page += pageRow(row, localeSet) + "\n";
+        for (int row = 1; row < screen::composer.currentLine; ++row) {
+            page += pageRow(row, localeSet);
+            page += '\n';
+        }
     }
     return page;
 }
@@ -110,7 +117,9 @@ PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
     calendar::CalendarDate date;
     if (!readDate(dateText, date)) {
         printed.status = 2;
-        printed.error = "tavra: neplatné datum: " + std::string(dateText) + "\n";
+        printed.error = "tavra: neplatné datum: ";
+        printed.error += dateText;
+        printed.error += '\n';
         return printed;
     }
     calendar::currentDate = date;
@@ -122,7 +131,8 @@ PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
     diary::ensureDiaryStoreInitialised();
     diary::diaryStore.fileName = files::defaultDiaryPath(files::MissingDirectory::leave);
     screen::composer.pagePending = false;
-    printed.output += "\n" + printedDiaryPage(localeSet);
+    printed.output += '\n';
+    printed.output += printedDiaryPage(localeSet);
     return printed;
 }
 

@@ -102,7 +102,13 @@ bool isHelp(const std::string& argument) { return argument == "--help" || argume
 
 int usageError(ToolIo& io, std::string_view command, const std::string& message) {
     io.err += std::string(toolName) + ": " + message + "\n";
-    io.err += "Nápověda: " + std::string(toolName) + (command.empty() ? "" : " " + std::string(command)) + " --help\n";
+    io.err += "Nápověda: ";
+    io.err += toolName;
+    if (!command.empty()) {
+        io.err += ' ';
+        io.err += command;
+    }
+    io.err += " --help\n";
     return exitUsage;
 }
 

@@ -329,7 +329,12 @@ std::string formatCheck(std::string_view shown, std::string_view bytes, const Ch
             std::uint32_t line = 0;
             std::uint32_t column = 0;
             lineAndColumn(bytes, problem.offset, line, column);
-            out += ":" + std::to_string(line) + ":" + std::to_string(column) + ": bajt " + std::to_string(problem.offset);
+            out += ':';
+            out += std::to_string(line);
+            out += ':';
+            out += std::to_string(column);
+            out += ": bajt ";
+            out += std::to_string(problem.offset);
             if (problem.day != 0) out += ", den " + dayText(problem.day, problem.month);
             else if (problem.month != 0) out += ", měsíc " + std::to_string(problem.month);
         }
