@@ -116,6 +116,8 @@ void loadDiaryIfNeeded() {
     if (!diaryPage.diaryNeedsLoad) return;
     load("");
     diaryPage.diaryNeedsLoad = false;
+    // Text hidden after a Ctrl+Z would be lost by any write: the diary is only shown.
+    if (store.hidesBytesAfterEnd) diaryPage.diaryReadOnly = true;
 }
 
 void showDiaryPage() {
@@ -127,6 +129,7 @@ void showDiaryPage() {
 }
 
 bool writeGuard() {
+    loadDiaryIfNeeded();
     if (!diaryPage.diaryReadOnly) return false;
     screen::pushColour(common::attribute::guard);
     screen::addText(diaryPage.lockedElsewhere ? heldElsewhere : notWritable);

@@ -151,6 +151,7 @@ void resetStore() {
     store.status = DiaryStatus::ok;
     store.wholeFile = true;
     store.holdsCutLines = false;
+    store.hidesBytesAfterEnd = false;
     store.journalStopped = false;
     store.rewriteNeeded = false;
     store.fileEndEncoding = common::encodingKamenicky;
@@ -310,14 +311,29 @@ bool load(std::string_view name) {
     }
     // A read that failed ended the file early: the rest of it is not in the store.
     bool readFailed = file.readFailure != files::ioOk;
+    bool endMarkSeen = file.endMarkSeen;
     files::closeText(file);
     finishLoad(progress, readFailed);
+    store.hidesBytesAfterEnd = endMarkSeen && files::hasBytesAfterEndMark(store.fileName);
     return succeeded();
 }
 
 bool writeJournal(std::string_view record, std::string_view data) { return appendToFile("", record, data, false); }
 
+namespace {
+
+// A file that hides bytes after its end mark takes no change: the store stays as the
+// file reads.
+bool refusesChanges() {
+    if (!store.hidesBytesAfterEnd) return false;
+    store.status = DiaryStatus::partlyLoaded;
+    return true;
+}
+
+}  // namespace
+
 bool appendLine(std::string_view text) {
+    if (refusesChanges()) return false;
     if (store.count == diarySlots) {
         store.status = DiaryStatus::full;
         return false;
@@ -348,7 +364,7 @@ bool appendLine(std::string_view text) {
 }
 
 bool updateLine(std::uint16_t index, std::string_view text) {
-    if (indexOutOfRange(index)) return false;
+    if (indexOutOfRange(index) || refusesChanges()) return false;
     common::Text255 entry(text);
     if (isRecordLike(entry)) {
         store.status = DiaryStatus::recordLike;
@@ -371,7 +387,7 @@ bool updateLine(std::uint16_t index, std::string_view text) {
 }
 
 bool deleteLine(std::uint16_t index) {
-    if (indexOutOfRange(index)) return false;
+    if (indexOutOfRange(index) || refusesChanges()) return false;
     unsigned char*& slot = store.lines[index];
     if (slot != nullptr) {
         freeText(slot);
@@ -385,7 +401,7 @@ bool rewrite(std::string_view name) {
     if (!name.empty()) store.fileName = name;
     files::reportFileErrors = false;
     files::overwriteWithoutAsking = true;
-    if (!store.wholeFile || store.holdsCutLines) {
+    if (!store.wholeFile || store.holdsCutLines || store.hidesBytesAfterEnd) {
         store.status = DiaryStatus::partlyLoaded;
         return false;
     }

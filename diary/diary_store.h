@@ -17,6 +17,9 @@
 // - A store that holds a line cut to 255 characters (the file's line is longer) is never
 //   rewritten either, so the file keeps the line whole; it still takes new lines and
 //   journal records, whose slot numbers agree with the file's.
+// - A file that hides text after a Ctrl+Z (two diaries joined, say) takes no change at
+//   all: appending and journal records begin by cutting the file at that mark, and the
+//   rewrite would drop the hidden text; the diary page shows such a diary read-only.
 // - When a journal record cannot be written, the file is cut back to where it was, no
 //   further records are written in this run, and `rewriteNeeded` is set: the file lacks
 //   changes that the store holds, and only a whole-file rewrite at the end of the run
@@ -24,7 +27,7 @@
 //   before the failed record.
 // - appendLine and updateLine refuse, with `recordLike`, a text that would read back as an
 //   encoding header or a journal record, or that holds a CR or a Ctrl+Z.
-// - Appending first cuts the file at its first Ctrl+Z, ends an unterminated last line,
+// - Appending first cuts the file at its first Ctrl+Z (only a mark that hides nothing), ends an unterminated last line,
 //   writes an encoding header when the encoding in force at the end of the file is not the
 //   new line's, and cancels an update record left without its text at the end of the file.
 //
@@ -72,6 +75,9 @@ struct DiaryStore {
     // would cut it in the file too, so the file is never rewritten. Its slot numbers
     // still agree with the file's, so new lines and journal records are still written.
     bool holdsCutLines = false;
+    // The file hides bytes after a Ctrl+Z (two diaries joined, say). Every write would
+    // start by cutting the file at that mark, so the store writes nothing at all.
+    bool hidesBytesAfterEnd = false;
     // A journal record failed in this run: no more are written, and the file must be
     // rewritten at the end of the run.
     bool journalStopped = false;

@@ -48,6 +48,7 @@ void bindText(TextFile& file, std::string_view name) {
     file.bufferPosition = 0;
     file.bufferEnd = 0;
     file.endOfFile = false;
+    file.endMarkSeen = false;
     file.writeFailure = ioOk;
     file.readFailure = ioOk;
 }
@@ -126,6 +127,7 @@ int peekText(TextFile& file) {
     unsigned char byte = file.buffer()[file.bufferPosition];
     if (byte == common::ctrlZ) {
         file.endOfFile = true;
+        file.endMarkSeen = true;
         return -1;
     }
     return byte;

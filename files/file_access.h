@@ -46,6 +46,7 @@ struct TextFile {
     IoStatus writeFailure = ioOk;      // the first failed write since the file was opened
     IoStatus readFailure = ioOk;       // a failed read, which ended the file early
     bool lineCut = false;              // the last line read was longer than 255 and was cut
+    bool endMarkSeen = false;          // reading stopped at a Ctrl+Z
 
     unsigned char* buffer() { return heapBuffer != nullptr ? heapBuffer : builtInBuffer; }
 };

@@ -64,6 +64,23 @@ bool prepareTextForAppend(const std::string& path, AppendPoint& point) {
     return true;
 }
 
+bool hasBytesAfterEndMark(const std::string& path) {
+    platform::Files& files = platform::files();
+    int handle = -1;
+    if (files.open(path, platform::OpenMode::readOnly, handle) != 0) return false;
+    unsigned char buffer[4096];
+    bool markSeen = false;
+    bool hidden = false;
+    for (std::uint32_t got = 0; !hidden && files.read(handle, buffer, sizeof buffer, got) == 0 && got > 0;) {
+        for (std::uint32_t i = 0; i < got && !hidden; ++i) {
+            if (buffer[i] == common::ctrlZ) markSeen = true;
+            else hidden = markSeen;
+        }
+    }
+    files.close(handle);
+    return hidden;
+}
+
 bool cutFile(const std::string& path, std::int64_t length) {
     platform::Files& files = platform::files();
     int handle = -1;

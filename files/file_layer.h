@@ -18,6 +18,10 @@ struct AppendPoint {
 };
 bool prepareTextForAppend(const std::string& path, AppendPoint& point);
 
+// True when the file holds a Ctrl+Z followed by anything but more Ctrl+Z bytes: text that
+// a DOS text file hides, and that cutting the file at its end mark would destroy.
+bool hasBytesAfterEndMark(const std::string& path);
+
 // Takes a file back to the given length (after a write that failed midway).
 bool cutFile(const std::string& path, std::int64_t length);
 

@@ -513,6 +513,24 @@ TEST_F(DiaryDialogs, TheWriteGuardStopsAddingAndEditing) {
     EXPECT_EQ(diaryPage.shownCount, 1);
 }
 
+TEST_F(DiaryDialogs, ADiaryThatHidesTextAfterAnEndMarkIsOnlyShown) {
+    // Two diaries joined, the first ending in Ctrl+Z: a change would cut the second away.
+    const std::string joined = dosLines({"24.12 first"}) + "\x1A" + dosLines({"second diary"});
+    vp.writeFile("DIAR.TXT", joined);
+    ASSERT_TRUE(diary::openDiary(diaryPath));
+    type({keys::space});
+    diary::addEntryDialog();  // before the page was ever shown
+    EXPECT_TRUE(vp.keyboard.queue.empty());
+    EXPECT_TRUE(screensAtKeys.back().shows("Nelze provést - diář v tuto chvíli"_kam));
+    showPage();
+    type({keys::space});
+    diary::editEntryDialog();
+    EXPECT_EQ(file(), joined);
+    diary::saveDiaryOnExit();
+    diary::stampDiaryOnExit();
+    EXPECT_EQ(file(), joined);
+}
+
 // --- the host asks the program to close ---
 
 TEST_F(DiaryDialogs, ACloseRequestLeavesEveryDialog) {

@@ -97,7 +97,7 @@ protected:
     // A store loaded whole, rewritten and loaded again holds the same entries, and a
     // second rewrite gives the same bytes.
     void expectStableRewrite() {
-        if (diary::diaryStore.holdsCutLines) {
+        if (diary::diaryStore.holdsCutLines || diary::diaryStore.hidesBytesAfterEnd) {
             std::string before = vp.readFile("DIAR.TXT");
             EXPECT_FALSE(diary::rewrite(""));
             EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
@@ -885,26 +885,51 @@ TEST_F(DiaryStoreTest, AppendAfterUpdateWithoutItsTextIsNotTakenForThatText) {
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
-TEST_F(DiaryStoreTest, AppendCutsTheFileAtItsFirstCtrlZWhereverItStands) {
+TEST_F(DiaryStoreTest, AppendCutsTheFileAtAnEndMarkThatHidesNothing) {
     struct Case {
         std::string file;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
         {"a\r\nb\r\n\x1A", {"a", "b", "new"}},
-        {"a\r\nb\x1A" "c\r\n", {"a", "b", "new"}},
-        {"a\r\n\x1A" + std::string(500, 'h') + "\r\n\x1A", {"a", "new"}},
+        {"a\r\nb\x1A", {"a", "b", "new"}},
+        {"a\r\nb\r\n" + std::string(200, '\x1A'), {"a", "b", "new"}},
         {"a\r\nb", {"a", "b", "new"}},
         {"a\r\nb\r", {"a", "b", "new"}},
         {"a\nb\n", {"a\nb\n", "new"}},
-        {"\x1A" "everything hidden\r\n", {"new"}},
     };
     for (const Case& c : cases) {
         diary::initDiaryStore();
         EXPECT_TRUE(loadFile(c.file));
+        EXPECT_FALSE(diary::diaryStore.hidesBytesAfterEnd) << c.file;
         EXPECT_TRUE(diary::appendLine("new"));
         EXPECT_EQ(reloaded(), c.expected) << c.file;
         EXPECT_EQ(vp.readFile("DIAR.TXT").find('\x1A'), std::string::npos) << c.file;
+    }
+}
+
+TEST_F(DiaryStoreTest, AFileThatHidesTextAfterAnEndMarkTakesNoChangeAtAll) {
+    // Two diaries joined, the first ending in Ctrl+Z: cutting at the mark would lose the second.
+    const std::string cases[] = {
+        "a\r\nb\x1A" "c\r\n",
+        "a\r\n\x1A" + std::string(5000, 'h') + "\r\n\x1A",
+        "\x1A" "everything hidden\r\n",
+        "a\r\n\x1A\x1A\r\n",
+    };
+    for (const std::string& file : cases) {
+        diary::initDiaryStore();
+        EXPECT_TRUE(loadFile(file));
+        EXPECT_TRUE(diary::diaryStore.hidesBytesAfterEnd) << file;
+        std::vector<std::string> before = slots();
+        EXPECT_FALSE(diary::appendLine("new"));
+        EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
+        if (diary::diaryStore.count > 0) {
+            EXPECT_FALSE(diary::updateLine(0, "changed"));
+            EXPECT_FALSE(diary::deleteLine(0));
+        }
+        EXPECT_FALSE(diary::rewrite(""));
+        EXPECT_EQ(slots(), before) << file;
+        EXPECT_EQ(vp.readFile("DIAR.TXT"), file);
     }
 }
 

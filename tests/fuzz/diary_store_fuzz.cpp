@@ -37,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vp.writeFile("DIAR.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
     bool loaded = diary::load(path);
     if (diary::diaryStore.count > diary::diarySlots) std::abort();
-    if (loaded && diary::diaryStore.holdsCutLines) {
-        // A line the store holds cut is never cut in the file as well.
+    if (loaded && (diary::diaryStore.holdsCutLines || diary::diaryStore.hidesBytesAfterEnd)) {
+        // A line the store holds cut is never cut in the file as well, nor text hidden
+        // after an end mark cut away.
         if (diary::rewrite("") || vp.readFile("DIAR.TXT") != std::string_view(reinterpret_cast<const char*>(data), size))
             std::abort();
     } else if (loaded && diary::diaryStore.wholeFile) {
