@@ -239,6 +239,8 @@ TEST(TerminalCharset, TextInASingleByteSet) {
     EXPECT_EQ(fromUtf8("Pátek Š", Charset::cp1250), "P\xe1tek \x8a");
     EXPECT_EQ(fromUtf8("┌─┐ ■ ñ", Charset::iso88592), "+-+ # n");  // look-alikes
     EXPECT_EQ(fromUtf8("a\xff" "b", Charset::iso88592), "a?b");
+    EXPECT_EQ(fromUtf8("terminál „dumb“ – ‚x’", Charset::iso88592), "termin\xe1l \"dumb\" - 'x'");
+    EXPECT_EQ(fromUtf8("„dumb“", Charset::cp1250), "\x84" "dumb\x93");
     EXPECT_EQ(fromUtf8("čř", Charset::utf8), "čř");
 }
 

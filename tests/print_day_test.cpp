@@ -127,7 +127,7 @@ TEST_F(PrintDay, RowsInTheLocalesCharacterSet) {
     EXPECT_EQ(shell::rowInLocaleCharset(row, common::encodingIso8859_2), "\xC8tvrtek \xA7");
     EXPECT_EQ(shell::rowInLocaleCharset(row, common::encodingWindows1250), "\xC8tvrtek \xA7");
     EXPECT_EQ(shell::rowInLocaleCharset("\xDB\xDB", common::encodingIso8859_2), "??");  // a block has no byte there
-    EXPECT_EQ(shell::inLocaleCharset("Použití – ž", common::encodingIso8859_2), "Pou\xBEit\xED ? \xBE");
+    EXPECT_EQ(shell::inLocaleCharset("Použití – ž €", common::encodingIso8859_2), "Pou\xBEit\xED - \xBE ?");  // a dash's look-alike; no euro
     EXPECT_EQ(shell::localeEncoding("UTF-8"), common::noEncoding);
     EXPECT_EQ(shell::localeEncoding("ISO-8859-2"), common::encodingIso8859_2);
     EXPECT_EQ(shell::localeEncoding("CP1250"), common::encodingWindows1250);

@@ -78,6 +78,9 @@ constexpr SubstituteEntry substitutes[] = {
     {U'∩', {0, 'n'}}, {U'≡', {0, '='}}, {U'≈', {0, '~'}}, {U'√', {0, 'v'}}, {U'ⁿ', {0, 'n'}},
     {U'²', {0, '2'}}, {U'½', {0, '?'}}, {U'¼', {0, '?'}}, {U'ß', {0, 's'}}, {U'÷', {0, '/'}},
     {U'×', {0, 'x'}}, {U'§', {0, 'S'}}, {U'¶', {0, 'P'}},
+    // Typographic quotes and dashes of the program's messages, which ISO-8859-2 lacks.
+    {U'„', {0, '"'}}, {U'“', {0, '"'}}, {U'”', {0, '"'}}, {U'‚', {0, '\''}}, {U'‘', {0, '\''}},
+    {U'’', {0, '\''}}, {U'–', {0, '-'}}, {U'—', {0, '-'}}, {U'…', {0, '.'}},
 };
 
 // Lower case without dashes and underscores: "ISO-8859-2" and "iso88592" are one name.
