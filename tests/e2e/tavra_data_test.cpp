@@ -73,6 +73,21 @@ TEST(TavraDataE2E, ABuildIntoADirectoryThatIsNotThereWritesNothing) {
     EXPECT_FALSE(directory.exists("chybi"));
 }
 
+TEST(TavraDataE2E, AFifoOrADeviceIsNamedAsNoRegularFileAndNeverBlocks) {
+    e2e::TempDirectory directory;
+    ASSERT_EQ(e2e::runCommand("mkfifo " + shellQuoted(directory.file("TAVRA98.TVD"))).status, 0);
+    ASSERT_EQ(e2e::runCommand("ln -s /dev/zero " + shellQuoted(directory.file("TAVRA97.TVD"))).status, 0);
+    for (const char* name : {"TAVRA98.TVD", "TAVRA97.TVD"})
+        for (const char* command : {"check ", "dump ", "show "}) {
+            std::string arguments = command + shellQuoted(directory.file(name));
+            if (std::string(command) == "show ") arguments += " 1.1";
+            CommandResult result = run(arguments);
+            EXPECT_EQ(result.status, 1) << arguments;
+            EXPECT_EQ(result.output, "tavra-data: " + directory.file(name) + ": nelze přečíst: není to obyčejný soubor\n")
+                << arguments;
+        }
+}
+
 TEST(TavraDataE2E, TheProgramShowsTheYearThatBuildWrote) {
     if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     e2e::TempDirectory directory;

@@ -136,6 +136,12 @@ bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes) {
     }
     int handle = -1;
     platform::DosError error = io.files.open(path, platform::OpenMode::readOnly, handle);
+    std::uint32_t mode = 0;
+    if (error == platform::dosFileNotFound && io.files.permissions(path, mode) == 0) {
+        // Only regular files are opened: a FIFO or a device under the name is there all the same.
+        io.err += fileError(path, "nelze přečíst: není to obyčejný soubor");
+        return false;
+    }
     if (error != 0) {
         io.err += fileError(path, "nelze přečíst: " + errorText(error));
         return false;
