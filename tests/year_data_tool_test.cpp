@@ -392,6 +392,12 @@ TEST_F(YearDataToolTest, TheToolAndEachCommandHaveHelp) {
     EXPECT_EQ(io.err, "tavra-data: neznámý příkaz kontrola\nNápověda: tavra-data --help\n");
     EXPECT_EQ(run({"build", "zdroj.txt", "--rok", "2026"}), 2);
     EXPECT_EQ(io.err, "tavra-data: neznámá volba --rok\nNápověda: tavra-data build --help\n");
+    for (const std::string command : {"check", "show", "dump"}) {
+        EXPECT_EQ(run({command, "--bogus", "TAVRA26.TVD"}), 2) << command;
+        EXPECT_EQ(io.err, "tavra-data: neznámá volba --bogus\nNápověda: tavra-data " + command + " --help\n");
+    }
+    EXPECT_EQ(run({"check", "--", "-x"}), 1);  // after "--" a file name, and this one is not there
+    EXPECT_EQ(io.err, "tavra-data: -x: nelze přečíst: soubor neexistuje\n");
     EXPECT_EQ(run({"build", "zdroj.txt", "-o", "."}), 2);
     EXPECT_EQ(io.err, "tavra-data: rok souboru neznám: zadejte --year RRRR, nebo pojmenujte zdroj jako TAVRA26.txt\n"
                       "Nápověda: tavra-data build --help\n");

@@ -462,6 +462,14 @@ int runTool(const std::vector<std::string>& arguments, ToolIo& io) {
         io.out += command->help;
         return exitClean;
     }
+    if (first != "build") {
+        // check, show and dump take no options: a mistyped one is wrong use, not a file
+        // name; after "--" everything is a file name.
+        const auto end = std::find(rest.begin(), rest.end(), "--");
+        const auto option = std::find_if(rest.begin(), end, [](const std::string& a) { return a.size() > 1 && a[0] == '-'; });
+        if (option != end) return usageError(io, first, "neznámá volba " + *option);
+        if (end != rest.end()) rest.erase(end);
+    }
     try {
         return command->run(rest, io);
     } catch (const platform::ProgramEnded& ended) {
