@@ -285,7 +285,8 @@ void editKey(LineEdit& edit, KeyCode key) {
     }
     keepPositionVisible(edit);
 
-    if (echo.bell) writeBell();
+    if (echo.bell && !edit.bellInBurst) writeBell();
+    edit.bellInBurst = echo.bell && platform::keyboard().keyWaiting();
     // A line that fits, with the place after it, gets the echo of each key as it is;
     // one that does not is shown by the cells that changed.
     int lastCell = lastCursorCell(edit);

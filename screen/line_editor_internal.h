@@ -33,6 +33,9 @@ struct LineEdit {
     std::uint8_t scroll = 0;                    // characters of the line left of the field
     std::uint8_t historyIndex = 0;              // 0 = the line being edited, n = history entry n
     bool finished = false;
+    // The full-line bell rang for a key of keys that arrived together (a paste): the
+    // rest of them stay silent, so that a long paste rings once, not once a character.
+    bool bellInBurst = false;
 };
 
 // Starts an edit at the cursor: takes the pre-fill and writes it.

@@ -455,19 +455,38 @@ TEST_F(LineEditor, EveryKeyCodeLeavesALineWithinItsMaximumAndTheCursorInTheField
     EXPECT_EQ(row().substr(fieldColumn + 60), std::string(10, unwritten));
 }
 
-TEST_F(LineEditor, PasteOfTenThousandCharactersFillsTheFieldAndRingsForTheRest) {
+TEST_F(LineEditor, PasteOfTenThousandCharactersFillsTheFieldAndRingsOnceForTheRest) {
     std::string paste;
     for (int i = 0; i < 10000; ++i) paste += static_cast<char>(32 + i % 95);
     host.keyboard.typeText(paste);
     host.keyboard.type({keys::enter});
     int bellsBefore = host.screen.bells;
     EXPECT_EQ(screen::editLine(60).view(), paste.substr(0, 60));
-    EXPECT_EQ(host.screen.bells - bellsBefore, 10000 - 60);
+    // The keys arrived together: the full line rings once for them, not 9940 times.
+    EXPECT_EQ(host.screen.bells - bellsBefore, 1);
     EXPECT_EQ(row().substr(fieldColumn, 60), paste.substr(0, 60));
     EXPECT_EQ(row().substr(fieldColumn + 60), std::string(10, unwritten));
     EXPECT_EQ(host.screen.cursorColumn, fieldColumn + 60);
     expectRowsAroundUntouched();
     EXPECT_EQ(screen::getHistory(1, 254).view(), paste.substr(0, 60));
+}
+
+TEST_F(LineEditor, KeysTypedOneByOneRingTheFullLineEachTimeAndABurstOnce) {
+    screen::internal::LineEdit edit = screen::internal::beginEdit(3, 60);
+    int bellsBefore = host.screen.bells;
+    for (char c : std::string("abcdef")) screen::internal::editKey(edit, static_cast<KeyCode>(static_cast<unsigned char>(c)));
+    EXPECT_EQ(edit.line.view(), "abc");
+    EXPECT_EQ(host.screen.bells - bellsBefore, 3);  // nothing was waiting after each key
+
+    // Three more keys while others wait behind them: one bell; a later key alone rings again.
+    host.keyboard.type({'x', 'y'});
+    screen::internal::editKey(edit, 'w');
+    screen::internal::editKey(edit, host.keyboard.readKey());
+    screen::internal::editKey(edit, host.keyboard.readKey());
+    EXPECT_EQ(host.screen.bells - bellsBefore, 4);
+    screen::internal::editKey(edit, 'z');
+    EXPECT_EQ(host.screen.bells - bellsBefore, 5);
+    EXPECT_EQ(edit.line.view(), "abc");
 }
 
 TEST_F(LineEditor, PasteIntoALongLineScrollsAndKeepsTheFirst254) {

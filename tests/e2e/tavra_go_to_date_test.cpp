@@ -122,8 +122,9 @@ TEST_F(TavraGoToDateE2E, LongPasteFillsTheFieldAndNothingAroundIt) {
     int bellsBefore = session.bells;
     session.type(paste);
     session.settle(300, 20000);
-    // Every character beyond the 60th rings the full line's bell.
-    EXPECT_EQ(session.bells - bellsBefore, 10000 - 60);
+    // The characters beyond the 60th arrive in a few bursts, and each burst rings once.
+    EXPECT_GE(session.bells - bellsBefore, 1);
+    EXPECT_LT(session.bells - bellsBefore, 200);
     EXPECT_EQ(inputRow(session), paste.substr(0, 60));
     EXPECT_EQ(session.cursor().column, 70);
     EXPECT_EQ(session.cell(row, 8).text + session.cell(row, 9).text, beforeLeft);
