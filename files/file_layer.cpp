@@ -27,58 +27,70 @@ std::string temporaryPrefixFor(const std::string& target) {
     return directory + name;
 }
 
-}  // namespace
+// What a text file holds up to its end: where its first Ctrl+Z stands (its length when it
+// has none), its last two bytes before that, and whether anything but Ctrl+Z follows it.
+struct TextEnd {
+    std::int64_t end = 0;
+    bool marked = false;
+    unsigned char last = 0;
+    unsigned char beforeLast = 0;
+    bool hidesBytes = false;
+};
 
-bool prepareTextForAppend(const std::string& path, AppendPoint& point) {
+// Reads the file once, past the mark only when asked to look for hidden bytes. False when
+// the file cannot be opened or a read fails.
+bool readTextEnd(const std::string& path, bool lookPastMark, TextEnd& text) {
     platform::Files& files = platform::files();
     int handle = -1;
     if (files.open(path, platform::OpenMode::readOnly, handle) != 0) return false;
     unsigned char buffer[4096];
     std::int64_t position = 0;
-    std::int64_t cut = -1;
-    unsigned char last = 0, beforeLast = 0;
     bool readFailed = false;
-    while (cut < 0) {
+    bool done = false;
+    while (!done) {
         std::uint32_t got = 0;
         if (files.read(handle, buffer, sizeof buffer, got) != 0) {
             readFailed = true;
             break;
         }
         if (got == 0) break;
-        for (std::uint32_t i = 0; i < got; ++i) {
-            if (buffer[i] == common::ctrlZ) {
-                cut = position + i;
-                break;
+        for (std::uint32_t i = 0; i < got && !done; ++i) {
+            unsigned char byte = buffer[i];
+            if (text.marked) {
+                text.hidesBytes = byte != common::ctrlZ;
+                done = text.hidesBytes;
+            } else if (byte == common::ctrlZ) {
+                text.marked = true;
+                text.end = position + i;
+                done = !lookPastMark;
+            } else {
+                text.beforeLast = text.last;
+                text.last = byte;
             }
-            beforeLast = last;
-            last = buffer[i];
         }
         position += got;
     }
     files.close(handle);
-    if (readFailed) return false;
-    point.end = cut >= 0 ? cut : position;
-    if (cut >= 0 && !cutFile(path, cut)) return false;
-    point.needsLineEnd = point.end > 0 && last != common::carriageReturn &&
-                         !(last == common::lineFeed && point.end > 1 && beforeLast == common::carriageReturn);
+    if (!text.marked) text.end = position;
+    return !readFailed;
+}
+
+}  // namespace
+
+bool prepareTextForAppend(const std::string& path, AppendPoint& point) {
+    TextEnd text;
+    if (!readTextEnd(path, false, text)) return false;
+    point.end = text.end;
+    if (text.marked && !cutFile(path, text.end)) return false;
+    point.needsLineEnd = point.end > 0 && text.last != common::carriageReturn &&
+                         !(text.last == common::lineFeed && point.end > 1 && text.beforeLast == common::carriageReturn);
     return true;
 }
 
 bool hasBytesAfterEndMark(const std::string& path) {
-    platform::Files& files = platform::files();
-    int handle = -1;
-    if (files.open(path, platform::OpenMode::readOnly, handle) != 0) return false;
-    unsigned char buffer[4096];
-    bool markSeen = false;
-    bool hidden = false;
-    for (std::uint32_t got = 0; !hidden && files.read(handle, buffer, sizeof buffer, got) == 0 && got > 0;) {
-        for (std::uint32_t i = 0; i < got && !hidden; ++i) {
-            if (buffer[i] == common::ctrlZ) markSeen = true;
-            else hidden = markSeen;
-        }
-    }
-    files.close(handle);
-    return hidden;
+    TextEnd text;
+    readTextEnd(path, true, text);
+    return text.hidesBytes;
 }
 
 bool cutFile(const std::string& path, std::int64_t length) {

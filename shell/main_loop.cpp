@@ -176,10 +176,6 @@ void internal::startUp() {
 
     diary::openDiary(files::defaultDiaryPath());
 
-    state.previousKey = 0;
-    state.textMode = PageMode::texts;
-    state.helpStep = 0;
-
     // The warning page, or the information page of /?, is the first page shown; with
     // every argument valid the empty warning page is thrown away. /A may end here.
     if (parseOptions()) screen::composer.pagePending = false;
