@@ -16,7 +16,7 @@
 namespace {
 
 common::EncodingId localeSet() {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     return shell::localeEncoding(nl_langinfo(CODESET));
 }
 

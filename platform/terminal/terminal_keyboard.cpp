@@ -1,5 +1,5 @@
-// Keys from the terminal: its bytes are read straight from the descriptor (curses reads
-// none of them) and decoded by the key decoder.
+// Keys from the terminal: its bytes are read straight from the descriptor and decoded
+// by the key decoder.
 
 #include <curses.h>
 #include <poll.h>
@@ -39,17 +39,13 @@ bool validString(const char* s) { return s != nullptr && s != reinterpret_cast<c
 
 int inputDescriptor() { return fileno(terminalPlatform().screen.input); }
 
-// Before the program's screen is up (or after it is gone) curses has not set the
-// terminal's modes: keys are read in raw mode for the moment of the wait.
+// Before the program's screen is up (or after it is gone) the terminal is in the user's
+// modes: keys are read in the program's modes for the moment of the wait.
 class RawModesWhileWaiting {
 public:
     RawModesWhileWaiting() {
-        if (terminalPlatform().screen.cursesActive() || tcgetattr(inputDescriptor(), &saved) != 0) return;
-        termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-        raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON | INLCR);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
+        if (terminalPlatform().screen.screenActive() || tcgetattr(inputDescriptor(), &saved) != 0) return;
+        termios raw = programModes(saved);
         changed = tcsetattr(inputDescriptor(), TCSANOW, &raw) == 0;
     }
     ~RawModesWhileWaiting() {
@@ -65,7 +61,8 @@ private:
 
 }  // namespace
 
-void TerminalKeyboard::learnKeys() {
+void TerminalKeyboard::learnKeysNow() {
+    keysToLearn = false;
     const char* type = std::getenv("TERM");
     linuxConsole = type != nullptr && std::strncmp(type, "linux", 5) == 0;
     // The terminal's own definitions first, then the xterm sequences it lacks.
@@ -157,6 +154,7 @@ void TerminalKeyboard::takeInput(bool wait) {
         ssize_t count = read(watched[0].fd, bytes, sizeof bytes);
         if (count > 0) {
             lastInputMs = monotonicMs();
+            if (keysToLearn) learnKeysNow();
             decoder.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
             decodeWaiting(false);
         } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {

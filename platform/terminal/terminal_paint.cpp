@@ -103,7 +103,10 @@ void paintedRow(const ScreenCell* row, int terminalColours, CellStyle* styles) {
     int source = -1;
     for (int column = 0; column < screenColumns; ++column) {
         if (!blankOnBlack(row[column])) source = column;
-        styles[column] = styleFrom(row, column, source, terminalColours);
+        // Neighbours mostly share their look: a cell like the one before takes its style.
+        bool likePrevious = column > 0 && source == column &&
+                            row[column].attribute == row[column - 1].attribute && !blankOnBlack(row[column - 1]);
+        styles[column] = likePrevious ? styles[column - 1] : styleFrom(row, column, source, terminalColours);
     }
 }
 

@@ -51,8 +51,8 @@ struct ScreenOrigin {
 };
 ScreenOrigin screenOrigin(int terminalRows, int terminalColumns, int hiddenRow);
 
-// The style a cell is painted in. Light grey on black is the terminal's default pair,
-// which curses can clear instead of writing cell by cell. A blank (space or NUL) on
+// The style a cell is painted in. Light grey on black is the default pair, which a
+// terminal with back-colour erase can clear instead of having it written cell by cell. A blank (space or NUL) on
 // black without blink looks the same in any foreground colour: it goes on in the style
 // of the text on black to its left, so that the spaces between words need no colour
 // change, and is painted in the default pair where no such text precedes it (most of the

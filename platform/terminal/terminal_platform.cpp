@@ -130,7 +130,7 @@ void TerminalTerminator::terminate(int exitCode) {
 
 terminal::Charset terminalCharset() {
     static const terminal::Charset charset = [] {
-        std::setlocale(LC_ALL, "");
+        std::setlocale(LC_CTYPE, "");
         terminal::Charset chosen = terminal::Charset::utf8;
         if (terminal::charsetOfCodeset(nl_langinfo(CODESET), chosen)) return chosen;
         // The C locale (common over ssh with a UTF-8 terminal) and any other set: UTF-8.

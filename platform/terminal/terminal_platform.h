@@ -1,5 +1,8 @@
 #pragma once
-// The platform on a real terminal, driven through ncursesw, in the locale's character set.
+// The platform on a real terminal, described by its terminfo entry, in the locale's
+// character set.
+
+#include <termios.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,8 +15,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_charset.h"
 #include "platform/terminal/terminal_paint.h"
-
-struct termios;
+#include "platform/terminal/terminal_painter.h"
 
 namespace platform {
 
@@ -38,10 +40,11 @@ public:
     // takes the terminal again and paints everything.
     void suspend();
     // True when the terminal has no alternate screen (the Linux console).
-    bool withoutAlternateScreen() const { return noAlternateScreen; }
-    bool cursesActive() const { return cursesStarted && programMode; }
+    bool withoutAlternateScreen() const { return capabilities.enterScreen.empty(); }
+    // True while the program's screen holds the terminal (in the program's modes).
+    bool screenActive() const { return terminalStarted && programMode; }
     // True while the terminal is too small and shows the notice instead of the screen.
-    bool noticeShowing() const { return cursesActive() && noticeShown; }
+    bool noticeShowing() const { return screenActive() && noticeShown; }
 
 protected:
     void fontChanged() override;
@@ -49,21 +52,34 @@ protected:
 private:
     // The code page the cells are shown in: Kamenický while the program's font is loaded.
     common::EncodingId shownGlyphs() const { return loadedFont.empty() ? displayCodePage : common::encodingKamenicky; }
-    void startCurses();
-    void prepareRestoreSequence(const termios& userModes);
-    void paintCell(int index, int originRow, int originColumn, const terminal::CellStyle& style);
+    void startTerminal();
+    // Takes the terminal into the program's modes and screen (the screen is entered with
+    // the next update), and gives it back as the user had it.
+    void takeTerminal();
+    void giveTerminalBack();
+    // The bytes that leave the program's screen and give the terminal its usual look.
+    std::string leaveBytes() const;
+    void takeTerminalSize();
+    terminal::Painter painter() { return {capabilities, painterState, charset, frame}; }
+    void paintEverything(const terminal::ScreenOrigin& origin);
+    void paintChanges(const terminal::ScreenOrigin& origin);
+    void paintCell(terminal::Painter& painter, int index, const terminal::ScreenOrigin& origin,
+                   const terminal::CellStyle& style);
     void showNotice();
+    void sendFrame();
 
-    bool cursesStarted = false;
-    bool noAlternateScreen = false;
-    int colours = 0;
+    bool terminalStarted = false;
+    bool screenEntered = false;  // the bytes that enter the program's screen have been sent
+    termios userModes{};
+    bool haveUserModes = false;
+    terminal::TerminalCapabilities capabilities;
+    terminal::PainterState painterState;
+    std::string frame;  // the update being gathered
     bool shownValid = false;
     bool noticeShown = false;
-    int cursorState = -1;  // the cursor visibility last sent
     common::EncodingId shownCodePage = common::encodingKamenicky;
     int shownOriginRow = -1, shownOriginColumn = -1;
     int shownHiddenRow = -1;
-    std::string pasteOn, pasteOff;  // the terminal's bracketed-paste mode
     ScreenCell shown[screenRows * screenColumns];
 };
 
@@ -73,8 +89,10 @@ public:
     bool keyWaiting() override;
     bool closeRequested() override;
 
-    // Learns the key sequences of the terminal's terminfo entry; called once curses runs.
-    void learnKeys();
+    // The key sequences of the terminal's terminfo entry, once it is loaded, are to be
+    // learnt: they are, before the first bytes are decoded, so that learning them never
+    // holds up the first page.
+    void learnKeys() { keysToLearn = true; }
 
 protected:
     KeyCode nextKey() override;
@@ -84,6 +102,7 @@ private:
         KeyCode code;
         bool pasted;
     };
+    void learnKeysNow();
     void takeInput(bool wait);
     void decodeWaiting(bool quiet);
     void handleSignals();
@@ -92,6 +111,7 @@ private:
     std::deque<PendingKey> pending;
     std::int64_t lastInputMs = 0;  // when the terminal last sent something
     bool linuxConsole = false;
+    bool keysToLearn = false;
 };
 
 class TerminalClock : public Clock {
@@ -147,8 +167,14 @@ TerminalPlatform& terminalPlatform();
 void installTerminalPlatform(int argc, char** argv);
 
 // Why the terminal of this type cannot show the program's screen ("" when it can);
-// resolved receives the type to use (an unknown type falls back to xterm or vt100).
+// resolved receives the type to use (an unknown type falls back to xterm or vt100),
+// whose terminfo entry stays loaded.
 std::string unusableTerminal(const std::string& type, std::string& resolved);
+// Loads the terminfo entry of a type, unless it is the one loaded; false when unknown.
+bool loadTerminalType(const std::string& type);
+
+// The terminal modes of the program's screen: raw keys, no echo, no signals from keys.
+termios programModes(const termios& userModes);
 
 // The character set of the terminal, chosen from the locale at the first call (which
 // sets the locale up).

@@ -1,19 +1,19 @@
-// The emulated screen painted on the terminal through ncursesw.
+// The emulated screen painted on the terminal: the cells that changed since the last
+// update, in the terminal's own strings, gathered into one write an update.
 
-#include <curses.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "common/glyphs.h"
 #include "platform/terminal/terminal_console_font.h"
 #include "platform/terminal/terminal_paint.h"
+#include "platform/terminal/terminal_painter.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -21,242 +21,214 @@ namespace platform {
 
 namespace {
 
-// A terminfo string capability, or empty when the terminal lacks it.
-std::string capability(const char* name) {
-    char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    return value;
+constexpr terminal::CellStyle plainStyle{};
+
+int positiveNumber(const char* text) {
+    if (text == nullptr) return 0;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value > 0 && value < 10000 ? static_cast<int>(value) : 0;
 }
 
 }  // namespace
 
-// curses' own output routine: what it is given joins the update in curses' buffer.
-// (putp would write through stdio, curs_set at once, each in a write of its own.)
-// Declared here because term.h's capability macros would clash with our names.
-extern "C" int _nc_outch_sp(SCREEN*, int);
-extern "C" int tputs_sp(SCREEN*, const char*, int, int (*)(SCREEN*, int));
-
-namespace {
-
-SCREEN* cursesSession = nullptr;
-
-// Puts bytes into curses' output, to leave with the next update.
-void queueBytes(const std::string& bytes) {
-    if (!bytes.empty() && cursesSession != nullptr) tputs_sp(cursesSession, bytes.c_str(), 1, _nc_outch_sp);
+termios programModes(const termios& userModes) {
+    termios modes = userModes;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON | INLCR);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
 }
 
-// The same for a terminfo string capability.
-void queueCapability(const char* name) { queueBytes(capability(name)); }
-
-// The cursor is shown again once the program's screen is left: a terminal may keep the
-// cursor's visibility with the screen it saves on entering and bring it back on leaving.
-void showCursorAfterLeaving(int fd) { writeAllBytes(fd, capability("cnorm")); }
-
-}  // namespace
-
-void TerminalScreen::startCurses() {
+void TerminalScreen::startTerminal() {
     std::string type = terminalType;
     if (type.empty()) {
         const char* fromEnvironment = std::getenv("TERM");
         type = fromEnvironment != nullptr ? fromEnvironment : "";
     }
-    use_extended_names(TRUE);
-    // curses sizes its output buffer from the screen it starts on, (2 + lines) x (6 +
-    // columns) bytes: 2322 for 80 x 25, less than a whole page needs on a terminal without
-    // back-colour erase, where blanks are written out. When the terminal alone decides the
-    // size, curses starts as if the screen were wideStartColumns wide (a buffer of about
-    // 5.5 KB on 25 rows, so that any update leaves in one write) and then takes the real size.
-    constexpr int wideStartColumns = 200;
-    winsize size{};
-    bool wideStart = std::getenv("LINES") == nullptr && std::getenv("COLUMNS") == nullptr &&
-                     ioctl(fileno(output), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-                     size.ws_col < wideStartColumns;
-    if (wideStart) {
-        setenv("LINES", std::to_string(size.ws_row).c_str(), 1);
-        setenv("COLUMNS", std::to_string(wideStartColumns).c_str(), 1);
-    }
-    SCREEN* session = newterm(type.empty() ? nullptr : type.c_str(), output, input);
     // An unknown terminal type still gets a screen that most terminals understand.
+    bool loaded = !type.empty() && loadTerminalType(type);
     for (const char* fallback : {"xterm", "vt100"})
-        if (session == nullptr) session = newterm(fallback, output, input);
-    if (wideStart) {
-        unsetenv("LINES");
-        unsetenv("COLUMNS");
-    }
-    if (session == nullptr) {
+        if (!loaded) loaded = loadTerminalType(fallback);
+    if (!loaded) {
         writeTextLine(2, "Tavra nezná typ terminálu.");
         std::_Exit(1);
     }
-    set_term(session);
-    if (wideStart) resize_term(size.ws_row, size.ws_col);
-    cursesSession = session;
-    cursesStarted = true;
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    scrollok(stdscr, FALSE);
-    // The keyboard reads the terminal itself: curses must neither look at the input
-    // while it paints nor switch the keys into another mode.
-    typeahead(-1);
-    noAlternateScreen = capability("smcup").empty();
-    // Bracketed paste: the terminal marks pasted text, so that a paste is not typing.
-    pasteOn = capability("BE");
-    pasteOff = capability("BD");
-    if (pasteOn.empty() && !noAlternateScreen) pasteOn = "\x1b[?2004h";
-    if (!pasteOn.empty() && pasteOff.empty()) pasteOff = "\x1b[?2004l";
-
-    colours = 0;
-    if (has_colors() && start_color() == OK) {
-        if (COLORS >= 16 && COLOR_PAIRS >= terminal::colourPairsNeeded(16)) colours = 16;
-        else if (COLORS >= 8 && COLOR_PAIRS >= terminal::colourPairsNeeded(8)) colours = 8;
-    }
-    if (colours > 0) {
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-        for (int attribute = 0; attribute < 128; ++attribute) {
-            terminal::CellStyle style = terminal::cellStyle(static_cast<std::uint8_t>(attribute), colours);
-            if (style.pair == 0) continue;  // the default pair, light grey on black
-            init_pair(static_cast<short>(style.pair), static_cast<short>(style.foreground),
-                      static_cast<short>(style.background));
-        }
-    }
-    // Until its first end and resumption, curses sends its output after every cursor
-    // jump; once through that cycle, all of an update leaves in one write. So the cycle
-    // is made here, before anything is painted, and the program's modes are put back at
-    // once. The first update then enters the program's screen with the first page.
-    def_prog_mode();
-    endwin();
-    reset_prog_mode();
+    capabilities = terminal::loadCapabilities();
+    terminalStarted = true;
 }
 
-void TerminalScreen::prepareRestoreSequence(const termios& userModes) {
-    std::string leave = pasteOff + capability("sgr0");
-    if (noAlternateScreen) {
-        leave += capability("clear");
-        std::string move = capability("cup");
-        if (!move.empty()) {
-            const char* where = tiparm(move.c_str(), LINES - 1, 0);
-            if (where != nullptr) leave += where;
-        }
+// The terminal's size as the terminal tells it, else as the environment or the
+// terminfo entry says, else 80 x 24.
+void TerminalScreen::takeTerminalSize() {
+    int rows = 0, columns = 0;
+    winsize size{};
+    if (ioctl(fileno(output), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows = size.ws_row;
+        columns = size.ws_col;
     } else {
-        leave += capability("rmcup");
+        rows = positiveNumber(std::getenv("LINES"));
+        columns = positiveNumber(std::getenv("COLUMNS"));
+        if (rows == 0) rows = terminal::numberCapability("lines");
+        if (columns == 0) columns = terminal::numberCapability("cols");
+        if (rows == 0) rows = 24;
+        if (columns == 0) columns = 80;
     }
-    leave += capability("cnorm");
-    terminal::armTerminalRestore(fileno(output), userModes, leave);
+    terminal::forgetTerminal(painterState, rows, columns);
+}
+
+std::string TerminalScreen::leaveBytes() const {
+    std::string leave = capabilities.pasteOff + capabilities.lineDrawingOff + capabilities.attributesOff;
+    if (withoutAlternateScreen()) {
+        // Nothing to give back here: leave a clean screen with the cursor on its last line.
+        leave += capabilities.clearScreen;
+        leave += terminal::withParameters(capabilities.cursorAddress, painterState.rows - 1, 0);
+    } else {
+        leave += capabilities.leaveScreen;
+    }
+    // A terminal may keep the cursor's visibility with the screen it saves on entering
+    // and bring it back on leaving: the cursor is shown once the program's screen is left.
+    leave += capabilities.cursorNormal;
+    return leave;
+}
+
+void TerminalScreen::takeTerminal() {
+    int fd = fileno(input);
+    haveUserModes = tcgetattr(fd, &userModes) == 0;
+    if (haveUserModes) {
+        termios modes = programModes(userModes);
+        tcsetattr(fd, TCSADRAIN, &modes);
+    }
+    takeTerminalSize();
+    shownValid = false;
+    noticeShown = false;
+    // Nothing is painted yet: the first update enters the program's screen with the
+    // first page, so that the terminal never shows a blank screen before it.
+    frame = capabilities.enterScreen + capabilities.pasteOn;
+    screenEntered = false;
+    // A fatal signal puts back the modes the user had before we began.
+    if (haveUserModes) terminal::armTerminalRestore(fileno(output), userModes, leaveBytes());
+}
+
+void TerminalScreen::giveTerminalBack() {
+    terminal::disarmTerminalRestore();
+    frame.clear();
+    if (screenEntered) writeAllBytes(fileno(output), leaveBytes());
+    screenEntered = false;
+    if (haveUserModes) tcsetattr(fileno(input), TCSADRAIN, &userModes);
 }
 
 void TerminalScreen::enterProgramMode() {
     for (ScreenCell& cell : cells) cell = ScreenCell{' ', 7};
     if (programMode) return;
-    termios userModes;
-    bool haveModes = tcgetattr(fileno(input), &userModes) == 0;
-    if (!cursesStarted) startCurses();
-    else reset_prog_mode();
+    if (!terminalStarted) startTerminal();
+    takeTerminal();
     programMode = true;
-    shownValid = false;
-    noticeShown = false;
-    cursorState = -1;
-    clearok(curscr, TRUE);
     if (this == &terminalPlatform().screen) terminalPlatform().keyboard.learnKeys();
-    // A fatal signal puts back the modes the user had before we began.
-    if (haveModes) prepareRestoreSequence(userModes);
-    // Bracketed paste goes on with the first update.
-    queueBytes(pasteOn);
-    // Nothing is painted yet: the first update, at the first wait, brings the program's
-    // first page, so that the terminal never shows a blank screen before it.
 }
 
 void TerminalScreen::leaveProgramMode() {
     if (!programMode) return;
     programMode = false;
-    terminal::disarmTerminalRestore();
     terminal::restoreConsoleFont();
-    if (!cursesStarted) return;
-    if (noAlternateScreen) {
-        // Nothing to give back here: leave a clean screen with the cursor on its last line.
-        wbkgdset(stdscr, ' ');
-        wattrset(stdscr, A_NORMAL);
-        werase(stdscr);
-        wmove(stdscr, LINES - 1, 0);
-        wrefresh(stdscr);
-    }
-    std::fflush(output);
-    writeAllBytes(fileno(output), pasteOff);
-    endwin();
-    showCursorAfterLeaving(fileno(output));
-    std::fflush(output);
+    if (terminalStarted) giveTerminalBack();
 }
 
-void TerminalScreen::paintCell(int index, int originRow, int originColumn, const terminal::CellStyle& style) {
-    const ScreenCell& cell = cells[index];
-    attr_t attributes = A_NORMAL;
-    if (style.bold) attributes |= A_BOLD;
-    if (style.blink) attributes |= A_BLINK;
-    if (style.reverse) attributes |= A_REVERSE;
-    int row = originRow + index / screenColumns, column = originColumn + index % screenColumns;
-    char32_t glyph = common::displayGlyph(cell.character, shownGlyphs());
-    if (!terminal::representable(glyph, charset)) {
-        // The terminal's set lacks it: its line-drawing character, or a look-alike.
-        terminal::Substitute substitute = terminal::substituteFor(glyph);
-        chtype shape = substitute.lineDrawing != 0 ? NCURSES_ACS(substitute.lineDrawing)
-                                                   : static_cast<chtype>(static_cast<unsigned char>(substitute.ascii));
-        mvwaddch(stdscr, row, column, shape | attributes | COLOR_PAIR(style.pair));
-        return;
+void TerminalScreen::sendFrame() {
+    if (frame.empty()) return;
+    writeAllBytes(fileno(output), frame);
+    frame.clear();
+    screenEntered = true;
+}
+
+void TerminalScreen::paintCell(terminal::Painter& painter, int index, const terminal::ScreenOrigin& origin,
+                               const terminal::CellStyle& style) {
+    char32_t glyph = common::displayGlyph(cells[index].character, shownGlyphs());
+    painter.putGlyph(origin.row + index / screenColumns, origin.column + index % screenColumns, glyph, style);
+}
+
+void TerminalScreen::paintEverything(const terminal::ScreenOrigin& origin) {
+    terminal::Painter paint = painter();
+    bool clearedToBlack = terminal::clearShowsBlack(capabilities);
+    if (clearedToBlack) paint.clearToBlack();
+    else paint.clearPlain();
+    terminal::CellStyle styles[screenColumns];
+    for (int terminalRow = 0; terminalRow < painterState.rows; ++terminalRow) {
+        int row = terminalRow - origin.row;
+        bool screenRow = row >= 0 && row < screenRows && row != origin.hiddenRow;
+        if (screenRow) terminal::paintedRow(cells + row * screenColumns, capabilities.colours, styles);
+        if (clearedToBlack) {
+            // The cleared terminal already shows the blanks in the default colours.
+            if (!screenRow) continue;
+            for (int column = 0; column < screenColumns; ++column)
+                if (!terminal::showsAsCleared(cells[row * screenColumns + column], styles[column]))
+                    paintCell(paint, row * screenColumns + column, origin, styles[column]);
+            continue;
+        }
+        // Without back-colour erase every cell is written once, the blanks too.
+        for (int terminalColumn = 0; terminalColumn < painterState.columns; ++terminalColumn) {
+            int column = terminalColumn - origin.column;
+            if (screenRow && column >= 0 && column < screenColumns)
+                paintCell(paint, row * screenColumns + column, origin, styles[column]);
+            else
+                paint.putGlyph(terminalRow, terminalColumn, U' ', plainStyle);
+        }
     }
-    wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
-    cchar_t shape;
-    setcchar(&shape, text, attributes, static_cast<short>(style.pair), nullptr);
-    mvwadd_wch(stdscr, row, column, &shape);
+}
+
+void TerminalScreen::paintChanges(const terminal::ScreenOrigin& origin) {
+    terminal::Painter paint = painter();
+    terminal::CellStyle styles[screenColumns];
+    int stylesRow = -1;
+    for (int i : terminal::changedCells(shown, cells, screenRows * screenColumns)) {
+        int row = i / screenColumns, column = i % screenColumns;
+        if (row == origin.hiddenRow) continue;
+        if (row != stylesRow) {
+            terminal::paintedRow(cells + row * screenColumns, capabilities.colours, styles);
+            stylesRow = row;
+        }
+        // A short run of unchanged cells in the style in force is cheaper written again
+        // than jumped over.
+        constexpr int longestBridge = 3;
+        int terminalRow = origin.row + row;
+        int from = painterState.cursorColumn - origin.column;
+        if (painterState.cursorRow == terminalRow && from < column && column - from <= longestBridge && from >= 0) {
+            bool bridge = true;
+            for (int c = from; c < column && bridge; ++c) bridge = paint.inForce(styles[c]);
+            if (bridge)
+                for (int c = from; c < column; ++c) paintCell(paint, row * screenColumns + c, origin, styles[c]);
+        }
+        paintCell(paint, i, origin, styles[column]);
+    }
 }
 
 void TerminalScreen::showNotice() {
-    wbkgdset(stdscr, ' ');
-    wattrset(stdscr, A_NORMAL);
-    werase(stdscr);
-    std::vector<std::u32string> lines = terminal::tooSmallNotice(COLS);
-    for (int line = 0; line < static_cast<int>(lines.size()) && line < LINES; ++line) {
-        std::wstring text;
-        for (char32_t c : lines[line])
-            text += static_cast<wchar_t>(terminal::representable(c, charset) ? c : terminal::substituteFor(c).ascii);
-        mvwaddnwstr(stdscr, line, 0, text.c_str(), COLS);
-    }
-    wmove(stdscr, 0, 0);
-    wrefresh(stdscr);
+    terminal::Painter paint = painter();
+    paint.clearPlain();
+    std::vector<std::u32string> lines = terminal::tooSmallNotice(painterState.columns);
+    for (int line = 0; line < static_cast<int>(lines.size()) && line < painterState.rows; ++line)
+        paint.putText(line, 0, lines[line]);
+    paint.moveTo(0, 0);
     noticeShown = true;
     shownValid = false;
 }
 
 void TerminalScreen::present() {
-    if (!programMode || !cursesStarted) return;
-    terminal::ScreenOrigin origin =
-        terminal::screenOrigin(LINES, COLS, terminal::rowToLeaveOut(cells, cursorRow < screenRows ? cursorRow : screenRows - 1));
+    if (!programMode || !terminalStarted) return;
+    int cursorScreenRow = cursorRow < screenRows ? cursorRow : screenRows - 1;
+    terminal::ScreenOrigin origin = terminal::screenOrigin(painterState.rows, painterState.columns,
+                                                           terminal::rowToLeaveOut(cells, cursorScreenRow));
     if (!origin.fits) {
         if (!noticeShown) showNotice();
+        sendFrame();
         return;
     }
     noticeShown = false;
     bool everything = !shownValid || shownCodePage != shownGlyphs() || origin.row != shownOriginRow ||
                       origin.column != shownOriginColumn || origin.hiddenRow != shownHiddenRow;
-    auto visible = [&origin](int index) { return index / screenColumns != origin.hiddenRow; };
-    if (everything) {
-        wattrset(stdscr, A_NORMAL);
-        wbkgdset(stdscr, ' ');
-        werase(stdscr);
-        // The erased screen already shows blanks in the default colours.
-        terminal::CellStyle styles[screenColumns];
-        for (int row = 0; row < screenRows; ++row) {
-            if (row == origin.hiddenRow) continue;
-            terminal::paintedRow(cells + row * screenColumns, colours, styles);
-            for (int column = 0; column < screenColumns; ++column)
-                if (!terminal::showsAsCleared(cells[row * screenColumns + column], styles[column]))
-                    paintCell(row * screenColumns + column, origin.row, origin.column, styles[column]);
-        }
-    } else {
-        for (int i : terminal::changedCells(shown, cells, screenRows * screenColumns))
-            if (visible(i))
-                paintCell(i, origin.row, origin.column,
-                          terminal::paintedStyle(cells + i / screenColumns * screenColumns, i % screenColumns, colours));
-    }
+    if (everything) paintEverything(origin);
+    else paintChanges(origin);
     std::memcpy(shown, cells, sizeof shown);
     shownValid = true;
     shownCodePage = shownGlyphs();
@@ -264,55 +236,35 @@ void TerminalScreen::present() {
     shownOriginColumn = origin.column;
     shownHiddenRow = origin.hiddenRow;
 
-    int visibility = terminal::cursorVisible(cursorShape) ? 1 : 0;
-    if (visibility != cursorState) {
-        // Into curses' output buffer, so that it leaves with the update (curs_set would
-        // write it on its own).
-        queueCapability(visibility != 0 ? "cnorm" : "civis");
-        cursorState = visibility;
-    }
+    terminal::Painter paint = painter();
+    paint.showCursor(terminal::cursorVisible(cursorShape));
     // Also a hidden cursor goes to its cell, for screen readers and braille displays;
     // on a row the terminal leaves out, to the nearest row it shows.
-    int row = cursorRow < screenRows ? cursorRow : screenRows - 1;
     int column = cursorColumn < screenColumns ? cursorColumn : screenColumns - 1;
-    int terminalRow = origin.row + row;
+    int terminalRow = origin.row + cursorScreenRow;
     if (terminalRow < 0) terminalRow = 0;
-    if (terminalRow >= LINES) terminalRow = LINES - 1;
-    wmove(stdscr, terminalRow, origin.column + column);
-    wrefresh(stdscr);
+    if (terminalRow >= painterState.rows) terminalRow = painterState.rows - 1;
+    paint.moveTo(terminalRow, origin.column + column);
+    sendFrame();
 }
 
 void TerminalScreen::resized() {
-    if (!cursesStarted) return;
-    winsize size;
-    if (ioctl(fileno(output), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resize_term(size.ws_row, size.ws_col);
+    if (!screenActive()) return;
+    takeTerminalSize();
     shownValid = false;
     noticeShown = false;
-    clearok(curscr, TRUE);
     present();
 }
 
 void TerminalScreen::suspend() {
-    if (!cursesActive()) {
+    if (!screenActive()) {
         terminal::stopProcess();
         return;
     }
-    terminal::disarmTerminalRestore();
-    writeAllBytes(fileno(output), pasteOff);
-    endwin();
-    showCursorAfterLeaving(fileno(output));
+    giveTerminalBack();
     terminal::stopProcess();
     // Continued: the terminal holds the user's modes again, as at the start.
-    termios userModes;
-    bool haveModes = tcgetattr(fileno(input), &userModes) == 0;
-    reset_prog_mode();
-    queueBytes(pasteOn);
-    if (haveModes) prepareRestoreSequence(userModes);
-    shownValid = false;
-    noticeShown = false;
-    cursorState = -1;
-    clearok(curscr, TRUE);
+    takeTerminal();
     present();
 }
 
@@ -334,8 +286,7 @@ void TerminalScreen::fontChanged() {
 }
 
 void TerminalScreen::bell() {
-    if (cursesActive()) beep();
-    else writeAllBytes(fileno(output), "\a");
+    writeAllBytes(fileno(output), screenActive() ? capabilities.bell : std::string("\a"));
 }
 
 }  // namespace platform

@@ -51,19 +51,22 @@ void onFatalSignal(int signalNumber) {
     raise(signalNumber);
 }
 
-void setHandler(int signalNumber, void (*handler)(int), int flags) {
+// Sets a handler; previous, when given, receives what was there before.
+bool setHandler(int signalNumber, void (*handler)(int), int flags, struct sigaction* previous = nullptr) {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
-    sigaction(signalNumber, &action, nullptr);
+    return sigaction(signalNumber, &action, previous) == 0;
 }
 
-// A signal the process was started with ignored (nohup, a background job) stays so.
-bool ignoredAtStart(int signalNumber) {
-    struct sigaction current;
-    return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+// The same, but a signal the process was started with ignored (nohup, a background job)
+// stays so: one call sets the handler and tells what was there before.
+void setHandlerUnlessIgnored(int signalNumber, void (*handler)(int), int flags) {
+    struct sigaction previous;
+    if (setHandler(signalNumber, handler, flags, &previous) && previous.sa_handler == SIG_IGN)
+        sigaction(signalNumber, &previous, nullptr);
 }
 
 }  // namespace
@@ -75,18 +78,17 @@ void installSignalHandlers() {
     setHandler(SIGHUP, onCloseRequest, SA_RESTART);
     setHandler(SIGTERM, onCloseRequest, SA_RESTART);
     for (int request : {SIGINT, SIGPIPE, SIGXFSZ})
-        if (!ignoredAtStart(request)) setHandler(request, onCloseRequest, SA_RESTART);
+        setHandlerUnlessIgnored(request, onCloseRequest, SA_RESTART);
     setHandler(SIGWINCH, onResize, SA_RESTART);
-    // Stopping is done by the key wait, which gives the terminal back first. Having a
-    // handler of our own also keeps curses from switching one around every update.
+    // Stopping is done by the key wait, which gives the terminal back first.
     setHandler(SIGTSTP, onSuspend, SA_RESTART);
     // Every other signal whose default ends the process gives the terminal back first.
     for (int fatal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) setHandler(fatal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
     for (int ending : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS, SIGTRAP, SIGSTKFLT,
                        SIGPWR, SIGIO})
-        if (!ignoredAtStart(ending)) setHandler(ending, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+        setHandlerUnlessIgnored(ending, onFatalSignal, SA_RESETHAND | SA_NODEFER);
     for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime)
-        if (!ignoredAtStart(realTime)) setHandler(realTime, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+        setHandlerUnlessIgnored(realTime, onFatalSignal, SA_RESETHAND | SA_NODEFER);
 }
 
 int signalPipe() { return pipeFds[0]; }

@@ -13,17 +13,34 @@
 
 namespace platform {
 
+namespace {
+
+std::string loadedType;
+
+}  // namespace
+
+bool loadTerminalType(const std::string& type) {
+    if (cur_term != nullptr && type == loadedType) return true;
+    TERMINAL* previous = cur_term;
+    int error = 0;
+    if (setupterm(type.c_str(), STDOUT_FILENO, &error) != OK) {
+        if (cur_term != previous) set_curterm(previous);
+        return false;
+    }
+    if (previous != nullptr && previous != cur_term) del_curterm(previous);
+    loadedType = type;
+    return true;
+}
+
 std::string unusableTerminal(const std::string& type, std::string& resolved) {
     // An unknown type still gets a screen that most terminals understand.
     std::vector<std::string> candidates;
     if (!type.empty()) candidates.push_back(type);
     candidates.insert(candidates.end(), {"xterm", "vt100"});
     for (const std::string& candidate : candidates) {
-        int error = 0;
-        if (setupterm(candidate.c_str(), STDOUT_FILENO, &error) != OK) continue;
+        if (!loadTerminalType(candidate)) continue;
         const char* move = tigetstr(const_cast<char*>("cup"));
         bool addressable = move != nullptr && move != reinterpret_cast<const char*>(-1) && *move != '\0';
-        del_curterm(cur_term);
         if (!addressable)
             return "Tavra potřebuje terminál, který umí umístit kurzor; terminál „" + candidate + "“ to neumí.";
         resolved = candidate;

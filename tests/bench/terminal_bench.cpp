@@ -49,7 +49,7 @@ long bytesWritten(std::FILE* file) {
 }
 
 void DayStepBytes(benchmark::State& state) {
-    // One curses session for the whole run, on a temporary file as its terminal.
+    // One screen for the whole run, on a temporary file as its terminal.
     static std::FILE* output = std::tmpfile();
     static long firstPage = 0;
     static platform::TerminalScreen* screen = [] {

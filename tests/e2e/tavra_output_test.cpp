@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/e2e/tavra_fixture.h"
 
@@ -80,11 +81,34 @@ TEST_F(TavraOutputE2E, EveryKeyIsOneReadAndEveryUpdateOneWrite) {
 
 namespace {
 
-// Up to the first page the program writes twice: curses' own start (it enters and
-// leaves its screen once, so that it sends later updates whole) and the page itself, in
-// one write also where the terminal cannot clear in colour and blanks are written out.
+// The characters the terminal was given to show, control sequences left out.
+std::size_t shownCharacters(std::string_view bytes) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0x1b && i + 1 < bytes.size()) {
+            char kind = bytes[++i];
+            if (kind == '[') {
+                while (i + 1 < bytes.size() && !(bytes[i + 1] >= 0x40 && bytes[i + 1] <= 0x7e)) ++i;
+                ++i;  // the final byte
+            } else if (kind == ']') {
+                while (i + 1 < bytes.size() && bytes[i + 1] != '\a') ++i;
+                ++i;
+            } else if (kind == '(' || kind == ')') {
+                ++i;  // the set's letter
+            }
+        } else if (c >= 0x20 && (c & 0xC0) != 0x80) {
+            ++count;  // a character's first byte
+        }
+    }
+    return count;
+}
+
+// Up to the first page the program writes once: it enters its screen with the page
+// itself, also where the terminal cannot clear in colour and blanks are written out,
+// and every cell is written at most once.
 // Without libfaketime, whose own writes would count: on today's date, in today's year.
-TEST_F(TavraOutputE2E, TheFirstPageIsOneWriteAfterCursesStarts) {
+TEST_F(TavraOutputE2E, TheFirstPageIsTheFirstWrite) {
     std::time_t now = std::time(nullptr);
     std::tm today{};
     gmtime_r(&now, &today);  // the program runs with TZ=UTC
@@ -96,11 +120,10 @@ TEST_F(TavraOutputE2E, TheFirstPageIsOneWriteAfterCursesStarts) {
         session.settle();
         long writes = systemCallsOf(session.child).writes;
         if (writes < 0) GTEST_SKIP() << "no /proc/<pid>/io here";
-        EXPECT_EQ(writes, 2) << type;
-        // The page comes whole, with nothing painted blank before it on the program's screen.
-        std::size_t entered = session.output.rfind("\x1b[?1049h");
-        ASSERT_NE(entered, std::string::npos) << type;
-        EXPECT_NE(session.output.find("Den roku: ", entered), std::string::npos) << type;
+        EXPECT_EQ(writes, 1) << type;
+        EXPECT_EQ(session.output.rfind("\x1b[?1049h", 0), 0u) << type;  // entering the screen comes first
+        EXPECT_NE(session.output.find("Den roku: "), std::string::npos) << type;
+        EXPECT_LE(shownCharacters(session.output), 80u * 25u) << type;
         session.type("\r");
         EXPECT_EQ(session.waitExit(), 0) << type;
     }
