@@ -29,7 +29,9 @@ struct ShortString {
     constexpr ShortString& operator=(std::string_view text) { assign(text); return *this; }
 
     constexpr void append(std::string_view text) {
-        for (char c : text) push_back(static_cast<unsigned char>(c));
+        std::size_t count = std::min(text.size(), N - length);
+        for (std::size_t i = 0; i < count; ++i) data[length + i] = static_cast<unsigned char>(text[i]);
+        length = static_cast<std::uint8_t>(length + count);
     }
     template <std::size_t M>
     constexpr void append(const ShortString<M>& other) { append(other.view()); }

@@ -142,17 +142,6 @@ TEST(TerminalPaint, NoticeInCzechThenEnglishBrokenBetweenWords) {
     for (const std::u32string& line : tooSmallNotice(3)) EXPECT_LE(line.size(), 3u);
 }
 
-TEST(TerminalPaint, OnlyChangedCellsArePainted) {
-    ScreenCell shown[screenRows * screenColumns];
-    ScreenCell wanted[screenRows * screenColumns];
-    EXPECT_TRUE(changedCells(shown, wanted, screenRows * screenColumns).empty());
-    wanted[5].character = 'x';
-    wanted[81].attribute = 31;
-    wanted[1999] = ScreenCell{'y', 23};
-    std::vector<int> changed = changedCells(shown, wanted, screenRows * screenColumns);
-    EXPECT_EQ(changed, (std::vector<int>{5, 81, 1999}));
-}
-
 TEST(TerminalPaint, CursorVisibility) {
     EXPECT_TRUE(cursorVisible(0x0607));
     EXPECT_FALSE(cursorVisible(0x2000));

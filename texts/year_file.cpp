@@ -27,6 +27,8 @@ YearFileState yearFiles;
 namespace {
 
 constexpr int indexSize = 12 * 31;
+// A token longer than this ends at its next space as well as at a brace.
+constexpr std::size_t longTokenLength = 200;
 
 int indexEntry(int month, int day) { return (month - 1) * 31 + (day - 1); }
 
@@ -367,13 +369,22 @@ void readToken(BlockReader& reader, common::Text255& token) {
         std::size_t taken = 0;
         bool complete = false;
         while (taken < bytes.size()) {
+            // A run that neither a brace nor the long-token space can end goes in at once.
+            std::size_t room = token.size() < longTokenLength ? longTokenLength - token.size() : 0;
+            std::size_t most = std::min(room, bytes.size() - taken);
+            const unsigned char* run = bytes.data() + taken;
+            std::size_t length = 0;
+            while (length < most && run[length] != '{' && run[length] != '}') ++length;
+            token.append(std::string_view(reinterpret_cast<const char*>(run), length));
+            taken += length;
+            if (taken == bytes.size()) break;
             unsigned char c = bytes[taken++];
             if (c == '{' && !token.empty()) {  // the brace begins the next token
                 complete = true;
                 break;
             }
             token += c;  // bytes beyond 255 are dropped
-            if ((token.size() > 200 && c == ' ') || c == '}') {
+            if ((token.size() > longTokenLength && c == ' ') || c == '}') {
                 complete = true;
                 break;
             }

@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal_paint.h"
 
-#include <algorithm>
-#include <cstring>
+#include <string_view>
 
 namespace platform::terminal {
 
@@ -79,16 +78,34 @@ constexpr bool blankOnBlack(const ScreenCell& cell) {
 }
 
 
+// The style of each attribute, for a terminal of 16, 8 or no colours; one that looks like
+// the default pair is the default pair.
+struct StyleTable {
+    CellStyle styles[256];
+};
+
+StyleTable makeStyleTable(int terminalColours) {
+    StyleTable table;
+    const CellStyle plain;
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        CellStyle style = cellStyle(static_cast<std::uint8_t>(attribute), terminalColours);
+        bool looksPlain = style.foreground == plain.foreground && style.background == plain.background &&
+                          !style.bold && !style.blink && !style.reverse;
+        table.styles[attribute] = looksPlain ? plain : style;
+    }
+    return table;
+}
+
+const CellStyle* styleTable(int terminalColours) {
+    static const StyleTable sixteen = makeStyleTable(16), eight = makeStyleTable(8), none = makeStyleTable(0);
+    return terminalColours >= 16 ? sixteen.styles : terminalColours >= 8 ? eight.styles : none.styles;
+}
+
 // The style of the cell at column, whose colours come from the cell at source (the cell
 // itself, or the nearest one to its left that is not a blank on black; -1 for none).
-CellStyle styleFrom(const ScreenCell* row, int column, int source, int terminalColours) {
+CellStyle styleFrom(const ScreenCell* row, int column, int source, const CellStyle* styles) {
     if (source < 0 || (source != column && !onBlackWithoutBlink(row[source]))) return CellStyle{};
-    CellStyle style = cellStyle(row[source].attribute, terminalColours);
-    CellStyle plain;
-    if (style.foreground == plain.foreground && style.background == plain.background && !style.bold && !style.blink &&
-        !style.reverse)
-        return plain;
-    return style;
+    return styles[row[source].attribute];
 }
 
 }  // namespace
@@ -96,17 +113,15 @@ CellStyle styleFrom(const ScreenCell* row, int column, int source, int terminalC
 CellStyle paintedStyle(const ScreenCell* row, int column, int terminalColours) {
     int source = column;
     while (source >= 0 && blankOnBlack(row[source])) --source;
-    return styleFrom(row, column, source, terminalColours);
+    return styleFrom(row, column, source, styleTable(terminalColours));
 }
 
 void paintedRow(const ScreenCell* row, int terminalColours, CellStyle* styles) {
+    const CellStyle* table = styleTable(terminalColours);
     int source = -1;
     for (int column = 0; column < screenColumns; ++column) {
         if (!blankOnBlack(row[column])) source = column;
-        // Neighbours mostly share their look: a cell like the one before takes its style.
-        bool likePrevious = column > 0 && source == column &&
-                            row[column].attribute == row[column - 1].attribute && !blankOnBlack(row[column - 1]);
-        styles[column] = likePrevious ? styles[column - 1] : styleFrom(row, column, source, terminalColours);
+        styles[column] = styleFrom(row, column, source, table);
     }
 }
 
@@ -150,20 +165,6 @@ ScreenOrigin screenOrigin(int terminalRows, int terminalColumns, int hiddenRow) 
         origin.row = origin.hiddenRow == 0 ? -1 : 0;
     }
     return origin;
-}
-
-std::vector<int> changedCells(const ScreenCell* shown, const ScreenCell* wanted, int count) {
-    std::vector<int> changed;
-    // Most rows are as they were: a row is compared whole before its cells are.
-    for (int start = 0; start < count; start += screenColumns) {
-        int end = std::min(start + screenColumns, count);
-        if (std::memcmp(shown + start, wanted + start, sizeof(ScreenCell) * static_cast<std::size_t>(end - start)) == 0)
-            continue;
-        for (int i = start; i < end; ++i)
-            if (shown[i].character != wanted[i].character || shown[i].attribute != wanted[i].attribute)
-                changed.push_back(i);
-    }
-    return changed;
 }
 
 }  // namespace platform::terminal

@@ -63,8 +63,6 @@ void paintedRow(const ScreenCell* row, int terminalColours, CellStyle* styles);
 // A cell that a cleared terminal already shows: a blank in the default pair.
 bool showsAsCleared(const ScreenCell& cell, const CellStyle& style);
 
-// Indexes of the cells that differ between what is shown and what should be.
-std::vector<int> changedCells(const ScreenCell* shown, const ScreenCell* wanted, int count);
 
 // The cursor is shown unless bit 5 of its start line is set.
 constexpr bool cursorVisible(std::uint16_t cursorShape) { return (cursorShape & cursorHiddenBit) == 0; }

@@ -81,6 +81,7 @@ private:
     int shownOriginRow = -1, shownOriginColumn = -1;
     int shownHiddenRow = -1;
     ScreenCell shown[screenRows * screenColumns];
+    char32_t glyphs[256] = {};  // what each byte shows as, in the code page shown
 };
 
 // Neither KEYB nor a keyboard handler to invoke: the base class's answers stand.

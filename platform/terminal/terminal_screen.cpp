@@ -144,7 +144,7 @@ void TerminalScreen::sendFrame() {
 
 void TerminalScreen::paintCell(terminal::Painter& painter, int index, const terminal::ScreenOrigin& origin,
                                const terminal::CellStyle& style) {
-    char32_t glyph = common::displayGlyph(cells[index].character, shownGlyphs());
+    char32_t glyph = glyphs[cells[index].character];
     painter.putGlyph(origin.row + index / screenColumns, origin.column + index % screenColumns, glyph, style);
 }
 
@@ -180,26 +180,28 @@ void TerminalScreen::paintEverything(const terminal::ScreenOrigin& origin) {
 void TerminalScreen::paintChanges(const terminal::ScreenOrigin& origin) {
     terminal::Painter paint = painter();
     terminal::CellStyle styles[screenColumns];
-    int stylesRow = -1;
-    for (int i : terminal::changedCells(shown, cells, screenRows * screenColumns)) {
-        int row = i / screenColumns, column = i % screenColumns;
-        if (row == origin.hiddenRow) continue;
-        if (row != stylesRow) {
-            terminal::paintedRow(cells + row * screenColumns, capabilities.colours, styles);
-            stylesRow = row;
-        }
-        // A short run of unchanged cells in the style in force is cheaper written again
-        // than jumped over.
-        constexpr int longestBridge = 3;
+    for (int row = 0; row < screenRows; ++row) {
+        const ScreenCell* wanted = cells + row * screenColumns;
+        const ScreenCell* was = shown + row * screenColumns;
+        // Most rows are as they were: a row is compared whole before its cells are.
+        if (row == origin.hiddenRow || std::memcmp(wanted, was, sizeof(ScreenCell) * screenColumns) == 0) continue;
+        terminal::paintedRow(wanted, capabilities.colours, styles);
         int terminalRow = origin.row + row;
-        int from = painterState.cursorColumn - origin.column;
-        if (painterState.cursorRow == terminalRow && from < column && column - from <= longestBridge && from >= 0) {
-            bool bridge = true;
-            for (int c = from; c < column && bridge; ++c) bridge = paint.inForce(styles[c]);
-            if (bridge)
-                for (int c = from; c < column; ++c) paintCell(paint, row * screenColumns + c, origin, styles[c]);
+        for (int column = 0; column < screenColumns; ++column) {
+            if (wanted[column].character == was[column].character && wanted[column].attribute == was[column].attribute)
+                continue;
+            // A short run of unchanged cells in the style in force is cheaper written again
+            // than jumped over.
+            constexpr int longestBridge = 3;
+            int from = painterState.cursorColumn - origin.column;
+            if (painterState.cursorRow == terminalRow && from >= 0 && from < column && column - from <= longestBridge) {
+                bool bridge = true;
+                for (int c = from; c < column && bridge; ++c) bridge = paint.inForce(styles[c]);
+                if (bridge)
+                    for (int c = from; c < column; ++c) paintCell(paint, row * screenColumns + c, origin, styles[c]);
+            }
+            paintCell(paint, row * screenColumns + column, origin, styles[column]);
         }
-        paintCell(paint, i, origin, styles[column]);
     }
 }
 
@@ -227,6 +229,8 @@ void TerminalScreen::present() {
     noticeShown = false;
     bool everything = !shownValid || shownCodePage != shownGlyphs() || origin.row != shownOriginRow ||
                       origin.column != shownOriginColumn || origin.hiddenRow != shownHiddenRow;
+    if (everything)
+        for (int byte = 0; byte < 256; ++byte) glyphs[byte] = common::displayGlyph(static_cast<std::uint8_t>(byte), shownGlyphs());
     if (everything) paintEverything(origin);
     else paintChanges(origin);
     std::memcpy(shown, cells, sizeof shown);
