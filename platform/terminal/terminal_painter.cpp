@@ -82,6 +82,7 @@ TerminalCapabilities loadCapabilities() {
     c.lineDrawingOn = stringCapability("smacs");
     c.lineDrawingOff = stringCapability("rmacs");
     c.lineDrawingMap = stringCapability("acsc");
+    c.lineDrawingReady = stringCapability("enacs");
     c.bell = stringCapability("bel");
     if (c.bell.empty()) c.bell.assign(1, '\a');
     c.pasteOn = stringCapability("BE");

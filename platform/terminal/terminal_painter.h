@@ -30,6 +30,7 @@ struct TerminalCapabilities {
     std::string lineDrawingOn;     // smacs
     std::string lineDrawingOff;    // rmacs
     std::string lineDrawingMap;    // acsc: pairs of a VT100 letter and the terminal's byte
+    std::string lineDrawingReady;  // enacs: makes the set that smacs shifts to the line-drawing one
     std::string bell;              // bel
     std::string pasteOn, pasteOff;  // bracketed paste (BE, BD)
     bool backColourErase = false;  // bce: clearing fills with the background in force

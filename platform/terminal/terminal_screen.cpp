@@ -106,6 +106,9 @@ void TerminalScreen::takeTerminal() {
     // Nothing is painted yet: the first update enters the program's screen with the
     // first page, so that the terminal never shows a blank screen before it.
     frame = capabilities.enterScreen + capabilities.pasteOn;
+    // Where smacs shifts to a second set (SO), that set is to be made the line-drawing one
+    // first; only a single-byte set draws lines so.
+    if (charset != terminal::Charset::utf8) frame += capabilities.lineDrawingReady;
     screenEntered = false;
     // A fatal signal puts back the modes the user had before we began.
     if (haveUserModes) terminal::armTerminalRestore(fileno(output), userModes, leaveBytes());
