@@ -34,7 +34,8 @@ using namespace platform::terminal;
 
 class Emulator {
 public:
-    Emulator(int rows, int columns) {
+    // charset: what the emulated terminal takes its bytes in.
+    Emulator(int rows, int columns, Charset charset = Charset::utf8) : charset(charset) {
         terminal = vterm_new(rows, columns);
         vterm_set_utf8(terminal, 1);
         screen = vterm_obtain_screen(terminal);
@@ -47,7 +48,15 @@ public:
     Emulator& operator=(const Emulator&) = delete;
 
     void feed(const std::string& bytes) {
-        if (!bytes.empty()) vterm_input_write(terminal, bytes.data(), bytes.size());
+        // libvterm reads UTF-8 only: the letters of a single-byte set are handed to it so.
+        std::string utf8;
+        const char32_t* high = highHalf(charset);
+        for (char c : bytes) {
+            auto byte = static_cast<unsigned char>(c);
+            if (high == nullptr || byte < 0x80) utf8 += c;
+            else common::appendUtf8(utf8, high[byte - 0x80] != 0 ? high[byte - 0x80] : U'?');
+        }
+        if (!utf8.empty()) vterm_input_write(terminal, utf8.data(), utf8.size());
     }
     void resize(int rows, int columns) { vterm_set_size(terminal, rows, columns); }
     VTermScreenCell cell(int row, int column) const {
@@ -74,6 +83,7 @@ private:
     }
     static inline const VTermScreenCallbacks callbacks = makeCallbacks();
 
+    Charset charset;
     VTerm* terminal = nullptr;
     VTermScreen* screen = nullptr;
 };
@@ -87,6 +97,21 @@ int colourIndex(const VTermColor& colour, bool foreground) {
 
 char32_t shownGlyph(const VTermScreenCell& cell) { return cell.chars[0] == 0 ? U' ' : cell.chars[0]; }
 
+// What a byte of the DEC line-drawing set (selected by ESC ( 0) shows as on libvterm.
+char32_t lineDrawingGlyph(char byte) {
+    static const std::vector<char32_t> glyphs = [] {
+        std::vector<char32_t> made(128, U'?');
+        for (int b = 0x20; b < 0x7F; ++b) {
+            Emulator scratch(1, 4);
+            scratch.feed(std::string("\x1b(0") + static_cast<char>(b));
+            made[static_cast<std::size_t>(b)] = shownGlyph(scratch.cell(0, 0));
+        }
+        return made;
+    }();
+    auto b = static_cast<unsigned char>(byte);
+    return b < 128 ? glyphs[b] : U'?';
+}
+
 // ---------------------------------------------------------------------------------------
 // A TerminalScreen painting into a temporary file, as the benchmark sets it up.
 
@@ -97,7 +122,7 @@ void setTerminalSize(int rows, int columns) {
 
 class ScreenOnFile {
 public:
-    ScreenOnFile(const char* type, int rows, int columns) {
+    ScreenOnFile(const char* type, int rows, int columns, Charset charset = Charset::utf8) {
         setTerminalSize(rows, columns);
         file = std::tmpfile();
         input = std::fopen("/dev/null", "r");
@@ -105,6 +130,7 @@ public:
         screen->output = file;
         screen->input = input;
         screen->terminalType = type;
+        screen->charset = charset;
         screen->enterProgramMode();
     }
     ~ScreenOnFile() {
@@ -173,10 +199,27 @@ std::vector<int> terminalRowsOf(const TerminalScreen& screen, int rows) {
     return shownOn;
 }
 
+// The terminal's character set, and for a single-byte set the terminal's acsc.
+struct CharsetOfTerminal {
+    Charset charset = Charset::utf8;
+    const char* lineDrawingMap = "";
+};
+
+// What the terminal shows for a glyph: the glyph, or where its set lacks it the
+// terminal's line-drawing character or an ASCII look-alike.
+char32_t glyphShownFor(char32_t glyph, const CharsetOfTerminal& set) {
+    if (representable(glyph, set.charset)) return glyph;
+    Substitute substitute = substituteFor(glyph);
+    std::string map = set.lineDrawingMap;
+    for (std::size_t i = 0; substitute.lineDrawing != 0 && i + 1 < map.size(); i += 2)
+        if (map[i] == substitute.lineDrawing) return lineDrawingGlyph(map[i + 1]);
+    return static_cast<char32_t>(substitute.ascii);
+}
+
 // How a shown cell differs from the PC cell it stands for; "" when it shows it.
 std::string cellDifference(const VTermScreenCell& shown, const ScreenCell& pc, common::EncodingId codePage,
-                           int colours) {
-    char32_t glyph = common::displayGlyph(pc.character, codePage);
+                           int colours, const CharsetOfTerminal& set) {
+    char32_t glyph = glyphShownFor(common::displayGlyph(pc.character, codePage), set);
     if (shownGlyph(shown) != glyph || shown.chars[1] != 0) return "glyph";
     bool blank = glyph == U' ';
     int foreground = pc.attribute & 15, background = (pc.attribute >> 4) & 7;
@@ -211,7 +254,7 @@ std::string cellText(const VTermScreenCell& shown) {
 
 // The first way the emulated terminal differs from the PC screen; "" when it shows it.
 std::string screenDifference(const Emulator& emulator, const TerminalScreen& screen, const TerminalKind& kind,
-                             int rows, int columns) {
+                             const CharsetOfTerminal& set, int rows, int columns) {
     std::vector<int> shownOn = terminalRowsOf(screen, rows);
     int left = (columns - screenColumns) / 2;
     auto leftAlone = [&](int row, int column) {
@@ -226,7 +269,7 @@ std::string screenDifference(const Emulator& emulator, const TerminalScreen& scr
             if (leftAlone(terminalRow, left + column)) continue;
             const ScreenCell& pc = screen.cells[row * screenColumns + column];
             VTermScreenCell shown = emulator.cell(terminalRow, left + column);
-            std::string difference = cellDifference(shown, pc, screen.displayCodePage, kind.colours);
+            std::string difference = cellDifference(shown, pc, screen.displayCodePage, kind.colours, set);
             if (!difference.empty())
                 return "screen cell " + std::to_string(row) + "," + std::to_string(column) + " (byte " +
                        std::to_string(pc.character) + ", attribute " + std::to_string(pc.attribute) + ") shows " +
@@ -344,16 +387,22 @@ struct EquivalenceCase {
     TerminalKind kind;
     std::vector<Size> sizes;  // the first at the start, the others after resizes
     unsigned seed;
+    CharsetOfTerminal set = {};
 };
 
 std::string caseName(const EquivalenceCase& c) {
-    return std::string(c.kind.type) + " " + std::to_string(c.sizes[0].rows) + "x" + std::to_string(c.sizes[0].columns);
+    const char* charsets[] = {"UTF-8", "ISO-8859-2", "CP1250"};
+    return std::string(c.kind.type) + " " + std::to_string(c.sizes[0].rows) + "x" + std::to_string(c.sizes[0].columns) +
+           " " + charsets[static_cast<int>(c.set.charset)];
 }
 
 const TerminalKind xterm256{"xterm-256color", 16, true, "\x1b(B\x1b[m"};
 const TerminalKind tmux256{"tmux-256color", 16, true, "\x1b[m\x0f"};
 const TerminalKind xterm8{"xterm", 8, true, "\x1b(B\x1b[m"};
 const TerminalKind vt100{"vt100", 0, false, "\x1b[m\x0f"};
+const char* const xtermLineDrawing = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+const char* const tmuxLineDrawing = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+const char* const vt100LineDrawing = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 const TerminalKind ansi{"ansi", 8, false, "\x1b[0;10m", true};
 
 TEST(TerminalPainter, RandomUpdatesShowThePcScreen) {
@@ -364,14 +413,18 @@ TEST(TerminalPainter, RandomUpdatesShowThePcScreen) {
         {vt100, {{26, 84}, {24, 80}}, 4},
         {xterm256, {{24, 80}}, 5},
         {ansi, {{25, 80}, {26, 82}}, 6},
+        // Single-byte sets: lines from the terminal's line-drawing set, shifted in and out.
+        {xterm256, {{25, 80}, {24, 80}, {28, 90}}, 7, {Charset::iso88592, xtermLineDrawing}},
+        {tmux256, {{24, 80}, {25, 80}}, 8, {Charset::cp1250, tmuxLineDrawing}},
+        {vt100, {{25, 80}}, 9, {Charset::iso88592, vt100LineDrawing}},
     };
     constexpr int steps = 150;
     for (const EquivalenceCase& c : cases) {
         SCOPED_TRACE(caseName(c));
         Size size = c.sizes[0];
-        ScreenOnFile terminal(c.kind.type, size.rows, size.columns);
+        ScreenOnFile terminal(c.kind.type, size.rows, size.columns, c.set.charset);
         TerminalScreen& screen = *terminal.screen;
-        Emulator emulator(size.rows, size.columns);
+        Emulator emulator(size.rows, size.columns, c.set.charset);
         RandomScreen random(c.seed);
         random.everything(screen);
         for (int step = 0; step < steps; ++step) {
@@ -407,7 +460,7 @@ TEST(TerminalPainter, RandomUpdatesShowThePcScreen) {
             emulator.feed(update);
             bool fits = size.rows >= screenRows - 1 && size.columns >= screenColumns;
             if (fits) {
-                ASSERT_EQ(screenDifference(emulator, screen, c.kind, size.rows, size.columns), "");
+                ASSERT_EQ(screenDifference(emulator, screen, c.kind, c.set, size.rows, size.columns), "");
             } else {
                 ASSERT_EQ(noticeDifference(emulator, size.rows, size.columns), "");
             }
