@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/glyphs.h"
@@ -210,7 +211,7 @@ struct CharsetOfTerminal {
 char32_t glyphShownFor(char32_t glyph, const CharsetOfTerminal& set) {
     if (representable(glyph, set.charset)) return glyph;
     Substitute substitute = substituteFor(glyph);
-    std::string map = set.lineDrawingMap;
+    std::string_view map = set.lineDrawingMap;
     for (std::size_t i = 0; substitute.lineDrawing != 0 && i + 1 < map.size(); i += 2)
         if (map[i] == substitute.lineDrawing) return lineDrawingGlyph(map[i + 1]);
     return static_cast<char32_t>(substitute.ascii);
