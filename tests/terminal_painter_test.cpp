@@ -124,6 +124,11 @@ void setTerminalSize(int rows, int columns) {
 class ScreenOnFile {
 public:
     ScreenOnFile(const char* type, int rows, int columns, Charset charset = Charset::utf8) {
+        // The size is told through the environment, given back as it was afterwards.
+        for (const char* name : {"LINES", "COLUMNS"}) {
+            const char* value = std::getenv(name);
+            environment.push_back({name, value != nullptr, value != nullptr ? value : ""});
+        }
         setTerminalSize(rows, columns);
         file = std::tmpfile();
         input = std::fopen("/dev/null", "r");
@@ -139,6 +144,10 @@ public:
         screen.reset();
         std::fclose(input);
         std::fclose(file);
+        for (const Variable& variable : environment) {
+            if (variable.set) setenv(variable.name, variable.value.c_str(), 1);
+            else unsetenv(variable.name);
+        }
     }
     ScreenOnFile(const ScreenOnFile&) = delete;
     ScreenOnFile& operator=(const ScreenOnFile&) = delete;
@@ -159,6 +168,12 @@ public:
     std::unique_ptr<TerminalScreen> screen;
 
 private:
+    struct Variable {
+        const char* name;
+        bool set;
+        std::string value;
+    };
+    std::vector<Variable> environment;
     std::FILE* file = nullptr;
     std::FILE* input = nullptr;
     off_t offset = 0;
@@ -404,6 +419,9 @@ const TerminalKind vt100{"vt100", 0, false, "\x1b[m\x0f"};
 const char* const xtermLineDrawing = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 const char* const tmuxLineDrawing = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 const char* const vt100LineDrawing = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+// The Linux console: no alternate screen, eight colours.
+const TerminalKind linuxConsole{"linux", 8, true, "\x1b[m\x0f"};
+const char* const linuxLineDrawing = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 const TerminalKind ansi{"ansi", 8, false, "\x1b[0;10m", true};
 
 TEST(TerminalPainter, RandomUpdatesShowThePcScreen) {
@@ -418,6 +436,8 @@ TEST(TerminalPainter, RandomUpdatesShowThePcScreen) {
         {xterm256, {{25, 80}, {24, 80}, {28, 90}}, 7, {Charset::iso88592, xtermLineDrawing}},
         {tmux256, {{24, 80}, {25, 80}}, 8, {Charset::cp1250, tmuxLineDrawing}},
         {vt100, {{25, 80}}, 9, {Charset::iso88592, vt100LineDrawing}},
+        {linuxConsole, {{25, 80}, {24, 80}}, 10, {Charset::iso88592, linuxLineDrawing}},
+        {linuxConsole, {{30, 100}}, 11},
     };
     constexpr int steps = 150;
     for (const EquivalenceCase& c : cases) {
@@ -478,7 +498,7 @@ TEST(TerminalPainter, RandomUpdatesShowThePcScreen) {
 // Cells changed within one style after the first page: no attribute is sent again.
 TEST(TerminalPainter, ChangesInTheStyleInForceSendNoAttributes) {
     constexpr std::uint8_t attributes[] = {0x07, 0x0F, 0x1F, 0x70, 0x8E, 0x4E};
-    for (const TerminalKind& kind : {xterm256, tmux256, xterm8, vt100, ansi}) {
+    for (const TerminalKind& kind : {xterm256, tmux256, xterm8, vt100, ansi, linuxConsole}) {
         for (std::uint8_t attribute : attributes) {
             SCOPED_TRACE(std::string(kind.type) + " attribute " + std::to_string(attribute));
             ScreenOnFile terminal(kind.type, 25, 80);
