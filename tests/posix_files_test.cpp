@@ -101,6 +101,68 @@ TEST_F(PosixFilesTest, AnIdentityChangesWithTheFilesContentsOrWhenItIsReplaced) 
     EXPECT_EQ(files.pathIdentity(path("missing"), named), platform::dosFileNotFound);
 }
 
+// A name asked after again and again (the year file at every day step) is kept while its
+// directory reports no change; every change must still tell at the very next question.
+TEST_F(PosixFilesTest, ANameAskedAfterAgainTellsEveryChangeAtOnce) {
+    ASSERT_EQ(mkdir(path("elsewhere").c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        void (*change)(platform::VirtualPlatform& host, const std::string& name);
+        bool presentAfter;
+    };
+    const Case cases[] = {
+        {"written over in place", [](platform::VirtualPlatform& h, const std::string& n) { h.writeFile(n, "0123456789+"); },
+         true},
+        {"renamed over",
+         [](platform::VirtualPlatform& h, const std::string& n) {
+             h.writeFile("new", "0123456789");
+             ASSERT_EQ(std::rename(h.path("new").c_str(), h.path(n).c_str()), 0);
+         },
+         true},
+        {"removed", [](platform::VirtualPlatform& h, const std::string& n) { ASSERT_EQ(unlink(h.path(n).c_str()), 0); }, false},
+        {"touched",
+         [](platform::VirtualPlatform& h, const std::string& n) {
+             const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+             ASSERT_EQ(utimensat(AT_FDCWD, h.path(n).c_str(), times, 0), 0);
+         },
+         true},
+        {"cut short", [](platform::VirtualPlatform& h, const std::string& n) { ASSERT_EQ(truncate(h.path(n).c_str(), 3), 0); },
+         true},
+        {"a link's target written elsewhere",
+         [](platform::VirtualPlatform& h, const std::string&) { h.writeFile("elsewhere/target", "0123456789 longer"); },
+         true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        std::string name = "year" + std::to_string(++number);
+        if (std::string(c.name).find("link") != std::string::npos) {
+            host.writeFile("elsewhere/target", "0123456789");
+            ASSERT_EQ(symlink(path("elsewhere/target").c_str(), path(name).c_str()), 0);
+        } else {
+            host.writeFile(name, "0123456789");
+        }
+        FileIdentity before, after;
+        ASSERT_EQ(files.pathIdentity(path(name), before), 0) << c.name;
+        ASSERT_EQ(files.pathIdentity(path(name), after), 0) << c.name;
+        EXPECT_EQ(before, after) << c.name;
+        c.change(host, name);
+        DosError status = files.pathIdentity(path(name), after);
+        if (c.presentAfter) {
+            ASSERT_EQ(status, 0) << c.name;
+            EXPECT_NE(before, after) << c.name;
+        } else {
+            EXPECT_EQ(status, platform::dosFileNotFound) << c.name;
+        }
+    }
+    // A missing name that comes into being is found at once too.
+    FileIdentity identity;
+    EXPECT_EQ(files.pathIdentity(path("later"), identity), platform::dosFileNotFound);
+    EXPECT_EQ(files.pathIdentity(path("later"), identity), platform::dosFileNotFound);
+    host.writeFile("later", "now here");
+    ASSERT_EQ(files.pathIdentity(path("later"), identity), 0);
+    EXPECT_EQ(identity.size, 8);
+}
+
 TEST_F(PosixFilesTest, ANameTooLongForTheSystemIsAnErrorAndNeverTheFileAtACutName) {
     std::string cut(255, 'n');
     host.writeFile(cut, "the file at the cut name");

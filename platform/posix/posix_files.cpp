@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,13 +274,93 @@ DosError PosixFiles::identity(int handle, FileIdentity& identity) {
     return 0;
 }
 
-DosError PosixFiles::pathIdentity(const std::string& path, FileIdentity& identity) {
+namespace {
+
+// A name is looked up afresh at least this often even while its directory reports no
+// change: a change made over a network share, through a hard link in another directory
+// or to a directory on the way is reported by no event.
+constexpr std::int64_t longestTrustMs = 1000;
+
+std::int64_t monotonicMs() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::string directoryOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The identity of the regular file a name stands for; link tells whether the name itself
+// is a symbolic link (whose target may change where no watch of this directory sees it).
+DosError lookUpIdentity(const std::string& path, FileIdentity& identity, bool& link) {
     struct stat info {};
-    if (path.empty()) return dosFileNotFound;
-    if (::stat(path.c_str(), &info) != 0) return lastError(path);
+    if (::lstat(path.c_str(), &info) != 0) return lastError(path);
+    link = S_ISLNK(info.st_mode);
+    if (link && ::stat(path.c_str(), &info) != 0) return lastError(path);
     if (!S_ISREG(info.st_mode)) return dosFileNotFound;
     identity = identityOf(info);
     return 0;
+}
+
+}  // namespace
+
+PosixFiles::~PosixFiles() {
+    if (nameWatch.events >= 0) ::close(nameWatch.events);
+}
+
+// True when the name is the one watched, was looked up not long ago, and nothing has
+// happened in its directory since. Asking how many bytes of events wait reads none of
+// them, so a day step's only read stays the key's.
+bool PosixFiles::watchedNameUnchanged(const std::string& path) {
+    if (!nameWatch.valid || path != nameWatch.path || monotonicMs() - nameWatch.lookedMs >= longestTrustMs) return false;
+    int waiting = 0;
+    return ::ioctl(nameWatch.events, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
+// Watches the directory of path for anything that could change what the name stands for;
+// without a watch, nothing is kept.
+void PosixFiles::watchDirectoryOf(const std::string& path) {
+    nameWatch.valid = false;
+    if (nameWatch.events < 0) nameWatch.events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (nameWatch.events < 0) return;
+    std::string directory = directoryOf(path);
+    if (nameWatch.watch < 0 || directory != nameWatch.directory) {
+        if (nameWatch.watch >= 0) ::inotify_rm_watch(nameWatch.events, nameWatch.watch);
+        constexpr std::uint32_t changes = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                          IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+        nameWatch.watch = ::inotify_add_watch(nameWatch.events, directory.c_str(), changes);
+        nameWatch.directory = directory;
+        if (nameWatch.watch < 0) return;
+    }
+    // What happened before the look that follows is no news.
+    int waiting = 0;
+    alignas(struct inotify_event) char events[4096];
+    while (::ioctl(nameWatch.events, FIONREAD, &waiting) == 0 && waiting > 0)
+        if (::read(nameWatch.events, events, sizeof events) <= 0) return;
+    nameWatch.valid = true;
+}
+
+DosError PosixFiles::pathIdentity(const std::string& path, FileIdentity& identity) {
+    if (path.empty()) return dosFileNotFound;
+    if (watchedNameUnchanged(path)) {
+        if (nameWatch.status == 0) identity = nameWatch.identity;
+        return nameWatch.status;
+    }
+    // The watch is set up before the look, so that no change after it goes unseen.
+    watchDirectoryOf(path);
+    bool link = false;
+    FileIdentity found;
+    DosError status = lookUpIdentity(path, found, link);
+    if (status == 0) identity = found;
+    nameWatch.valid = nameWatch.valid && !link;
+    nameWatch.path = path;
+    nameWatch.status = status;
+    nameWatch.identity = found;
+    nameWatch.lookedMs = monotonicMs();
+    return status;
 }
 
 DosError PosixFiles::createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) {

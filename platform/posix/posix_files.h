@@ -1,12 +1,34 @@
 #pragma once
 // Files through POSIX calls.
 
+#include <cstdint>
+#include <string>
+
 #include "platform/files.h"
 
 namespace platform {
 
+// What a name stood for at the last look, kept while the directory it is in reports no
+// change, so that the texts page can ask after its year file at every day step without
+// a walk down the path each time.
+struct NameWatch {
+    int events = -1;  // the inotify descriptor; -1 when there is none
+    int watch = -1;   // the watch of the directory
+    std::string directory;
+    std::string path;
+    bool valid = false;
+    DosError status = 0;
+    FileIdentity identity;
+    std::int64_t lookedMs = 0;  // when the name was last looked up
+};
+
 class PosixFiles : public Files {
 public:
+    PosixFiles() = default;
+    PosixFiles(const PosixFiles&) = delete;
+    PosixFiles& operator=(const PosixFiles&) = delete;
+    ~PosixFiles() override;
+
     DosError open(const std::string& path, OpenMode mode, int& handle) override;
     DosError read(int handle, void* buffer, std::uint32_t count, std::uint32_t& got) override;
     DosError write(int handle, const void* buffer, std::uint32_t count, std::uint32_t& written) override;
@@ -30,6 +52,12 @@ public:
     DosError pathIdentity(const std::string& path, FileIdentity& identity) override;
     DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) override;
     DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
+
+private:
+    bool watchedNameUnchanged(const std::string& path);
+    void watchDirectoryOf(const std::string& path);
+
+    NameWatch nameWatch;
 };
 
 }  // namespace platform

@@ -250,9 +250,11 @@ std::map<std::string, long> stracedCalls(const std::string& strace, const std::s
 }
 
 // ---------------------------------------------------------------------------------
-// The index scan and the token reader against the same loops over a plain array.
+// The index scan and the token reader against the same loops over a plain array. The
+// plain loops are kept out of line, as the program's own are: inlined into the timing
+// loop, the compiler may make them slower or faster by chance, and the ratio says less.
 
-bool plainScan(const unsigned char* bytes, std::size_t size, std::int32_t* index) {
+[[gnu::noinline]] bool plainScan(const unsigned char* bytes, std::size_t size, std::int32_t* index) {
     std::fill(index, index + 12 * 31, 0);
     std::size_t at = 0;
     std::uint8_t month = 0, day = 0;
