@@ -163,6 +163,28 @@ TEST_F(PosixFilesTest, ANameAskedAfterAgainTellsEveryChangeAtOnce) {
     EXPECT_EQ(identity.size, 8);
 }
 
+// The directory itself moved away and another one put in its place: changes in the new
+// one tell at once too.
+TEST_F(PosixFilesTest, ANameInADirectoryThatWasReplacedStillTellsItsChanges) {
+    ASSERT_EQ(mkdir(path("data").c_str(), 0755), 0);
+    host.writeFile("data/year", "0123456789");
+    FileIdentity first, now;
+    ASSERT_EQ(files.pathIdentity(path("data/year"), first), 0);
+    ASSERT_EQ(std::rename(path("data").c_str(), path("old").c_str()), 0);
+    ASSERT_EQ(mkdir(path("data").c_str(), 0755), 0);
+    host.writeFile("data/year", "0123456789");
+    ASSERT_EQ(files.pathIdentity(path("data/year"), now), 0);
+    EXPECT_NE(first.inode, now.inode);
+    for (const char* contents : {"the first change", "and the second one"}) {
+        FileIdentity before = now;
+        ASSERT_EQ(files.pathIdentity(path("data/year"), now), 0);
+        EXPECT_EQ(before, now);
+        host.writeFile("data/year", contents);
+        ASSERT_EQ(files.pathIdentity(path("data/year"), now), 0);
+        EXPECT_NE(before, now) << contents;
+    }
+}
+
 TEST_F(PosixFilesTest, ANameTooLongForTheSystemIsAnErrorAndNeverTheFileAtACutName) {
     std::string cut(255, 'n');
     host.writeFile(cut, "the file at the cut name");

@@ -321,25 +321,45 @@ bool PosixFiles::watchedNameUnchanged(const std::string& path) {
 }
 
 // Watches the directory of path for anything that could change what the name stands for;
-// without a watch, nothing is kept.
+// without a watch, nothing is kept. A watch the system refuses (too many of them) is not
+// asked for again for the same directory.
 void PosixFiles::watchDirectoryOf(const std::string& path) {
     nameWatch.valid = false;
-    if (nameWatch.events < 0) nameWatch.events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (nameWatch.events < 0 && !nameWatch.unavailable) {
+        nameWatch.events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        nameWatch.unavailable = nameWatch.events < 0;
+    }
     if (nameWatch.events < 0) return;
     std::string directory = directoryOf(path);
-    if (nameWatch.watch < 0 || directory != nameWatch.directory) {
+    if (directory != nameWatch.directory) {
         if (nameWatch.watch >= 0) ::inotify_rm_watch(nameWatch.events, nameWatch.watch);
         constexpr std::uint32_t changes = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
                                           IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
         nameWatch.watch = ::inotify_add_watch(nameWatch.events, directory.c_str(), changes);
         nameWatch.directory = directory;
-        if (nameWatch.watch < 0) return;
     }
-    // What happened before the look that follows is no news.
+    if (nameWatch.watch < 0) return;
+    // What happened before the look that follows is no news, unless the directory itself
+    // went away or moved: then its watch no longer tells of the name, and a new one is
+    // asked for at the next look.
     int waiting = 0;
+    bool watchLost = false;
     alignas(struct inotify_event) char events[4096];
-    while (::ioctl(nameWatch.events, FIONREAD, &waiting) == 0 && waiting > 0)
-        if (::read(nameWatch.events, events, sizeof events) <= 0) return;
+    while (::ioctl(nameWatch.events, FIONREAD, &waiting) == 0 && waiting > 0) {
+        ssize_t got = ::read(nameWatch.events, events, sizeof events);
+        if (got <= 0) return;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= got;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+            if ((event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) watchLost = true;
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+        }
+    }
+    if (watchLost) {
+        ::inotify_rm_watch(nameWatch.events, nameWatch.watch);
+        nameWatch.watch = -1;
+        nameWatch.directory.clear();
+        return;
+    }
     nameWatch.valid = true;
 }
 

@@ -13,7 +13,8 @@ namespace platform {
 // a walk down the path each time.
 struct NameWatch {
     int events = -1;  // the inotify descriptor; -1 when there is none
-    int watch = -1;   // the watch of the directory
+    bool unavailable = false;  // the system gave no inotify descriptor
+    int watch = -1;   // the watch of the directory; -1 when the system refused it
     std::string directory;
     std::string path;
     bool valid = false;
