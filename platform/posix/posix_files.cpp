@@ -97,7 +97,8 @@ DosError PosixFiles::open(const std::string& path, OpenMode mode, int& handle) {
     if (::fstat(fd, &info) != 0) refused = lastError(path);
     else if (S_ISDIR(info.st_mode)) refused = dosAccessDenied;  // DOS cannot open a directory as a file
     else if (!S_ISREG(info.st_mode)) refused = notRegular;
-    else if (int status = ::fcntl(fd, F_GETFL); status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    // The status flags are those it was opened with (F_SETFL ignores the others).
+    else if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         refused = lastError(path);
     else if (mode == OpenMode::append && ::lseek(fd, 0, SEEK_END) < 0) refused = lastError(path);
     if (refused != 0) {

@@ -96,9 +96,18 @@ StyleTable makeStyleTable(int terminalColours) {
     return table;
 }
 
+// Each table is made when first asked for: a terminal needs only one of them.
 const CellStyle* styleTable(int terminalColours) {
-    static const StyleTable sixteen = makeStyleTable(16), eight = makeStyleTable(8), none = makeStyleTable(0);
-    return terminalColours >= 16 ? sixteen.styles : terminalColours >= 8 ? eight.styles : none.styles;
+    if (terminalColours >= 16) {
+        static const StyleTable sixteen = makeStyleTable(16);
+        return sixteen.styles;
+    }
+    if (terminalColours >= 8) {
+        static const StyleTable eight = makeStyleTable(8);
+        return eight.styles;
+    }
+    static const StyleTable none = makeStyleTable(0);
+    return none.styles;
 }
 
 // The style of the cell at column, whose colours come from the cell at source (the cell
