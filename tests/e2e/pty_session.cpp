@@ -177,7 +177,8 @@ bool PtySession::startOn(const std::string& dateTime, const std::string& program
     if (library.empty()) return false;
     std::vector<std::string> environment{"LD_PRELOAD=" + library, "FAKETIME=@" + dateTime, "DONT_FAKE_MONOTONIC=1"};
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    return start(program, arguments, directory, environment);
+    std::string twin = program + "-dynamic";
+    return start(fs::exists(twin) ? twin : program, arguments, directory, environment);
 }
 
 void PtySession::setUtf8(bool utf8) {

@@ -60,6 +60,8 @@ public:
     bool start(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& directory, const std::vector<std::string>& extraEnvironment = {});
     // Starts with today faked to the given "YYYY-MM-DD HH:MM:SS" (false without libfaketime).
+    // libfaketime works only in a dynamically linked program: where a twin of the program
+    // linked so lies beside it, named program + "-dynamic", the twin runs instead.
     bool startOn(const std::string& dateTime, const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& directory, const std::vector<std::string>& extraEnvironment = {});
 

@@ -91,7 +91,7 @@ TEST(TavraDataE2E, AFifoOrADeviceIsNamedAsNoRegularFileAndNeverBlocks) {
 TEST(TavraDataE2E, TheProgramShowsTheYearThatBuildWrote) {
     if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     e2e::TempDirectory directory;
-    const std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
+    const std::string program = copyProgramIn(directory);
     writeFile(directory.file("zdroj.txt"), source1999());
     ASSERT_EQ(run("build " + shellQuoted(directory.file("zdroj.txt")) + " -o " + shellQuoted(directory.path()) + " --year 1999").status, 0);
 

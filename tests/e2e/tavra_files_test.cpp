@@ -65,6 +65,7 @@ TEST_F(TavraFilesE2E, AProgramDirectoryLongerThan255BytesFindsItsYearFile) {
     e2e::writeSampleYear(deep);
     std::string binary = deep + "/tavra";
     std::filesystem::copy_file(program, binary);
+    e2e::placeDynamicTwin(binary);
     program = binary;  // the copy in the deep directory is the one started
     PtySession session(25, 80);
     startOnTexts(session);

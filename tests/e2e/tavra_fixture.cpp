@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace e2e {
 
@@ -20,6 +21,18 @@ CommandResult runCommand(const std::string& command) {
 
 std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
+void placeDynamicTwin(const std::string& program) {
+    if (std::string(TAVRA_DYNAMIC_BINARY) != TAVRA_BINARY)
+        std::filesystem::copy_file(TAVRA_DYNAMIC_BINARY, program + "-dynamic",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string copyProgramIn(const TempDirectory& directory, const std::string& name) {
+    std::string program = directory.copyIn(TAVRA_BINARY, name);
+    placeDynamicTwin(program);
+    return program;
+}
+
 void writeSampleYear(const std::string& directory, const std::string& year, const std::string& letter) {
     std::string command = std::string("'") + YEAR_DATA_TOOL + "' " + year + " '" + directory + "' " + letter;
     int status = std::system(command.c_str());
@@ -29,7 +42,7 @@ void writeSampleYear(const std::string& directory, const std::string& year, cons
 void TavraFixture::SetUp() {
     if (fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     // The program looks for its data and its diary next to itself.
-    program = directory.copyIn(TAVRA_BINARY, "tavra");
+    program = copyProgramIn(directory);
     prepare();
 }
 

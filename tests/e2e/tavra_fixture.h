@@ -25,6 +25,14 @@ CommandResult runCommand(const std::string& command);
 // Text in single quotes, for a shell command (the tests' paths hold no quote).
 std::string shellQuoted(const std::string& text);
 
+// Copies the built program into the directory under the name, with its dynamically
+// linked twin beside it for sessions on a faked date (see PtySession::startOn); the path
+// of the copy.
+std::string copyProgramIn(const TempDirectory& directory, const std::string& name = "tavra");
+// Puts the dynamically linked twin beside a copy of the program made otherwise (an
+// installed tree, a deep directory), where the built program is linked statically.
+void placeDynamicTwin(const std::string& program);
+
 // Writes the sample year file of year (in version letter, "" for none) into directory
 // with the project's data tool.
 void writeSampleYear(const std::string& directory, const std::string& year = "1999", const std::string& letter = "");

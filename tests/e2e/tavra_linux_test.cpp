@@ -1,13 +1,14 @@
-// Tavra as a Linux program: the long options without a terminal, an installed tree that
-// finds its files in the XDG data directories, and sample data that never replace a file.
+// Tavra as a Linux program: the long options without a terminal, the statically linked
+// program through a whole session, an installed tree that finds its files in the XDG
+// data directories, and sample data that never replace a file.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/pty_session.h"
@@ -44,7 +45,7 @@ TEST_F(TavraLinuxE2E, HelpAndVersionPrintWithoutATerminalAndEnd) {
 }
 
 TEST_F(TavraLinuxE2E, PrintWritesTheDayAsPlainLinesWithoutATerminal) {
-    std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
+    std::string program = copyProgramIn(directory);
     e2e::writeSampleYear(directory.path(), "2027");
     std::string environment = "HOME=" + shellQuoted(directory.file("home")) + " XDG_DATA_DIRS=/nonexistent ";
     CommandResult printed = runCommand(environment + shellQuoted(program) + " --print 24.12.2027 2>&1");
@@ -63,7 +64,7 @@ TEST_F(TavraLinuxE2E, PrintWritesTheDayAsPlainLinesWithoutATerminal) {
 }
 
 TEST_F(TavraLinuxE2E, AnyOtherDoubleDashArgumentIsAnOptionOfTheProgram) {
-    std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
+    std::string program = copyProgramIn(directory);
     PtySession session(25, 80);
     ASSERT_TRUE(session.start(program, {"--x", "--help=1"}, directory.path()));
     EXPECT_TRUE(session.waitForText("POZOR! Neplatné parametry!")) << session.screenText();
@@ -71,6 +72,50 @@ TEST_F(TavraLinuxE2E, AnyOtherDoubleDashArgumentIsAnOptionOfTheProgram) {
     EXPECT_TRUE(session.waitForText("--help=1")) << session.screenText();
     session.type("\r");  // the warning page lasts one key
     session.settle();
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
+// The program as built and installed is linked statically, out of libfaketime's reach,
+// so the sessions on a set date run its dynamically linked twin. This one runs the
+// program itself through a whole session on today's date: a day step, the diary page,
+// an entry added and in the file at the end; then its screen in an ISO-8859-2 locale.
+TEST_F(TavraLinuxE2E, TheProgramAsBuiltRunsAWholeSessionOnTodaysDate) {
+    std::string program = e2e::copyProgramIn(directory);
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    gmtime_r(&now, &today);  // the program runs with TZ=UTC
+    std::tm tomorrow = today;
+    ++tomorrow.tm_mday;
+    timegm(&tomorrow);  // puts the day, the month and the day of the year right
+    for (int year : {today.tm_year + 1900, today.tm_year + 1901}) e2e::writeSampleYear(directory.path(), std::to_string(year));
+    {
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.start(program, {}, directory.path()));
+        ASSERT_TRUE(session.waitForText("Den roku: " + std::to_string(today.tm_yday + 1))) << session.screenText();
+        session.type("\x1b[C");  // Right: the next day
+        ASSERT_TRUE(session.waitForText("Den roku: " + std::to_string(tomorrow.tm_yday + 1))) << session.screenText();
+        session.type(" ");  // the diary page
+        session.settle();
+        session.type("\x1b[2~");  // Insert
+        ASSERT_TRUE(session.waitForText("Přidej do diáře")) << session.screenText();
+        session.type("A line from the program as built\r");
+        ASSERT_TRUE(session.waitForText("A line from the program as built")) << session.screenText();
+        session.type("\r");
+        EXPECT_EQ(session.waitExit(), 0);
+    }
+    std::string diary = directory.exists("DIAR.TXT") ? directory.read("DIAR.TXT")
+                                                     : directory.read("home/.local/share/tavra/DIAR.TXT");
+    EXPECT_NE(diary.find("A line from the program as built\r\n"), std::string::npos) << diary;
+
+    std::string locale = e2e::generateLocale(directory.path(), "cs_CZ", "ISO-8859-2");
+    if (locale.empty()) GTEST_SKIP() << "localedef cannot make an ISO-8859-2 locale here";
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.start(program, {}, directory.path(),
+                              {"LANG=" + locale, "LC_ALL=" + locale, "LOCPATH=" + directory.path()}));
+    ASSERT_TRUE(session.waitForOutput("Den roku: ")) << session.output;
+    EXPECT_EQ(session.output.find("\xe2\x94"), std::string::npos);  // no box drawing in UTF-8
+    EXPECT_NE(session.output.find("\x1b(0"), std::string::npos);    // the frame in line drawing
     session.type("\r");
     EXPECT_EQ(session.waitExit(), 0);
 }
@@ -105,6 +150,7 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
     EXPECT_EQ(installed, 4);
 
     if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+    e2e::placeDynamicTwin(prefix + "/bin/tavra");
     std::string data = directory.file("data");
     std::string system = directory.file("system");
     makeDirectories(data + "/tavra");
@@ -134,6 +180,7 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeKeepsItsDiaryInTheUsersDataDirectoryUnlessO
     if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     std::string prefix = directory.file("prefix");
     ASSERT_EQ(runCommand("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
+    e2e::placeDynamicTwin(prefix + "/bin/tavra");
     makeDirectories(directory.file("elsewhere"));
     std::vector<std::string> environment{"HOME=" + directory.file("home"), "NO_FAKE_STAT=1"};
     const std::string diary = directory.file("home/.local/share/tavra/DIAR.TXT");

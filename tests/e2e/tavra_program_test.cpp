@@ -175,7 +175,7 @@ TEST_F(TavraE2E, TooSmallTerminalShowsANoticeUntilResized) {
 
 TEST(TavraWithoutTerminal, SaysSoInOneLineAndEndsWithOne) {
     e2e::TempDirectory directory;
-    std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
+    std::string program = copyProgramIn(directory);
     e2e::PlainRun run = e2e::runWithoutTerminal(program, directory.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.out.empty());

@@ -124,7 +124,7 @@ TEST_F(TavraTerminalE2E, KeysTypedAt60x20DoNothing) {
 
 TEST(TavraDumbTerminal, ExitsWithOneLineAndStatusOne) {
     e2e::TempDirectory directory;
-    std::string program = directory.copyIn(TAVRA_BINARY, "tavra");
+    std::string program = copyProgramIn(directory);
     PtySession session(25, 80);
     ASSERT_TRUE(session.start(program, {}, directory.path(), {"TERM=dumb"}));
     EXPECT_EQ(session.waitExit(), 1);
