@@ -185,6 +185,47 @@ TEST_F(PosixFilesTest, ANameInADirectoryThatWasReplacedStillTellsItsChanges) {
     }
 }
 
+// The answer is kept again on the word of a new watch after the watch changed directory
+// or lost its directory, so that a day step goes on asking only the event count.
+TEST_F(PosixFilesTest, AWatchGivenUpOrLostIsTakenUpAgain) {
+    for (const char* directory : {"first", "second"}) {
+        ASSERT_EQ(mkdir(path(directory).c_str(), 0755), 0);
+        host.writeFile(std::string(directory) + "/year", "0123456789");
+    }
+    struct Case {
+        const char* name;
+        void (*before)(platform::PosixFiles& files, platform::VirtualPlatform& host);
+    };
+    const Case cases[] = {
+        {"after a name in another directory",
+         [](platform::PosixFiles& f, platform::VirtualPlatform& h) {
+             FileIdentity identity;
+             ASSERT_EQ(f.pathIdentity(h.path("first/year"), identity), 0);
+         }},
+        {"after its directory moved away and back",
+         [](platform::PosixFiles& f, platform::VirtualPlatform& h) {
+             FileIdentity identity;
+             ASSERT_EQ(std::rename(h.path("second").c_str(), h.path("away").c_str()), 0);
+             EXPECT_EQ(f.pathIdentity(h.path("second/year"), identity), platform::dosPathNotFound);
+             EXPECT_EQ(f.pathIdentity(h.path("second/year"), identity), platform::dosPathNotFound);
+             ASSERT_EQ(std::rename(h.path("away").c_str(), h.path("second").c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        FileIdentity identity;
+        ASSERT_EQ(files.pathIdentity(path("second/year"), identity), 0) << c.name;
+        c.before(files, host);
+        ASSERT_EQ(files.pathIdentity(path("second/year"), identity), 0) << c.name;
+        ASSERT_EQ(files.pathIdentity(path("second/year"), identity), 0) << c.name;
+        EXPECT_TRUE(files.nameKeptByWatch()) << c.name;
+        // And the new watch tells a change at once.
+        host.writeFile("second/year", std::string(c.name));
+        FileIdentity changed;
+        ASSERT_EQ(files.pathIdentity(path("second/year"), changed), 0) << c.name;
+        EXPECT_NE(identity, changed) << c.name;
+    }
+}
+
 TEST_F(PosixFilesTest, ANameTooLongForTheSystemIsAnErrorAndNeverTheFileAtACutName) {
     std::string cut(255, 'n');
     host.writeFile(cut, "the file at the cut name");

@@ -337,7 +337,9 @@ void PosixFiles::watchDirectoryOf(const std::string& path) {
         constexpr std::uint32_t changes = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
                                           IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
         nameWatch.watch = ::inotify_add_watch(nameWatch.events, directory.c_str(), changes);
-        nameWatch.directory = directory;
+        // A directory that is not there (yet) is asked for again at the next look.
+        bool absent = nameWatch.watch < 0 && (errno == ENOENT || errno == ENOTDIR);
+        nameWatch.directory = absent ? std::string() : directory;
     }
     if (nameWatch.watch < 0) return;
     // What happened before the look that follows is no news, unless the directory itself
@@ -351,7 +353,10 @@ void PosixFiles::watchDirectoryOf(const std::string& path) {
         if (got <= 0) return;
         for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= got;) {
             const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
-            if ((event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) watchLost = true;
+            // Only this watch's own events tell of its loss: a watch given up before
+            // (another directory's, or a lost one) still reports its end as IN_IGNORED.
+            if (event->wd == nameWatch.watch && (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0)
+                watchLost = true;
             at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
         }
     }

@@ -54,6 +54,10 @@ public:
     DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) override;
     DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
 
+    // Whether the answer for the name asked after last is kept on the word of its
+    // directory's watch, until a change there or the next second (the tests ask).
+    bool nameKeptByWatch() const { return nameWatch.valid; }
+
 private:
     bool watchedNameUnchanged(const std::string& path);
     void watchDirectoryOf(const std::string& path);
