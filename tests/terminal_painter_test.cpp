@@ -4,16 +4,19 @@
 // terminal described by hand.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "common/glyphs.h"
@@ -708,6 +711,34 @@ TEST(TerminalPainter, LineDrawingIsLeftBeforeTheAttributesAreReset) {
     EXPECT_EQ(terminal.out.substr(0, 4), "\x0f\x1b[m");
     EXPECT_TRUE(endsWith(terminal.out, "a"));
     EXPECT_FALSE(terminal.state.lineDrawing);
+}
+
+}  // namespace
+
+namespace {
+
+// A descriptor left non-blocking (another program may leave the terminal so) still gets
+// every byte of an update, however much more it is than the descriptor takes at once.
+TEST(TerminalOutput, AnUpdateArrivesWholeThroughANonBlockingDescriptor) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK), 0);
+    std::string update(1 << 20, 'x');
+    for (std::size_t i = 0; i < update.size(); i += 997) update[i] = static_cast<char>('a' + i % 26);
+    std::string arrived;
+    std::thread reader([&] {
+        // The reader comes late, so that the descriptor is full before it reads.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char buffer[65536];
+        for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) != 0;)
+            if (n > 0) arrived.append(buffer, static_cast<std::size_t>(n));
+            else if (errno != EINTR) break;
+    });
+    platform::writeAllBytes(ends[1], update);
+    close(ends[1]);
+    reader.join();
+    close(ends[0]);
+    EXPECT_TRUE(arrived == update) << arrived.size() << " of " << update.size() << " bytes arrived";
 }
 
 }  // namespace

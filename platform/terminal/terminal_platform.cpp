@@ -4,6 +4,7 @@
 
 #include <langinfo.h>
 #include <linux/kd.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +22,13 @@ void writeAllBytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
+        // A terminal left non-blocking by another program: wait as a blocking write
+        // would, since the painter counts on every byte of an update arriving.
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd writable{fd, POLLOUT, 0};
+            if (poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
+            return;
+        }
         if (written <= 0) return;  // EIO, EPIPE: the terminal is gone, which must not stop us
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }

@@ -183,7 +183,8 @@ terminal::Charset terminalCharset();
 // Writes a line of UTF-8 text to a descriptor in the terminal's character set.
 void writeTextLine(int fd, std::string_view utf8);
 
-// Writes all bytes to a descriptor; a terminal that has gone away is not an error.
+// Writes all bytes to a descriptor, waiting where it is non-blocking and full; a terminal
+// that has gone away is not an error.
 void writeAllBytes(int fd, std::string_view bytes);
 
 }  // namespace platform
