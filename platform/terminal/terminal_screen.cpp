@@ -258,6 +258,8 @@ void TerminalScreen::present() {
 void TerminalScreen::resized() {
     if (!screenActive()) return;
     takeTerminalSize();
+    // A fatal signal's way out leaves the cursor on the last line of the new size.
+    if (haveUserModes) terminal::armTerminalRestore(fileno(output), userModes, leaveBytes());
     shownValid = false;
     noticeShown = false;
     present();

@@ -172,6 +172,27 @@ TEST_F(TerminalPlatformE2E, LinuxConsoleIsLeftClearWithTheCursorOnTheLastLine) {
     EXPECT_TRUE(session.modes().c_lflag & ECHO);
 }
 
+// A fatal signal after a resize leaves the console as the normal way out does, on the
+// last line of the size it has now.
+TEST_F(TerminalPlatformE2E, LinuxConsoleResizedIsLeftWithTheCursorOnItsNewLastLine) {
+    struct Case {
+        int rows, columns;
+    };
+    for (const Case& c : {Case{40, 100}, Case{24, 80}}) {
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.start(probe, {}, directory.path(), {"TERM=linux"}));
+        ASSERT_TRUE(session.waitForText("PROBE")) << session.screenText();
+        session.resize(c.rows, c.columns);
+        session.settle();
+        ASSERT_NE(session.screenText().find("PROBE"), std::string::npos) << c.rows << session.screenText();
+        session.signal(SIGQUIT);
+        EXPECT_EQ(session.waitExit(), -2 - SIGQUIT) << c.rows;
+        EXPECT_EQ(session.screenText().find("PROBE"), std::string::npos) << c.rows << session.screenText();
+        EXPECT_EQ(session.cursor().row, c.rows - 1) << c.rows;
+        EXPECT_TRUE(session.cursorVisible) << c.rows;
+    }
+}
+
 TEST_F(TerminalPlatformE2E, CloseRequestAnswersZeroAtEveryRead) {
     for (int signalNumber : {SIGTERM, SIGHUP}) {
         PtySession session(25, 80);
