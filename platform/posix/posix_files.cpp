@@ -16,12 +16,17 @@ namespace platform {
 
 namespace {
 
+// The directory a path names its file in ("." for a bare name).
+std::string directoryOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // True when some directory on the way to path does not exist.
 bool directoryOfPathMissing(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0) return false;
     struct stat info {};
-    return ::stat(path.substr(0, slash).c_str(), &info) != 0;
+    return ::stat(directoryOf(path).c_str(), &info) != 0;
 }
 
 DosError lastError(const std::string& path = {}) { return dosErrorFromErrno(errno, path); }
@@ -288,12 +293,6 @@ std::int64_t monotonicMs() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-std::string directoryOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The identity of the regular file a name stands for; link tells whether the name itself
 // is a symbolic link (whose target may change where no watch of this directory sees it).
 DosError lookUpIdentity(const std::string& path, FileIdentity& identity, bool& link) {
@@ -304,6 +303,32 @@ DosError lookUpIdentity(const std::string& path, FileIdentity& identity, bool& l
     if (!S_ISREG(info.st_mode)) return dosFileNotFound;
     identity = identityOf(info);
     return 0;
+}
+
+struct WaitingEvents {
+    bool taken = false;      // every waiting event was read
+    bool watchLost = false;  // among them, the end of the watch
+};
+
+// Reads every event that waits, without blocking.
+WaitingEvents takeWaitingEvents(int descriptor, int watch) {
+    WaitingEvents result;
+    int waiting = 0;
+    alignas(struct inotify_event) char events[4096];
+    while (::ioctl(descriptor, FIONREAD, &waiting) == 0 && waiting > 0) {
+        ssize_t got = ::read(descriptor, events, sizeof events);
+        if (got <= 0) return result;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= got;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+            // Only this watch's own events tell of its loss: a watch given up before
+            // (another directory's, or a lost one) still reports its end as IN_IGNORED.
+            if (event->wd == watch && (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0)
+                result.watchLost = true;
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+        }
+    }
+    result.taken = true;
+    return result;
 }
 
 }  // namespace
@@ -345,28 +370,13 @@ void PosixFiles::watchDirectoryOf(const std::string& path) {
     // What happened before the look that follows is no news, unless the directory itself
     // went away or moved: then its watch no longer tells of the name, and a new one is
     // asked for at the next look.
-    int waiting = 0;
-    bool watchLost = false;
-    alignas(struct inotify_event) char events[4096];
-    while (::ioctl(nameWatch.events, FIONREAD, &waiting) == 0 && waiting > 0) {
-        ssize_t got = ::read(nameWatch.events, events, sizeof events);
-        if (got <= 0) return;
-        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= got;) {
-            const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
-            // Only this watch's own events tell of its loss: a watch given up before
-            // (another directory's, or a lost one) still reports its end as IN_IGNORED.
-            if (event->wd == nameWatch.watch && (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0)
-                watchLost = true;
-            at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
-        }
-    }
-    if (watchLost) {
+    WaitingEvents events = takeWaitingEvents(nameWatch.events, nameWatch.watch);
+    if (events.watchLost) {
         ::inotify_rm_watch(nameWatch.events, nameWatch.watch);
         nameWatch.watch = -1;
         nameWatch.directory.clear();
-        return;
     }
-    nameWatch.valid = true;
+    nameWatch.valid = events.taken && !events.watchLost;
 }
 
 DosError PosixFiles::pathIdentity(const std::string& path, FileIdentity& identity) {

@@ -1,7 +1,6 @@
 // Keys from the terminal: its bytes are read straight from the descriptor and decoded
 // by the key decoder.
 
-#include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -35,8 +34,6 @@ int linuxShiftState() {
     return static_cast<unsigned char>(argument);
 }
 
-bool validString(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1) && *s != '\0'; }
-
 int inputDescriptor() { return fileno(terminalPlatform().screen.input); }
 
 // Before the program's screen is up (or after it is gone) the terminal is in the user's
@@ -69,9 +66,8 @@ void TerminalKeyboard::learnKeysNow() {
     std::vector<terminal::KeySequence> sequences;
     for (const auto& names : {terminal::terminfoStandardKeys(), terminal::terminfoExtendedKeys()})
         for (const terminal::TerminfoKey& key : names) {
-            const char* sequence = tigetstr(const_cast<char*>(key.name));
-            if (validString(sequence) && sequence[0] == '\x1b' && sequence[1] != '\0')
-                sequences.push_back({sequence, key.code});
+            std::string sequence = terminal::stringCapability(key.name);
+            if (sequence.size() > 1 && sequence[0] == '\x1b') sequences.push_back({sequence, key.code});
         }
     for (const terminal::KeySequence& sequence : terminal::xtermKeySequences()) sequences.push_back(sequence);
     decoder.setSequences(sequences);

@@ -27,11 +27,6 @@ std::string withoutPadding(const char* text) {
     return result;
 }
 
-std::string stringCapability(const char* name) {
-    const char* value = tigetstr(const_cast<char*>(name));
-    return validString(value) ? withoutPadding(value) : std::string();
-}
-
 bool flagCapability(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
 constexpr CellStyle defaultStyle{};
@@ -57,6 +52,11 @@ std::string withParameters(const std::string& capability, int first, int second)
     if (capability.empty()) return {};
     const char* result = tiparm(capability.c_str(), first, second);
     return result != nullptr ? std::string(result) : std::string();
+}
+
+std::string stringCapability(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return validString(value) ? withoutPadding(value) : std::string();
 }
 
 int numberCapability(const char* name) {
@@ -145,14 +145,7 @@ void Painter::setStyle(const CellStyle& wanted) {
     const CellStyle& now = state.style;
     bool turnsOff = !state.styleKnown || (now.bold && !wanted.bold) || (now.blink && !wanted.blink) ||
                     (now.reverse && !wanted.reverse);
-    if (turnsOff) {
-        // Some terminals leave the line-drawing set with sgr0, others not: leave it first.
-        setLineDrawing(false);
-        out += capabilities.attributesOff;
-        state.style = CellStyle{};
-        state.foregroundKnown = state.backgroundKnown = false;
-        state.styleKnown = true;
-    }
+    if (turnsOff) resetAttributes();
     if (wanted.bold && !state.style.bold) out += capabilities.bold;
     if (wanted.blink && !state.style.blink) out += capabilities.blink;
     if (wanted.reverse && !state.style.reverse) out += capabilities.reverse;
@@ -215,12 +208,17 @@ void Painter::clearToBlack() {
     state.cursorRow = state.cursorColumn = 0;
 }
 
-void Painter::clearPlain() {
+void Painter::resetAttributes() {
+    // Some terminals leave the line-drawing set with sgr0, others not: leave it first.
     setLineDrawing(false);
     out += capabilities.attributesOff;
     state.style = CellStyle{};
     state.styleKnown = true;
-    state.foregroundKnown = state.backgroundKnown = false;
+    state.foregroundKnown = state.backgroundKnown = false;  // the terminal's own colours
+}
+
+void Painter::clearPlain() {
+    resetAttributes();
     out += capabilities.clearScreen;
     state.cursorRow = state.cursorColumn = 0;
 }

@@ -43,6 +43,8 @@ struct TerminalCapabilities {
 TerminalCapabilities loadCapabilities();
 // A terminfo string capability with its parameters, or "" when it yields nothing.
 std::string withParameters(const std::string& capability, int first, int second = 0);
+// A string of the loaded terminfo entry (padding taken out), or "" when it has none.
+std::string stringCapability(const char* name);
 // A number of the loaded terminfo entry, or 0 when it has none.
 int numberCapability(const char* name);
 
@@ -87,6 +89,8 @@ struct Painter {
     bool inForce(const CellStyle& style) const;
 
 private:
+    // sgr0: the terminal's own attributes and colours.
+    void resetAttributes();
     void writeGlyphBytes(char32_t glyph);
     void setLineDrawing(bool on);
 };

@@ -60,7 +60,8 @@ void TerminalScreen::startTerminal() {
 }
 
 // The terminal's size as the terminal tells it, else as the environment or the
-// terminfo entry says, else 80 x 24.
+// terminfo entry says, else 80 x 24. Everything is painted again at that size, and a
+// fatal signal's way out leaves the cursor on its last line.
 void TerminalScreen::takeTerminalSize() {
     int rows = 0, columns = 0;
     winsize size{};
@@ -76,6 +77,10 @@ void TerminalScreen::takeTerminalSize() {
         if (columns == 0) columns = 80;
     }
     terminal::forgetTerminal(painterState, rows, columns);
+    shownValid = false;
+    noticeShown = false;
+    // A fatal signal puts back the modes the user had before we began.
+    if (haveUserModes) terminal::armTerminalRestore(fileno(output), userModes, leaveBytes());
 }
 
 std::string TerminalScreen::leaveBytes() const {
@@ -101,8 +106,6 @@ void TerminalScreen::takeTerminal() {
         tcsetattr(fd, TCSADRAIN, &modes);
     }
     takeTerminalSize();
-    shownValid = false;
-    noticeShown = false;
     // Nothing is painted yet: the first update enters the program's screen with the
     // first page, so that the terminal never shows a blank screen before it.
     frame = capabilities.enterScreen + capabilities.pasteOn;
@@ -110,8 +113,6 @@ void TerminalScreen::takeTerminal() {
     // first; only a single-byte set draws lines so.
     if (charset != terminal::Charset::utf8) frame += capabilities.lineDrawingReady;
     screenEntered = false;
-    // A fatal signal puts back the modes the user had before we began.
-    if (haveUserModes) terminal::armTerminalRestore(fileno(output), userModes, leaveBytes());
 }
 
 void TerminalScreen::giveTerminalBack() {
@@ -258,10 +259,6 @@ void TerminalScreen::present() {
 void TerminalScreen::resized() {
     if (!screenActive()) return;
     takeTerminalSize();
-    // A fatal signal's way out leaves the cursor on the last line of the new size.
-    if (haveUserModes) terminal::armTerminalRestore(fileno(output), userModes, leaveBytes());
-    shownValid = false;
-    noticeShown = false;
     present();
 }
 

@@ -39,9 +39,7 @@ std::string unusableTerminal(const std::string& type, std::string& resolved) {
     candidates.insert(candidates.end(), {"xterm", "vt100"});
     for (const std::string& candidate : candidates) {
         if (!loadTerminalType(candidate)) continue;
-        const char* move = tigetstr(const_cast<char*>("cup"));
-        bool addressable = move != nullptr && move != reinterpret_cast<const char*>(-1) && *move != '\0';
-        if (!addressable)
+        if (terminal::stringCapability("cup").empty())
             return "Tavra potřebuje terminál, který umí umístit kurzor; terminál „" + candidate + "“ to neumí.";
         resolved = candidate;
         return {};
