@@ -15,7 +15,6 @@ extern std::uint8_t beepChar;
 void beep();
 
 extern std::uint8_t pendingScanCode;
-extern std::uint32_t delayIterationsPerMs;
 
 // Puts this module's state in its initial values (beepChar 7, nothing pending).
 void initConsoleServices();
@@ -37,7 +36,7 @@ void moveCursor(std::uint16_t position, std::int16_t delta);
 
 void toneOn(std::uint16_t frequency);
 void toneOff();
-void calibrateDelay();
+// Sleeps on the host's clock.
 void delayMs(std::uint16_t milliseconds);
 
 }  // namespace screen

@@ -168,10 +168,9 @@ void exitSequence() {
 
 void internal::startUp() {
     resetProgramState();
-    // The screen's choice comes first among the initialisations and the keyboard's last;
-    // none of those between reads or changes what either choice depends on.
+    // The screen's encoding is chosen first and the keyboard's last among the
+    // initialisations.
     encoding::detectScreenEncoding();
-    screen::calibrateDelay();
     encoding::detectKeyboardEncoding();
 
     diary::openDiary(files::defaultDiaryPath());
