@@ -14,7 +14,6 @@ PageComposer composer;
 
 std::uint8_t screenColumns = 80;
 std::uint8_t lastScreenRow = 24;
-std::uint8_t activePage = 0;
 std::uint8_t screenColour = common::attribute::startScreen;
 
 namespace {
@@ -104,7 +103,6 @@ void initPageComposer() {
     composer = PageComposer{};
     screenColumns = 80;
     lastScreenRow = 24;
-    activePage = 0;
     setScreenColour(common::attribute::startScreen);
 }
 

@@ -38,7 +38,6 @@ extern PageComposer composer;
 // Screen geometry, set by the video set-up; the values of the program's mode.
 extern std::uint8_t screenColumns;   // 80
 extern std::uint8_t lastScreenRow;   // 24
-extern std::uint8_t activePage;      // 0
 extern std::uint8_t screenColour;    // 15 after start-up
 
 // Puts the composer and the geometry in their initial state; setScreenColour(15).

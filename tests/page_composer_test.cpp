@@ -737,12 +737,10 @@ TEST_F(PageComposerTest, InitialisationResetsComposerAndGeometry) {
     screen::composer.inputMark = screen::composer.listMark = true;
     screen::screenColumns = 90;
     screen::lastScreenRow = 30;
-    screen::activePage = 2;
     screen::setScreenColour(0x70);
     screen::initPageComposer();
     EXPECT_EQ(screen::screenColumns, 80);
     EXPECT_EQ(screen::lastScreenRow, 24);
-    EXPECT_EQ(screen::activePage, 0);
     EXPECT_EQ(screen::screenColour, 15);
     EXPECT_FALSE(screen::composer.pagePending);
     EXPECT_FALSE(screen::composer.inputMark);
