@@ -2,17 +2,14 @@
 #include "shell/main_loop_internal.h"
 #include "shell/program_state.h"
 
-#include "common/attributes.h"
-
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "calendar/calendar.h"
 #include "calendar/go_to_date.h"
 #include "diary/diary_dialogs.h"
 #include "diary/diary_page.h"
 #include "encoding/console_encoding.h"
+#include "files/data_locations.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
@@ -20,15 +17,11 @@
 #include "shell/help_pages.h"
 #include "shell/options.h"
 #include "shell/shell_state.h"
-#include "texts/block_reader.h"
-#include "files/data_locations.h"
-#include "files/file_access.h"
 #include "texts/year_file.h"
 
 namespace shell {
 
 namespace {
-
 
 // helpStep values: the +10 of each iteration stops at 20, so that a key between two
 // F1 presses makes the next F1 start again at the information page.
