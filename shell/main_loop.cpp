@@ -23,32 +23,6 @@ namespace shell {
 
 namespace {
 
-// helpStep values: the +10 of each iteration stops at 20, so that a key between two
-// F1 presses makes the next F1 start again at the information page.
-constexpr std::uint8_t helpStepIncrement = 10;
-constexpr std::uint8_t helpStepCeiling = 20;
-constexpr std::uint8_t helpKeysPage = 1;
-constexpr std::uint8_t helpOptionsPage = 2;
-constexpr std::uint8_t helpDatePage = 3;
-
-// F1: the information, keys and options pages, then the date page, in turn.
-void nextHelpPage() {
-    if (state.helpStep > helpStepIncrement) state.helpStep -= helpStepIncrement;
-    switch (state.helpStep) {
-        case helpKeysPage: showKeysPage(); break;
-        case helpOptionsPage: showOptionsPage(); break;
-        case helpDatePage: break;
-        default: showInfoPage(); break;
-    }
-    ++state.helpStep;
-}
-
-// Ctrl+F1: the keys page at once; the next F1 shows the options page.
-void keysPage() {
-    showKeysPage();
-    state.helpStep = helpOptionsPage;
-}
-
 // F3 and F4 work on the diary page; on the texts page they beep.
 void searchDiary() {
     if (state.textMode == PageMode::diary) diary::searchDialog();
@@ -114,7 +88,7 @@ constexpr KeyBinding extendedKeyTable[] = {
     {platform::scanCodeOf(platform::keys::ctrlHome), calendar::goYearStart},
     {platform::scanCodeOf(platform::keys::ctrlEnd), calendar::goYearEnd},
     {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
-    {platform::scanCodeOf(platform::keys::ctrlF1), keysPage},
+    {platform::scanCodeOf(platform::keys::ctrlF1), keysPageAtOnce},
     {platform::scanCodeOf(platform::keys::f2), calendar::goToDateDialog},
     {platform::scanCodeOf(platform::keys::f3), searchDiary},
     {platform::scanCodeOf(platform::keys::f4), editDiaryEntry},
@@ -180,7 +154,7 @@ void internal::startUp() {
 }
 
 void internal::mainLoopIteration() {
-    if (state.helpStep < helpStepCeiling) state.helpStep = static_cast<std::uint8_t>(state.helpStep + helpStepIncrement);
+    helpRoundAwaitsKey();
     state.datePageShown = !screen::composer.pagePending;
     if (state.datePageShown) showDatePage();
     screen::showPage();

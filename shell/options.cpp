@@ -17,7 +17,6 @@
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "shell/help_pages.h"
-#include "shell/shell_state.h"
 #include "texts/year_file.h"
 
 namespace shell {
@@ -154,7 +153,6 @@ bool parseOptions() {
     }
     if (seen.has('?')) {
         showInfoPage();
-        ++state.helpStep;
         allValid = false;
     }
     if (seen.has('A') && calendar::packedToday() == diary::diaryPage.diaryFileDate) endAlreadyRanToday(seen.has('B'));
