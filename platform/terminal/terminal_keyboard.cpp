@@ -14,6 +14,7 @@
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 

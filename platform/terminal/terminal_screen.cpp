@@ -16,6 +16,7 @@
 #include "platform/terminal/terminal_painter.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 
