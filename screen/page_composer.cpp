@@ -277,6 +277,12 @@ void showPage() {
     composer.pagePending = false;
 }
 
+void markInputPage() { composer.inputMark = true; }
+
+void markListPage() { composer.listMark = true; }
+
+void dropPendingPage() { composer.pagePending = false; }
+
 void setScreenColour(std::uint8_t attribute) { screenColour = attribute; }
 
 void clearScreen() {

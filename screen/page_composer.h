@@ -52,6 +52,12 @@ void pushAlignment(Alignment alignment);
 void popColour();
 void popAlignment();
 void showPage();
+// The next showPage shows an input page (mark "E", the cursor at the start of the last
+// row) or a selection list (mark "L", the screen around the window left as it is).
+void markInputPage();
+void markListPage();
+// Throws the pending page away, so that the main loop composes the date page instead.
+void dropPendingPage();
 
 // Screen access.
 void setScreenColour(std::uint8_t attribute);

@@ -123,14 +123,14 @@ PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
         return printed;
     }
     calendar::currentDate = date;
-    screen::composer.pagePending = false;
+    screen::dropPendingPage();
     texts::showTextsPage();
     printed.output = composedPage(localeSet);
     texts::closeYearFile();
     // The diary is only read: it is neither opened for writing nor created.
     diary::ensureDiaryStoreInitialised();
     diary::diaryStore.fileName = files::defaultDiaryPath(files::MissingDirectory::leave);
-    screen::composer.pagePending = false;
+    screen::dropPendingPage();
     printed.output += '\n';
     printed.output += printedDiaryPage(localeSet);
     return printed;
