@@ -1,7 +1,5 @@
 #include "calendar/date_parsing.h"
 
-#include "screen/console_services.h"
-
 namespace calendar {
 
 namespace {
@@ -42,7 +40,7 @@ CalendarDate parseDate(common::Text255& text) {
 }
 
 std::uint8_t parseWeekdayPrefix(common::Text255& text) {
-    common::Text255 front = screen::upcaseAscii(text.view().substr(0, weekdayPrefixLength));
+    common::Text255 front = common::upcaseAscii(text.view().substr(0, weekdayPrefixLength));
     if (front.empty()) return noWeekday;
     std::size_t found = weekdayPrefixes.find(front.view());
     if (found == std::string_view::npos) return noWeekday;

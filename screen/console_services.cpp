@@ -87,13 +87,6 @@ common::Text255 textFromZeroTerminated(const unsigned char* bytes) {
     return text;
 }
 
-common::Text255 upcaseAscii(std::string_view text) {
-    common::Text255 result(text);
-    for (std::size_t i = 0; i < result.size(); ++i)
-        if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<unsigned char>(result[i] - 'a' + 'A');
-    return result;
-}
-
 std::uint16_t cursorPosition() {
     const platform::TextScreen& screen = platform::screen();
     return static_cast<std::uint16_t>(screen.cursorRow << 8 | screen.cursorColumn);

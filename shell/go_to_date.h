@@ -1,11 +1,11 @@
 #pragma once
-// The F2 dialog "Přejdi na": moves currentDate to a typed date.
+// The F2 dialog "Přejdi na": moves the current date to a typed date.
 
-namespace calendar {
+namespace shell {
 
-// Asks for a date until a valid one, an empty line or Esc; a valid date becomes
-// currentDate, an invalid one is answered with a beep and asked again. Leaves no page
+// Asks for a date until a valid one, an empty line or Esc; a valid date becomes the
+// current date, an invalid one is answered with a beep and asked again. Leaves no page
 // pending.
 void goToDateDialog();
 
-}  // namespace calendar
+}  // namespace shell

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "calendar/calendar.h"
-#include "calendar/go_to_date.h"
 #include "diary/diary_dialogs.h"
 #include "diary/diary_page.h"
 #include "encoding/console_encoding.h"
@@ -14,6 +13,7 @@
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
+#include "shell/go_to_date.h"
 #include "shell/help_pages.h"
 #include "shell/options.h"
 #include "shell/shell_state.h"
@@ -89,7 +89,7 @@ constexpr KeyBinding extendedKeyTable[] = {
     {platform::scanCodeOf(platform::keys::ctrlEnd), calendar::goYearEnd},
     {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
     {platform::scanCodeOf(platform::keys::ctrlF1), keysPageAtOnce},
-    {platform::scanCodeOf(platform::keys::f2), calendar::goToDateDialog},
+    {platform::scanCodeOf(platform::keys::f2), goToDateDialog},
     {platform::scanCodeOf(platform::keys::f3), searchDiary},
     {platform::scanCodeOf(platform::keys::f4), editDiaryEntry},
     {platform::scanCodeOf(platform::keys::insert), diary::addEntryDialog},
@@ -144,7 +144,7 @@ void internal::startUp() {
 
     // The warning page, or the information page of /?, is the first page shown; with
     // every argument valid the empty warning page is thrown away. /A may end here.
-    if (parseOptions()) screen::composer.pagePending = false;
+    if (parseOptions()) screen::dropPendingPage();
 
     // The user's screen is kept before the program's mode clears it; the exit chain
     // puts it back on every way out. A mode set replaces a loaded font: the font last.

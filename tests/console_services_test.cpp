@@ -126,9 +126,9 @@ TEST_F(ConsoleServices, TextFromZeroTerminatedStopsAtZeroOrAfter255Bytes) {
 }
 
 TEST_F(ConsoleServices, UpcaseAsciiLeavesAccentedLettersAlone) {
-    EXPECT_EQ(screen::upcaseAscii("abc xyz-AZ09"), "ABC XYZ-AZ09");
-    EXPECT_EQ(screen::upcaseAscii("příliš"_kam), "PříLIš"_kam);
-    EXPECT_EQ(screen::upcaseAscii("`{@["), "`{@[");
+    EXPECT_EQ(common::upcaseAscii("abc xyz-AZ09"), "ABC XYZ-AZ09");
+    EXPECT_EQ(common::upcaseAscii("příliš"_kam), "PříLIš"_kam);
+    EXPECT_EQ(common::upcaseAscii("`{@["), "`{@[");
 }
 
 struct MoveCase {
