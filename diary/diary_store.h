@@ -86,6 +86,9 @@ struct DiaryStore {
     // update record still waiting for its text.
     common::EncodingId fileEndEncoding = common::encodingKamenicky;
     bool updatePendingAtEnd = false;
+    // Set by the first rewrite: a file that appears where the store found none is
+    // overwritten without the question.
+    bool overwritesWithoutAsking = false;
 };
 
 extern DiaryStore diaryStore;

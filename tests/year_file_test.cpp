@@ -13,6 +13,7 @@
 #include "calendar/calendar.h"
 #include "common/kamenicky_literal.h"
 #include "platform/virtual/virtual_platform.h"
+#include "screen/file_errors.h"
 #include "screen/page_composer.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
@@ -497,7 +498,7 @@ TEST_F(YearFileTest, AReadErrorWhileScanningEndsTheProgramOrCountsAsTheEndOfTheF
     }
     texts::closeYearFile();
 
-    files::reportFileErrors = false;  // as after the diary's first load
+    screen::stopFileErrorReports();  // as after the diary's first load
     show(1, 1, 1999);
     EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
     // The unreadable file was opened: it is closed again and its buffer given back.

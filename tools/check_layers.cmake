@@ -1,7 +1,7 @@
 # Checks that includes run one way between the rooms of the program: a file may include
 # headers of its own folder and of the folders below it in this order, never above.
 # Run as: cmake -DSOURCE_DIR=<root> -P tools/check_layers.cmake
-set(rooms common platform encoding screen files calendar texts diary shell)
+set(rooms common platform encoding files calendar screen texts diary shell)
 
 set(failures 0)
 foreach(room ${rooms})

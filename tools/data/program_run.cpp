@@ -4,6 +4,7 @@
 #include "common/code_pages.h"
 #include "encoding/console_encoding.h"
 #include "files/file_access.h"
+#include "screen/file_errors.h"
 #include "shell/program_state.h"
 #include "texts/year_file.h"
 
@@ -21,7 +22,7 @@ ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::
     platform::heap() = platform::Heap{};
 
     shell::resetProgramState();
-    files::fileErrorsFatal = false;
+    screen::keepRunningAfterFileErrors();
     encoding::screenEncoding = common::noEncoding;  // the page stays in Kamenický
     calendar::currentDate = calendar::CalendarDate{1, 1, year};
     files::programDirectory = memoryDirectory;
