@@ -288,6 +288,11 @@ void ensureDiaryStoreInitialised() {
     store.initialised = true;
 }
 
+void nameDiaryFile(std::string_view name) {
+    ensureDiaryStoreInitialised();
+    store.fileName = name;
+}
+
 bool load(std::string_view name) {
     ensureDiaryStoreInitialised();
     if (!name.empty()) store.fileName = name;

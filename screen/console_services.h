@@ -13,6 +13,8 @@ namespace screen {
 extern std::uint8_t beepChar;
 // Writes beepChar to the standard output at once.
 void beep();
+// Makes the beep silent: beepChar 0 (option /B).
+void silenceBeeps();
 
 extern std::uint8_t pendingScanCode;
 

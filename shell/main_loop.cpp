@@ -53,8 +53,6 @@ void toggleTextMode() {
     state.textMode = state.textMode == PageMode::texts ? PageMode::diary : PageMode::texts;
 }
 
-void nextTextVersion() { texts::textVersion = static_cast<std::uint8_t>((texts::textVersion + 1) % texts::versionCount); }
-
 // The same unmapped key twice in a row on the date page ends the program; once, it beeps.
 // What the terminal sends for no key at all (a mouse report, say) only beeps, however often.
 void unmappedKey() {
@@ -99,7 +97,7 @@ constexpr KeyBinding characterKeyTable[] = {
     {platform::characterOf(platform::keys::enter), leaveWithEnter},
     {platform::characterOf(platform::keys::escape), escape},
     {platform::characterOf(platform::keys::space), toggleTextMode},
-    {platform::characterOf(platform::keys::tab), nextTextVersion},
+    {platform::characterOf(platform::keys::tab), texts::nextTextVersion},
 };
 
 template <std::size_t N>

@@ -86,7 +86,7 @@ bool versionOption(std::string_view argument) {
     if (argument.size() != 3) return false;
     char letter = upcaseAsciiLetter(argument[2]);
     if (letter < 'A' || letter > 'Z') return false;
-    texts::textVersion = static_cast<std::uint8_t>(letter - 'A' + 1);
+    texts::preferTextVersion(static_cast<std::uint8_t>(letter - 'A' + 1));
     return true;
 }
 
@@ -94,7 +94,7 @@ bool versionOption(std::string_view argument) {
 bool applyOption(char letter, std::string_view argument, const SeenLetters& seen) {
     switch (letter) {
         case 'B':
-            screen::beepChar = 0;
+            screen::silenceBeeps();
             return true;
         case 'C':
             return encodingOption(argument, seen);

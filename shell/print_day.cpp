@@ -122,14 +122,13 @@ PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
         printed.error += '\n';
         return printed;
     }
-    calendar::currentDate = date;
+    calendar::goTo(date);
     screen::dropPendingPage();
     texts::showTextsPage();
     printed.output = composedPage(localeSet);
     texts::closeYearFile();
     // The diary is only read: it is neither opened for writing nor created.
-    diary::ensureDiaryStoreInitialised();
-    diary::diaryStore.fileName = files::defaultDiaryPath(files::MissingDirectory::leave);
+    diary::nameDiaryFile(files::defaultDiaryPath(files::MissingDirectory::leave));
     screen::dropPendingPage();
     printed.output += '\n';
     printed.output += printedDiaryPage(localeSet);

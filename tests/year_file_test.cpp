@@ -128,14 +128,11 @@ protected:
 };
 
 TEST_F(YearFileTest, FileNamesCarryTheTwoDigitYearAndTheVersionLetter) {
-    calendar::currentDate.year = 1999;
-    EXPECT_EQ(texts::yearFileName(0), "TAVRA99.TVD");
-    EXPECT_EQ(texts::yearFileName(1), "TAVRA99A.TVD");
-    EXPECT_EQ(texts::yearFileName(26), "TAVRA99Z.TVD");
-    calendar::currentDate.year = 2000;
-    EXPECT_EQ(texts::yearFileName(0), "TAVRA00.TVD");
-    calendar::currentDate.year = 2007;
-    EXPECT_EQ(texts::yearFileName(3), "TAVRA07C.TVD");
+    EXPECT_EQ(texts::yearFileName(1999, 0), "TAVRA99.TVD");
+    EXPECT_EQ(texts::yearFileName(1999, 1), "TAVRA99A.TVD");
+    EXPECT_EQ(texts::yearFileName(1999, 26), "TAVRA99Z.TVD");
+    EXPECT_EQ(texts::yearFileName(2000, 0), "TAVRA00.TVD");
+    EXPECT_EQ(texts::yearFileName(2007, 3), "TAVRA07C.TVD");
 }
 
 TEST_F(YearFileTest, TabMovesToTheNextVersionThatExistsAndWrapsToTheFileWithoutLetter) {

@@ -33,7 +33,7 @@ constexpr std::size_t longTokenLength = 200;
 int indexEntry(int month, int day) { return (month - 1) * 31 + (day - 1); }
 
 std::string yearFilePath(const std::string& directory, std::uint8_t version) {
-    return directory + std::string(yearFileName(version).view());
+    return directory + std::string(yearFileName(calendar::currentDate.year, version).view());
 }
 
 bool isDirectory(const std::string& path) {
@@ -298,9 +298,13 @@ void initYearFiles() {
     forgetScannedFile();
 }
 
-common::ShortString<12> yearFileName(std::uint8_t version) {
+void preferTextVersion(std::uint8_t version) { textVersion = version; }
+
+void nextTextVersion() { textVersion = static_cast<std::uint8_t>((textVersion + 1) % versionCount); }
+
+common::ShortString<12> yearFileName(std::uint16_t year, std::uint8_t version) {
     common::Text255 name("TAVRA");
-    name += screen::zeroPaddedText(calendar::currentDate.year % 100, 2);
+    name += screen::zeroPaddedText(year % 100, 2);
     if (version >= 1 && version <= 26) name += static_cast<unsigned char>(64 + version);
     name += ".TVD";
     return common::ShortString<12>(name);

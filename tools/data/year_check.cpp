@@ -217,7 +217,7 @@ std::int32_t overflowOffset(const texts::DayTextReport& report, std::int32_t day
 void reportPages(ProgramRun& run, const std::int32_t* index, std::uint16_t year, std::string_view bytes, ProblemList& problems) {
     for (int month = 1; month <= 12; ++month) {
         for (int day = 1; day <= calendar::daysInMonth(static_cast<std::uint8_t>(month), year); ++day) {
-            calendar::currentDate = calendar::CalendarDate{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month), year};
+            calendar::goTo(calendar::CalendarDate{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month), year});
             texts::DayTextReport report;
             texts::showTextsPage(&report);
             if (texts::yearFiles.loadedYear != year) return;
