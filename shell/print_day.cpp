@@ -96,16 +96,16 @@ std::string printedDiaryPage(common::EncodingId localeSet) {
 std::string rowInLocaleCharset(std::string_view row, common::EncodingId localeSet) {
     std::size_t end = row.find_last_not_of(std::string_view(" \0", 2));
     if (end == std::string_view::npos) return {};
-    const platform::terminal::Charset charset = localeCharset(localeSet);
+    const platform::Charset charset = localeCharset(localeSet);
     std::string out;
     for (char c : row.substr(0, end + 1)) {
         char32_t glyph = common::displayGlyph(static_cast<unsigned char>(c), common::encodingKamenicky);
-        if (charset == platform::terminal::Charset::utf8) {
+        if (charset == platform::Charset::utf8) {
             common::appendUtf8(out, glyph);
             continue;
         }
         // What the set lacks is "?": in plain lines a look-alike would read as text.
-        int byte = platform::terminal::byteInCharset(glyph, charset);
+        int byte = platform::byteInCharset(glyph, charset);
         out += byte >= 0 ? static_cast<char>(byte) : '?';
     }
     return out;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 #include "platform/terminal/terminal_paint.h"
 
 namespace platform::terminal {
