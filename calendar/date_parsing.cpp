@@ -29,17 +29,30 @@ std::uint16_t readLeadingNumber(common::Text255& text) {
     return value;
 }
 
-CalendarDate parseDate(common::Text255& text) {
+DateParts readDateParts(common::Text255& text) {
+    DateParts parts;
+    parts.day = static_cast<std::uint8_t>(readLeadingNumber(text));
+    parts.month = static_cast<std::uint8_t>(readLeadingNumber(text));
+    parts.year = readLeadingNumber(text);
+    if (parts.year == noYear) return parts;
+    if (parts.year <= lastYearOfThisCentury) parts.year = static_cast<std::uint16_t>(parts.year + 2000);
+    if (parts.year <= lastTwoDigitYear) parts.year = static_cast<std::uint16_t>(parts.year + 1900);
+    return parts;
+}
+
+CalendarDate completeDate(const DateParts& parts, const CalendarDate& reference) {
     CalendarDate date;
-    date.day = static_cast<std::uint8_t>(readLeadingNumber(text));
-    date.month = static_cast<std::uint8_t>(readLeadingNumber(text));
-    date.year = readLeadingNumber(text);
-    if (date.month == noNumber) date.month = currentDate.month;
-    if (date.year == noNumber) date.year = currentDate.year;
-    if (date.year <= lastYearOfThisCentury) date.year = static_cast<std::uint16_t>(date.year + 2000);
-    if (date.year <= lastTwoDigitYear) date.year = static_cast<std::uint16_t>(date.year + 1900);
+    date.day = parts.day;
+    date.month = parts.month == noMonth ? reference.month : parts.month;
+    date.year = parts.year == noYear ? reference.year : parts.year;
     return date;
 }
+
+CalendarDate parseDate(common::Text255& text, const CalendarDate& reference) {
+    return completeDate(readDateParts(text), reference);
+}
+
+CalendarDate parseDate(common::Text255& text) { return parseDate(text, currentDate); }
 
 std::uint8_t parseWeekdayPrefix(common::Text255& text) {
     common::Text255 front = screen::upcaseAscii(text.view().substr(0, weekdayPrefixLength));
