@@ -133,8 +133,7 @@ struct ListExtent {
 // window as it was; one of another height than the list page before it would leave
 // parts of that page around it, so the screen is cleared first.
 void showList(std::uint8_t chosenRow, ListExtent& shown) {
-    const screen::PageComposer& page = screen::composer;
-    int last = page.currentColumn == 0 ? page.currentLine - 1 : page.currentLine;
+    const int last = screen::lastTextRow(screen::composer);
     int top = (screen::lastScreenRow - last) / 2;
     int left = (screen::screenColumns - 64) / 2;
     const ListExtent extent{top, last};
