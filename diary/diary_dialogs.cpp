@@ -7,7 +7,6 @@
 #include "common/kamenicky_literal.h"
 #include "diary/diary_page.h"
 #include "diary/diary_store.h"
-#include "encoding/encoding_tables.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/line_editor.h"
@@ -263,13 +262,7 @@ void searchDialog() {
     Text255 heading(searchHeading);
     heading.append(text);
     screen::beginPage(heading, common::attribute::heading, screen::Alignment::left);
-    const Text255 pattern = encoding::upcaseText(text, common::encodingKamenicky);
-    showEntries(
-        [&pattern](Text255& line) {
-            return encoding::upcaseText(line, common::encodingKamenicky).view().find(pattern.view()) !=
-                   std::string_view::npos;
-        },
-        notFound);
+    showEntries(entriesContaining(store, text), notFound);
 }
 
 }  // namespace diary
