@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "calendar/calendar.h"
+#include "common/glyphs.h"
 #include "common/kamenicky_literal.h"
+#include "common/utf8.h"
 #include "files/file_access.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
@@ -54,6 +56,23 @@ std::string withoutDirectory(std::string text, const std::string& directory) {
     for (std::size_t at = text.find(directory); at != std::string::npos; at = text.find(directory, at))
         text.erase(at, directory.size());
     return text;
+}
+
+// The rows of the screen that the page's window covers, frame included, in UTF-8: the
+// window is drawn in the frame colour, the screen around it in another.
+std::string windowText(const platform::TextScreen& screen) {
+    constexpr int frameWidth = 64;
+    const int left = (platform::screenColumns - frameWidth) / 2;
+    std::string out;
+    for (int row = 0; row < platform::screenRows; ++row) {
+        if (screen.cells[row * platform::screenColumns + left].attribute != screen::baseColour) continue;
+        for (int column = left; column < left + frameWidth; ++column) {
+            const std::uint8_t byte = screen.cells[row * platform::screenColumns + column].character;
+            common::appendUtf8(out, common::displayGlyph(byte, common::encodingKamenicky));
+        }
+        out += '\n';
+    }
+    return out;
 }
 
 std::string repeated(const std::string& text, int count) {
@@ -306,7 +325,7 @@ TEST_F(YearDataToolTest, ShowPrintsTheProgramsOwnPageOfTheDay) {
     calendar::currentDate = calendar::CalendarDate{24, 12, 2026};
     texts::showTextsPage();
     screen::showPage();
-    EXPECT_EQ(shown, tools::data::windowText(vp.screen));
+    EXPECT_EQ(shown, windowText(vp.screen));
     texts::closeYearFile();
 
     EXPECT_EQ(shown.substr(0, shown.find('\n')), "┌" + repeated("─", 46) + " PROSINEC 2026 ─┐");
