@@ -23,6 +23,7 @@ constexpr std::string_view weekdayPrefixes = "NE PO UT ST CT PA SO ";
 // blanks and dots after it, except the last character of the text. noNumber, and the text
 // unchanged, when it does not begin with a digit.
 std::uint16_t readLeadingNumber(common::Text255& text);
+std::uint16_t readLeadingNumber(std::string_view& text);
 
 // The month of DateParts when the text gives none.
 constexpr std::uint8_t noMonth = 255;
@@ -38,8 +39,9 @@ struct DateParts {
     std::uint16_t year = noYear;
 };
 
-// Reads the date numbers from the front of the text, which keeps what followed them.
-DateParts readDateParts(common::Text255& text);
+// Reads the date numbers from the front of the text, which is left viewing what followed
+// them.
+DateParts readDateParts(std::string_view& text);
 // The date of the parts, a missing month or year taken from the reference date.
 CalendarDate completeDate(const DateParts& parts, const CalendarDate& reference);
 
@@ -54,5 +56,6 @@ CalendarDate parseDate(common::Text255& text);
 // the text are, in any ASCII case, and removes them; noWeekday and the text unchanged
 // otherwise.
 std::uint8_t parseWeekdayPrefix(common::Text255& text);
+std::uint8_t parseWeekdayPrefix(std::string_view& text);
 
 }  // namespace calendar
