@@ -68,7 +68,7 @@ std::vector<DiaryEntry> entriesContaining(const DiaryStore& store, std::string_v
         if (line.empty()) continue;
         if (encoding::upcaseText(line, common::encodingKamenicky).view().find(pattern.view()) == std::string_view::npos)
             continue;
-        entries.push_back(DiaryEntry{slot, classifyLine(line).form, common::Text255(line)});
+        entries.push_back(DiaryEntry{slot, classifyLine(line).form, line});
     }
     return entries;
 }

@@ -26,14 +26,15 @@ enum class EntryForm : std::uint8_t {
     undated,      // neither: every day
 };
 
-// One line read by itself, without a date to apply it to.
+// One line read by itself, without a date to apply it to. Its text is a view into the
+// line that was read.
 struct LineForm {
     EntryForm form = EntryForm::empty;
     // The numbers of a date form as read; the parts a line does not give are missing
     // (a fullDate may thus lack its month when it reads as 255).
     calendar::DateParts date;
     std::uint8_t weekday = calendar::noWeekday;  // of the weekday form: 0 Sunday .. 6 Saturday
-    common::Text255 text;  // the line without its weekday prefix or date, as a day's page shows it
+    std::string_view text;  // the line without its weekday prefix or date, as a day's page shows it
 };
 
 LineForm classifyLine(std::string_view line);
@@ -41,11 +42,12 @@ LineForm classifyLine(std::string_view line);
 // give is the date's own.
 bool appliesTo(const LineForm& line, const calendar::CalendarDate& date);
 
-// A line of the diary as a page lists it.
+// A line of the diary as a page lists it. Its text is a view into the store's line: valid
+// until that slot is next changed.
 struct DiaryEntry {
     std::uint16_t slot = 0;  // its slot in the store, for the edit list
     EntryForm form = EntryForm::empty;
-    common::Text255 text;    // as the page shows it
+    std::string_view text;   // as the page shows it
 };
 
 // The entries that apply to the date, in the diary's order, their weekday prefix or date
