@@ -41,6 +41,7 @@ struct PageRow {
     std::array<std::uint8_t, pageColumns> chars{};
     std::array<std::uint8_t, pageColumns> attributes{};
     std::string_view text() const { return {reinterpret_cast<const char*>(chars.data()), chars.size()}; }
+    bool operator==(const PageRow&) const = default;
 };
 
 // Screen geometry, set by the video set-up; the values of the program's mode.

@@ -315,23 +315,43 @@ TEST(YearDataSourceForm, EveryByteHasOneSourceCharacter) {
 }
 
 TEST_F(YearDataToolTest, ShowPrintsTheProgramsOwnPageOfTheDay) {
-    vp.writeFile("TAVRA26.TVD", tools::sampleYearData(2026, 0));
-    ASSERT_EQ(run({"show", vp.path("TAVRA26.TVD"), "24.12."}), 0) << err();
-    const std::string shown = io.out;
+    std::string longDay;
+    for (int row = 1; row <= 30; ++row) longDay += std::string("řádek "_kam) + std::to_string(row) + "{\\}";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* dateText;
+        calendar::CalendarDate date;
+        int status;
+        const char* warning;  // a part of what the tool says on its error output
+    };
+    const Case cases[] = {
+        {"a day of the sample", tools::sampleYearData(2026, 0), "24.12.", {24, 12, 2026}, 0, ""},
+        {"a day longer than the screen", replaced(yearLines(2026), "{#03}Text", "{#03}" + longDay), "3.1.", {3, 1, 2026}, 0,
+         "stránka je delší než obrazovka"},
+        {"a refused year", replaced(yearLines(2026), "{#04}", "{#05}"), "1.1.", {1, 1, 2026}, 1, "program tento rok odmítá"},
+    };
+    for (const Case& c : cases) {
+        vp.writeFile("TAVRA26.TVD", c.bytes);
+        EXPECT_EQ(run({"show", vp.path("TAVRA26.TVD"), c.dateText}), c.status) << c.name << ": " << err();
+        EXPECT_NE(err().find(c.warning), std::string::npos) << c.name << ": " << err();
+        const std::string shown = io.out;
 
-    // The program itself, on the virtual platform, from the file in its directory.
-    shell::resetProgramState();
-    files::programDirectory = vp.directory;
-    calendar::currentDate = calendar::CalendarDate{24, 12, 2026};
-    texts::showTextsPage();
-    screen::showPage();
-    EXPECT_EQ(shown, windowText(vp.screen));
-    texts::closeYearFile();
+        // The program itself, on the virtual platform, from the file in its directory.
+        shell::resetProgramState();
+        files::programDirectory = vp.directory;
+        calendar::currentDate = c.date;
+        texts::showTextsPage();
+        screen::showPage();
+        EXPECT_EQ(shown, windowText(vp.screen)) << c.name;
+        texts::closeYearFile();
+        if (c.date.day != 24) continue;
 
-    EXPECT_EQ(shown.substr(0, shown.find('\n')), "┌" + repeated("─", 46) + " PROSINEC 2026 ─┐");
-    const std::string nameDay = "\n│" + std::string(26, ' ') + "Adam a Eva" + std::string(26, ' ') + "│\n";
-    EXPECT_NE(shown.find(nameDay), std::string::npos) << shown;
-    EXPECT_TRUE(shown.ends_with("└" + repeated("─", 62) + "┘\n")) << shown;
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), "┌" + repeated("─", 46) + " PROSINEC 2026 ─┐");
+        const std::string nameDay = "\n│" + std::string(26, ' ') + "Adam a Eva" + std::string(26, ' ') + "│\n";
+        EXPECT_NE(shown.find(nameDay), std::string::npos) << shown;
+        EXPECT_TRUE(shown.ends_with("└" + repeated("─", 62) + "┘\n")) << shown;
+    }
 }
 
 TEST_F(YearDataToolTest, ShowReadsTheDateAsTheProgramDoes) {
