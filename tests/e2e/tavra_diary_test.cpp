@@ -131,6 +131,29 @@ TEST_F(TavraDiaryE2E, AddSeeEditDeleteSearchAndLeaveWithEnter) {
     EXPECT_GE(diaryTime(), before - 2);
 }
 
+// The yes/no question lives on the program's screen only: the shell's screen after the
+// end shows none of it.
+TEST_F(TavraDiaryE2E, TheDeleteQuestionIsNotWrittenAgainAfterTheEnd) {
+    writeDiary("24.12.1999 jedna\r\n24.12.1999 dva\r\n");
+    PtySession session(25, 80);
+    startOnTexts(session);
+    showDiaryPage(session);
+    session.type(f4);
+    ASSERT_TRUE(session.waitForText("Uprav záznam v diáři")) << session.screenText();
+    session.settle();
+    session.type("\r");
+    session.settle();
+    escape(session);  // the line emptied
+    session.type("\r");
+    ASSERT_TRUE(session.waitForText("Opravdu chceš vymazat tento záznam (a/n) ?")) << session.screenText();
+    session.type("a");
+    ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
+    session.settle();
+    endWith(session, "\r");
+    EXPECT_EQ(session.screenText().find("(a/n)"), std::string::npos) << session.screenText();
+    EXPECT_EQ(diary(), "24.12.1999 dva\r\n");
+}
+
 TEST_F(TavraDiaryE2E, LookingAndLeavingWithEnterStampsTheFileWithThePresentDateAndTime) {
     writeDiary("PA p\xA0tek\r\n");
     setDiaryTime(localTime(1999, 12, 1, 8, 0));
