@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -139,6 +140,38 @@ TEST_F(TavraOptionsE2E, SecondRunWithAInOneDayEndsAtOnceWith65) {
         expectEnds(session, 65);
         EXPECT_EQ(session.bells, 0);
     }
+}
+
+// The diary that the first run makes (in the user's data directory, as none is beside the
+// program) counts as left with Enter today only once it was:
+// /A the same day goes on after Esc, and ends with 65 after Enter. The program runs on the
+// real date here, since a faked clock would not make the new file's date today.
+TEST_F(TavraOptionsE2E, ANewDiaryCountsAsSeenTodayOnlyOnceLeftWithEnter) {
+    const auto today = [] {
+        time_t now = time(nullptr);
+        struct tm local {};
+        localtime_r(&now, &local);
+        return local.tm_yday;
+    };
+    const int day = today();
+    struct Run {
+        std::vector<std::string> arguments;
+        const char* key;  // nullptr: the program ends by itself
+        int code;
+    };
+    const Run runs[] = {{{}, "\x1b", 0}, {{"/A"}, "\r", 0}, {{"/A"}, nullptr, 65}};
+    for (const Run& run : runs) {
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.start(program, run.arguments, directory.path()));
+        if (run.key != nullptr) {
+            ASSERT_TRUE(session.waitForText("nebyla nalezena!")) << session.screenText();
+            session.settle();
+            session.type(run.key);
+        }
+        expectEnds(session, run.code);
+        ASSERT_TRUE(directory.exists("home/.local/share/tavra/DIAR.TXT"));  // made by the first run
+    }
+    if (today() != day) GTEST_SKIP() << "the day changed while the test ran";
 }
 
 // /Dname started from a directory other than the program's: an existing diary is taken
