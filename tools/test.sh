@@ -10,6 +10,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRA_WERROR=ON >/dev/nu
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
+# The optimised build with warnings as errors as well, and its unit tests: a fault that
+# shows only when optimised shows there. The end-to-end tests above ran the program.
+cmake -S . -B build-test-release -DCMAKE_BUILD_TYPE=Release -DTAVRA_WERROR=ON >/dev/null
+cmake --build build-test-release -j"$jobs"
+build-test-release/tavra_tests --gtest_brief=1
+
 if command -v clang++ >/dev/null 2>&1; then
   cmake -S . -B build-fuzz -DTAVRA_FUZZ=ON -DTAVRA_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build build-fuzz -j"$jobs"
