@@ -53,6 +53,19 @@ protected:
         session.type(text + "\r");
         session.settle();
     }
+    // F4, the first entry chosen, its line emptied and Enter: deleted after the answer "a".
+    static void deleteFirstEntry(PtySession& session) {
+        session.type(f4);
+        ASSERT_TRUE(session.waitForText("Uprav záznam v diáři")) << session.screenText();
+        session.settle();
+        session.type("\r");
+        session.settle();
+        escape(session);
+        session.type("\r");
+        ASSERT_TRUE(session.waitForText("Opravdu chceš vymazat tento záznam (a/n) ?")) << session.screenText();
+        session.type("a");
+        session.settle();
+    }
     void endWith(PtySession& session, const char* key) {
         session.type(key);
         expectEnds(session);
@@ -100,16 +113,7 @@ TEST_F(TavraDiaryE2E, AddSeeEditDeleteSearchAndLeaveWithEnter) {
     ASSERT_TRUE(session.waitForText("Dárky koupit")) << session.screenText();
 
     // F4 again: the first entry emptied and deleted after the question.
-    session.type(f4);
-    ASSERT_TRUE(session.waitForText("Uprav záznam v diáři")) << session.screenText();
-    session.settle();
-    session.type("\r");
-    session.settle();
-    escape(session);
-    session.type("\r");
-    ASSERT_TRUE(session.waitForText("Opravdu chceš vymazat tento záznam (a/n) ?")) << session.screenText();
-    session.type("a");
-    session.settle();
+    deleteFirstEntry(session);
     ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
     EXPECT_FALSE(shows(session, "Vánoce")) << session.screenText();
     EXPECT_TRUE(shows(session, "Dárky koupit"));
@@ -138,15 +142,7 @@ TEST_F(TavraDiaryE2E, TheDeleteQuestionIsNotWrittenAgainAfterTheEnd) {
     PtySession session(25, 80);
     startOnTexts(session);
     showDiaryPage(session);
-    session.type(f4);
-    ASSERT_TRUE(session.waitForText("Uprav záznam v diáři")) << session.screenText();
-    session.settle();
-    session.type("\r");
-    session.settle();
-    escape(session);  // the line emptied
-    session.type("\r");
-    ASSERT_TRUE(session.waitForText("Opravdu chceš vymazat tento záznam (a/n) ?")) << session.screenText();
-    session.type("a");
+    deleteFirstEntry(session);
     ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
     session.settle();
     endWith(session, "\r");
