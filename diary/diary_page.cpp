@@ -27,6 +27,8 @@ using common::Text255;
 constexpr std::string_view notWritable = "Nelze provést - diář v tuto chvíli není přístupný pro zápis!"_kam;
 constexpr std::string_view heldElsewhere =
     "Nelze provést - diář má otevřený jiný běžící program Tavra; zde je jen ke čtení!"_kam;
+// 1.1.1980 0:00, the earliest DOS date and time: a new diary's, which no day of a run equals.
+constexpr std::uint32_t dosEpoch = (1u << 5 | 1u) << 16;
 
 DiaryStore& store = diaryStore;
 
@@ -90,6 +92,9 @@ bool openDiary(std::string_view path) {
         return false;
     }
     takeHeld(held, handle);
+    // A new diary must not count as left with Enter today: only that stamp may make /A end
+    // the next run of the day.
+    if (held == files::HeldFile::created) files::setFileDateTime(name, dosEpoch);
     diaryPage.diaryFileDate = held == files::HeldFile::created ? 0 : files::fileDosDate(name);
     store.fileName = path;
     return true;
