@@ -75,12 +75,4 @@ struct ShortString {
 
 using Text255 = ShortString<255>;
 
-// The text with its ASCII letters a..z in upper case; every other byte stays.
-inline Text255 upcaseAscii(std::string_view text) {
-    Text255 result(text);
-    for (std::size_t i = 0; i < result.size(); ++i)
-        if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<unsigned char>(result[i] - 'a' + 'A');
-    return result;
-}
-
 }  // namespace common

@@ -52,6 +52,8 @@ bool askYesNo(std::string_view question) {
 
 void writeError(std::string_view text) { platform::consoleWrite(platform::ConsoleHandle::error, text); }
 
+void writeErrorMessage(std::string_view text) { platform::consoleWriteMessage(text); }
+
 std::uint8_t lineBreakIfNeeded() {
     std::uint8_t column = platform::screen().cursorColumn;
     if (column != 0) platform::consoleWrite(platform::ConsoleHandle::output, "\r\n");
@@ -85,6 +87,13 @@ common::Text255 textFromZeroTerminated(const unsigned char* bytes) {
     common::Text255 text;
     for (std::size_t i = 0; i < common::Text255::capacity && bytes[i] != 0; ++i) text += bytes[i];
     return text;
+}
+
+common::Text255 upcaseAscii(std::string_view text) {
+    common::Text255 result(text);
+    for (std::size_t i = 0; i < result.size(); ++i)
+        if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<unsigned char>(result[i] - 'a' + 'A');
+    return result;
 }
 
 std::uint16_t cursorPosition() {

@@ -25,11 +25,15 @@ bool keyPressed();
 std::uint8_t readChar();
 bool askYesNo(std::string_view question);
 void writeError(std::string_view text);
+// An error message on the standard error, which is written again after the program's
+// screen is gone, so that it can still be read after the end.
+void writeErrorMessage(std::string_view text);
 std::uint8_t lineBreakIfNeeded();
 
 common::Text255 numberText(std::int32_t value);
 common::Text255 zeroPaddedText(std::int32_t value, std::uint8_t width);
 common::Text255 textFromZeroTerminated(const unsigned char* bytes);
+common::Text255 upcaseAscii(std::string_view text);
 
 std::uint16_t cursorPosition();  // row in the high byte, column in the low byte
 void setCursorPosition(std::uint16_t position);

@@ -68,7 +68,7 @@ void reportFileError(files::IoStatus status, std::string_view name) {
         std::string line = "CHYBA! ";
         line += message.view();
         line += "\r\n\a";
-        writeError(line);
+        writeErrorMessage(line);
     }
     if (fileErrorsFatal) platform::endProgram(reportedErrorExitCode);
 }

@@ -36,11 +36,9 @@ FILE_MAY_INCLUDE = {
     "shell/main.cpp": ["platform/terminal"],
 }
 
-# Writes to another room's variable that are still there, each with why.
-ALLOWED_WRITES = {
-    # The year-data tool's day page sets the date it shows, until the texts page takes it.
-    ("tools/data/day_page.cpp", "calendar::currentDate"),
-}
+# Writes to another room's variable that are let pass for a while, as (path, qualified
+# name), each with a one-line comment why; none at present.
+ALLOWED_WRITES = set()
 
 # Member functions that change the object they are called on.
 MUTATORS = {

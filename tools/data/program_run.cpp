@@ -1,6 +1,5 @@
 #include "tools/data/program_run.h"
 
-#include "calendar/calendar.h"
 #include "screen/file_errors.h"
 #include "shell/program_state.h"
 #include "texts/year_file.h"
@@ -22,8 +21,6 @@ ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::
     // After the reset no screen encoding is chosen: the page stays in Kamenický.
     shell::resetProgramState();
     screen::keepRunningAfterFileErrors();
-    calendar::goTo(calendar::CalendarDate{1, 1, year});
-    texts::preferTextVersion(version);
     fileName = std::string(memoryDirectory) + std::string(texts::yearFileName(year, version).view());
     files.contents[fileName] = std::string(yearFileBytes);
 }
