@@ -83,4 +83,18 @@ std::string defaultDiaryPath(MissingDirectory missing) {
     return user + std::string(defaultDiaryName);
 }
 
+std::vector<std::string> rescueDirectories(std::string_view diaryPath) {
+    std::vector<std::string> directories;
+    auto add = [&](const std::string& directory) {
+        if (std::find(directories.begin(), directories.end(), directory) == directories.end()) directories.push_back(directory);
+    };
+    std::size_t slash = diaryPath.find_last_of('/');
+    add(slash == std::string_view::npos ? std::string() : std::string(diaryPath.substr(0, slash + 1)));
+    std::string user = userDataDirectory();
+    if (!user.empty() && makeDirectories(user)) add(user);
+    std::string home = platform::environment().variable("HOME");
+    if (isAbsolute(home)) add(withSlash(home));
+    return directories;
+}
+
 }  // namespace files

@@ -31,4 +31,9 @@ std::string userDataDirectory();
 enum class MissingDirectory { create, leave };
 std::string defaultDiaryPath(MissingDirectory missing = MissingDirectory::create);
 
+// Where a rescue copy of the diary may go, in order, each ending in "/" (or empty for the
+// current directory): the diary's own directory, the user's data directory (created,
+// mode 0700, when missing) and $HOME.
+std::vector<std::string> rescueDirectories(std::string_view diaryPath);
+
 }  // namespace files

@@ -314,7 +314,7 @@ class DiaryHeldElsewhere : public DiaryPage {
 protected:
     int otherHandle = -1;
     void holdElsewhere() {
-        ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readOnly, otherHandle), 0);
+        ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readWrite, otherHandle), 0);
         ASSERT_EQ(vp.files.lock(otherHandle), 0);
     }
 };
@@ -334,7 +334,7 @@ TEST_F(DiaryHeldElsewhere, TheFirstProgramHoldsTheLockUntilItEnds) {
     vp.writeFile("DIAR.TXT", "");
     ASSERT_TRUE(diary::openDiary(diaryPath));
     int other = -1;
-    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readOnly, other), 0);
+    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readWrite, other), 0);
     EXPECT_EQ(vp.files.lock(other), platform::dosLockViolation);
     diary::saveDiaryOnExit();
     EXPECT_EQ(vp.files.lock(other), 0);
@@ -350,7 +350,7 @@ TEST_F(DiaryHeldElsewhere, OpeningTheDiaryAgainKeepsItWritableAndLocked) {
     EXPECT_EQ(diaryStore.fileName, diaryPath);
     EXPECT_FALSE(diaryPage.diaryReadOnly);
     int other = -1;
-    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readOnly, other), 0);
+    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readWrite, other), 0);
     EXPECT_EQ(vp.files.lock(other), platform::dosLockViolation);
     vp.files.close(other);
 }
@@ -386,7 +386,6 @@ TEST_F(DiaryHeldElsewhere, WriteGuardSaysWhyAndWaitsForAKey) {
                 return operation == "open" ? platform::dosAccessDenied : 0;
             };
             ASSERT_TRUE(diary::openDiary(diaryPath));
-            vp.files.fault = nullptr;
         }
         int bellsBefore = vp.screen.bells;
         vp.keyboard.type({keys::space, keys::enter});
@@ -402,6 +401,7 @@ TEST_F(DiaryHeldElsewhere, WriteGuardSaysWhyAndWaitsForAKey) {
         std::string firstWords(c.message.substr(0, 30));
         EXPECT_NE(shown.find(firstWords), std::string::npos) << c.elsewhere;
         EXPECT_EQ(attributeAt(1, 0), 30);
+        vp.files.fault = nullptr;
         if (otherHandle >= 0) {
             vp.files.close(otherHandle);
             otherHandle = -1;
@@ -433,7 +433,7 @@ TEST_F(DiaryPage, StampGivesTheFileThePresentDateAndTimeOnlyWhenNothingWasWritte
         ASSERT_EQ(vp.files.setFileTime(diaryPath, old), 0);
         int other = -1;
         if (c.elsewhere) {
-            ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readOnly, other), 0);
+            ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readWrite, other), 0);
             ASSERT_EQ(vp.files.lock(other), 0);
         }
         ASSERT_TRUE(diary::openDiary(diaryPath));
@@ -475,8 +475,8 @@ TEST_F(DiaryPage, SaveRewritesAStoreWhoseJournalFailedEvenWithoutAChange) {
     EXPECT_FALSE(diary::appendLine("dva"));
     vp.files.fault = nullptr;
     EXPECT_FALSE(diaryPage.diaryChanged);
-    EXPECT_TRUE(diaryStore.rewriteNeeded);
-    diary::saveDiaryOnExit();
+    EXPECT_TRUE(diary::hasUnsavedChanges());
+    EXPECT_TRUE(diary::saveDiaryOnExit());
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"jedna", "dva"}));
 }
 

@@ -300,9 +300,11 @@ TEST_F(DiaryStoreTest, AFailedRecordInAStoreWithACutLineKeepsTheJournalGoing) {
     ASSERT_TRUE(loadFile(std::string(300, 'x') + "\r\nb\r\n"));
     vp.files.writableBytes = 0;
     EXPECT_FALSE(diary::updateLine(1, "c"));
-    EXPECT_FALSE(diary::diaryStore.rewriteNeeded);  // a rewrite would cut the long line
+    EXPECT_TRUE(diary::hasUnsavedChanges());
     vp.files.writableBytes = -1;
+    // The unsaved record goes first, then the new one: the file's slots still agree.
     EXPECT_TRUE(diary::updateLine(1, "d"));
+    EXPECT_FALSE(diary::hasUnsavedChanges());
     EXPECT_EQ(reloaded()[1], "d");
 }
 
@@ -437,7 +439,7 @@ TEST_F(DiaryStoreTest, RewriteWritesHeadersOnlyWhereTheEncodingChanges) {
     ASSERT_TRUE(loadFile(dosLines({"a", "[Latin2]", "b", "c", "[$UPD001]", "B", "[K]", "d", "[$DEL002]", "[I]"})));
     ASSERT_TRUE(diary::rewrite(""));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"a", "[Latin2]", "B", str("[Kamenických]"_kam), "d"}));
-    EXPECT_FALSE(diary::diaryStore.rewriteNeeded);
+    EXPECT_FALSE(diary::hasUnsavedChanges());
 }
 
 TEST_F(DiaryStoreTest, RoundTripThroughEveryEncoding) {
@@ -645,11 +647,12 @@ TEST_F(DiaryStoreTest, ReadOnlyDiaryIsNotReplaced) {
     std::string before = vp.readFile("DIAR.TXT");
     // From here on the diary refuses to be opened, as a read-only file refuses writing.
     vp.files.fault = [&](const std::string& op, const std::string& path) -> DosError {
-        return op == "open" && path == diary ? platform::dosAccessDenied : 0;
+        return (op == "open" || op == "mayWrite") && path == diary ? platform::dosAccessDenied : 0;
     };
     EXPECT_FALSE(diary::updateLine(0, "b"));
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
-    EXPECT_TRUE(diary::diaryStore.rewriteNeeded);
+    EXPECT_EQ(diary::diaryStore.writeError, platform::dosAccessDenied);
+    EXPECT_TRUE(diary::hasUnsavedChanges());
     EXPECT_FALSE(diary::rewrite(""));
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
     vp.files.fault = nullptr;
@@ -790,7 +793,7 @@ TEST_F(DiaryStoreTest, DiaryIsReadInLargeTransfers) {
 
 // ---- A journal record that cannot be written ----
 
-TEST_F(DiaryStoreTest, FailedRecordStopsTheJournalAndAsksForRewrite) {
+TEST_F(DiaryStoreTest, AFailedRecordStaysUnsavedAndIsWrittenFirstAtTheNextChange) {
     struct Fault {
         std::string what;
         std::string operation;
@@ -798,6 +801,7 @@ TEST_F(DiaryStoreTest, FailedRecordStopsTheJournalAndAsksForRewrite) {
     };
     const Fault faults[] = {
         {"write refused", "write", -1},
+        {"sync refused", "sync", -1},
         {"disk full at once", "", 0},
         {"disk full in the record", "", 4},
         {"disk full in the text", "", 13},
@@ -813,20 +817,23 @@ TEST_F(DiaryStoreTest, FailedRecordStopsTheJournalAndAsksForRewrite) {
 
         EXPECT_FALSE(diary::updateLine(1, "changed line")) << f.what;
         EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite) << f.what;
-        EXPECT_TRUE(diary::diaryStore.rewriteNeeded) << f.what;
+        EXPECT_EQ(diary::diaryStore.writeError, f.operation.empty() ? platform::dosDiskFull : platform::dosHardwareFailure)
+            << f.what;
+        EXPECT_TRUE(diary::hasUnsavedChanges()) << f.what;
+        EXPECT_TRUE(diary::slotUnsaved(1)) << f.what;
         vp.files.fault = nullptr;
         vp.files.writableBytes = -1;
+        // The file is taken back to where it was: no part of the record stays in it.
         EXPECT_EQ(vp.readFile("DIAR.TXT"), original) << f.what;
+        EXPECT_EQ(slots(), (std::vector<std::string>{"a", "changed line"})) << f.what;
 
-        // Later changes stay in memory only: their records would name the wrong slots.
-        EXPECT_FALSE(diary::appendLine("appended")) << f.what;
-        EXPECT_FALSE(diary::deleteLine(0)) << f.what;
-        EXPECT_EQ(vp.readFile("DIAR.TXT"), original) << f.what;
-        EXPECT_EQ(slots(), (std::vector<std::string>{"<deleted>", "changed line", "appended"})) << f.what;
-
-        ASSERT_TRUE(diary::rewrite("")) << f.what;
-        EXPECT_FALSE(diary::diaryStore.rewriteNeeded);
-        EXPECT_EQ(reloaded(), (std::vector<std::string>{"changed line", "appended"})) << f.what;
+        // The next change writes the unsaved one first, so that its slot numbers agree.
+        EXPECT_TRUE(diary::appendLine("appended")) << f.what;
+        EXPECT_FALSE(diary::hasUnsavedChanges()) << f.what;
+        EXPECT_TRUE(diary::deleteLine(0)) << f.what;
+        EXPECT_EQ(vp.readFile("DIAR.TXT"), original + dosLines({"[$UPD001]", "changed line", "appended", "[$DEL000]"}))
+            << f.what;
+        EXPECT_EQ(reloaded(), (std::vector<std::string>{"<deleted>", "changed line", "appended"})) << f.what;
     }
 }
 
@@ -838,23 +845,41 @@ TEST_F(DiaryStoreTest, FailedAppendFollowedByFailedRewriteLeavesTheFileAsBefore)
     EXPECT_FALSE(diary::updateLine(0, "x"));
     EXPECT_FALSE(diary::rewrite(""));
     vp.files.writableBytes = -1;
+    EXPECT_TRUE(diary::hasUnsavedChanges());
     EXPECT_EQ(vp.readFile("DIAR.TXT"), original);
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(DiaryStoreTest, PartlyLoadedStoreKeepsJournallingAfterFailedRecord) {
+TEST_F(DiaryStoreTest, APartlyLoadedStoreWritesItsFailedRecordBeforeTheNext) {
     std::vector<std::string> lines;
     for (int i = 0; i < 1001; ++i) lines.push_back("line " + std::to_string(i));
     ASSERT_FALSE(loadFile(dosLines(lines)));
     std::string before = vp.readFile("DIAR.TXT");
     vp.files.writableBytes = 3;
-    EXPECT_FALSE(diary::updateLine(0, "lost"));
+    EXPECT_FALSE(diary::updateLine(0, "first"));
     vp.files.writableBytes = -1;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
-    EXPECT_FALSE(diary::diaryStore.rewriteNeeded);  // it could not be rewritten anyway
-    // The file was left whole and the slot numbers still agree, so the journal goes on.
-    EXPECT_TRUE(diary::updateLine(1, "kept"));
-    EXPECT_EQ(reloaded(diary::DiaryStatus::full)[1], "kept");
+    EXPECT_TRUE(diary::updateLine(1, "second"));
+    std::vector<std::string> next = reloaded(diary::DiaryStatus::full);
+    EXPECT_EQ(next[0], "first");
+    EXPECT_EQ(next[1], "second");
+}
+
+// A store that may not be rewritten (it holds a line cut to 255 characters) on a full
+// disk: entries added while the disk is full stay unsaved and keep their slots, so that
+// the records written once there is room name the lines they mean.
+TEST_F(DiaryStoreTest, EntriesAddedToAFullDiskKeepTheFilesSlotNumbers) {
+    const std::string longLine(300, 'x');
+    ASSERT_TRUE(loadFile(dosLines({longLine, "old"})));
+    ASSERT_TRUE(diary::diaryStore.holdsCutLines);
+    vp.files.writableBytes = 0;
+    for (const char* text : {"one", "two", "three"}) EXPECT_FALSE(diary::appendLine(text)) << text;
+    vp.files.writableBytes = -1;
+    EXPECT_TRUE(diary::appendLine("four"));
+    EXPECT_TRUE(diary::deleteLine(2));  // "one", the first entry added
+    EXPECT_FALSE(diary::rewrite(""));
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{longLine.substr(0, 255), "old", "<deleted>", "two", "three", "four"}));
+    EXPECT_NE(vp.readFile("DIAR.TXT").find(longLine + "\r\n"), std::string::npos);
 }
 
 // ---- Entries that would not read back as entries ----
