@@ -755,10 +755,13 @@ void removeRescueFile() {
 
 bool setFileTime(std::uint32_t dateTime) {
     files::ReachedName reached = files::reachName(store.fileName);
+    const bool known = store.fileKnown && !fileChangedElsewhere();
     if (store.fileName.empty() || reached.reach != files::NameReach::file || !files::setFileDateTime(reached.path, dateTime)) {
         store.status = DiaryStatus::cannotOpen;
         return false;
     }
+    // The store's own change of the file: it is still the file the store knows.
+    if (known) store.knownIdentity = files::reachName(store.fileName).status.identity;
     store.status = DiaryStatus::ok;
     return true;
 }
