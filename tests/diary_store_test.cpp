@@ -882,6 +882,143 @@ TEST_F(DiaryStoreTest, EntriesAddedToAFullDiskKeepTheFilesSlotNumbers) {
     EXPECT_NE(vp.readFile("DIAR.TXT").find(longLine + "\r\n"), std::string::npos);
 }
 
+// ---- Another program's changes ----
+
+// What another program does to the diary between two changes of the store.
+enum class Foreign { replacedByRename, rewrittenInPlace, deleted, truncated };
+
+class DiaryChangedElsewhere : public DiaryStoreTest {
+protected:
+    // The other program's version of the diary.
+    const std::vector<std::string> theirs = {"x", "b", "y"};
+
+    void change(Foreign how) {
+        switch (how) {
+            case Foreign::replacedByRename:
+                vp.writeFile("DIAR.TXT.theirs", dosLines(theirs));
+                ASSERT_EQ(::rename(vp.path("DIAR.TXT.theirs").c_str(), diary.c_str()), 0);
+                break;
+            case Foreign::rewrittenInPlace: vp.writeFile("DIAR.TXT", dosLines(theirs)); break;
+            case Foreign::deleted: ASSERT_EQ(::unlink(diary.c_str()), 0); break;
+            case Foreign::truncated: ASSERT_EQ(::truncate(diary.c_str(), 0), 0); break;
+        }
+    }
+    static bool keepsTheirs(Foreign how) { return how == Foreign::replacedByRename || how == Foreign::rewrittenInPlace; }
+};
+
+TEST_F(DiaryChangedElsewhere, TheFileAsItNowIsTakesTheChangeOrRefusesAnEditOfALineItLacks) {
+    enum class Action { add, editALineTheyKept, deleteALineTheyDropped };
+    struct Row {
+        Foreign how;
+        Action action;
+    };
+    std::vector<Row> rows;
+    for (Foreign how : {Foreign::replacedByRename, Foreign::rewrittenInPlace, Foreign::deleted, Foreign::truncated})
+        for (Action action : {Action::add, Action::editALineTheyKept, Action::deleteALineTheyDropped}) rows.push_back({how, action});
+    for (const Row& row : rows) {
+        const std::string what = std::to_string(int(row.how)) + "/" + std::to_string(int(row.action));
+        diary::initDiaryStore();
+        ASSERT_TRUE(loadFile(dosLines({"a", "b"})));
+        ASSERT_TRUE(diary::appendLine("first")) << what;
+        // A second name of the file as the store holds it, to see that nothing more is
+        // written to it once the diary's name leads to another file or to none.
+        std::filesystem::remove(vp.path("held"));
+        ASSERT_EQ(::link(diary.c_str(), vp.path("held").c_str()), 0);
+        const std::string held = vp.readFile("held");
+        change(row.how);
+        EXPECT_TRUE(diary::fileChangedElsewhere()) << what;
+
+        bool done = false;
+        std::vector<std::string> after;
+        if (row.action == Action::add) {
+            done = diary::appendLine("second");
+            after = keepsTheirs(row.how) ? std::vector<std::string>{"x", "b", "y", "second"} : std::vector<std::string>{"second"};
+        } else if (row.action == Action::editALineTheyKept) {
+            done = diary::updateLine(1, "B");  // "b", at slot 1 in both
+            after = keepsTheirs(row.how) ? std::vector<std::string>{"x", "B", "y"} : std::vector<std::string>{};
+        } else {
+            done = diary::deleteLine(0);  // "a", which they do not have
+            after = keepsTheirs(row.how) ? theirs : std::vector<std::string>{};
+        }
+        const bool refused = row.action == Action::deleteALineTheyDropped ||
+                             (row.action == Action::editALineTheyKept && !keepsTheirs(row.how));
+        EXPECT_EQ(done, !refused) << what;
+        EXPECT_EQ(diary::diaryStore.status, refused ? diary::DiaryStatus::lineGone : diary::DiaryStatus::ok) << what;
+        EXPECT_FALSE(diary::hasUnsavedChanges()) << what;
+        // The store holds the file as it is now, and so does the next run.
+        std::vector<std::string> held_now;
+        for (const std::string& text : slots())
+            if (text != "<deleted>") held_now.push_back(text);
+        EXPECT_EQ(held_now, after) << what;
+        if (row.how == Foreign::replacedByRename || row.how == Foreign::deleted) {
+            EXPECT_EQ(vp.readFile("held"), held) << what;
+        }
+        const bool fileThere = keepsTheirs(row.how) || row.how == Foreign::truncated || row.action == Action::add;
+        EXPECT_EQ(std::filesystem::exists(diary), fileThere) << what;
+        if (!fileThere) continue;
+        std::vector<std::string> next;
+        for (const std::string& text : reloaded())
+            if (text != "<deleted>") next.push_back(text);
+        EXPECT_EQ(next, after) << what;
+    }
+}
+
+TEST_F(DiaryChangedElsewhere, UnsavedChangesAreMadeAgainOnTheirFile) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "b"})));
+    vp.files.writableBytes = 0;
+    EXPECT_FALSE(diary::appendLine("unsaved"));
+    EXPECT_FALSE(diary::updateLine(1, "b changed"));
+    EXPECT_FALSE(diary::updateLine(0, "a changed"));
+    vp.files.writableBytes = -1;
+    change(Foreign::replacedByRename);
+    // "a" is not in their file: its edit is refused; the rest is made on their file.
+    EXPECT_TRUE(diary::appendLine("next"));
+    EXPECT_EQ(diary::takeRefusedChanges(), 1);
+    EXPECT_EQ(diary::takeRefusedChanges(), 0);
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{"x", "b changed", "y", "unsaved", "next"}));
+}
+
+TEST_F(DiaryChangedElsewhere, TheRewriteReplacesOnlyTheFileTheStoreLoaded) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "b"})));
+    ASSERT_TRUE(diary::deleteLine(0));
+    change(Foreign::replacedByRename);
+    // The store loads their file first: nothing of theirs is undone, not even by the
+    // deletion it journalled in the file they replaced.
+    EXPECT_TRUE(diary::rewrite(""));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines(theirs));
+
+    // A file replaced while the new one is written is not replaced by it.
+    diary::initDiaryStore();
+    ASSERT_TRUE(loadFile(dosLines({"a", "b"})));
+    ASSERT_TRUE(diary::deleteLine(0));
+    vp.files.fault = [&](const std::string& op, const std::string& path) -> DosError {
+        if (op == "sync" && path != diary && !vp.files.calls.count("replaced")) {
+            ++vp.files.calls["replaced"];
+            change(Foreign::replacedByRename);
+        }
+        return 0;
+    };
+    EXPECT_FALSE(diary::rewrite(""));
+    vp.files.fault = nullptr;
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines(theirs));
+    EXPECT_EQ(directoryEntries().size(), 1u);
+}
+
+TEST_F(DiaryChangedElsewhere, ALinkOfAnotherUserPutInTheDiarysPlaceIsNotWrittenThrough) {
+    if (geteuid() != 0) GTEST_SKIP() << "links of other users can only be made by root";
+    ASSERT_TRUE(loadFile(dosLines({"a"})));
+    vp.writeFile("victim.txt", "private\r\n");
+    ASSERT_EQ(::unlink(diary.c_str()), 0);
+    ASSERT_EQ(::symlink(vp.path("victim.txt").c_str(), diary.c_str()), 0);
+    ASSERT_EQ(::lchown(diary.c_str(), 4242, 4242), 0);
+    EXPECT_FALSE(diary::appendLine("new"));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
+    EXPECT_EQ(diary::diaryStore.writeError, files::ioForeignLink);
+    EXPECT_TRUE(diary::hasUnsavedChanges());
+    EXPECT_FALSE(diary::rewrite(""));
+    EXPECT_EQ(vp.readFile("victim.txt"), "private\r\n");
+}
+
 // ---- Entries that would not read back as entries ----
 
 TEST_F(DiaryStoreTest, EntriesThatReadAsHeadersOrRecordsAreRefused) {
