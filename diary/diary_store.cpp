@@ -1,6 +1,7 @@
 #include "diary/diary_store.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -167,7 +168,11 @@ void loadLine(common::Text255& line, LoadProgress& progress) {
 
 // The store as the file could be read: a file that cannot be opened is an empty diary
 // when it is not there, and one that is not the store's to write otherwise.
+// Why the last load could not read the file.
+files::IoStatus lastReadError = files::ioOk;
+
 void loadFailed(files::IoStatus error, const files::ReachedName& reached) {
+    lastReadError = error;
     store.status = DiaryStatus::cannotOpen;
     store.fileKnown = true;
     store.filePresent = false;
@@ -199,6 +204,7 @@ ReadResult readFile(const files::ReachedName& reached) {
     platform::files().identity(file.handle, after);
     files::closeText(file);
     if (!(before == after) && !readFailed) return ReadResult::changedWhileRead;
+    if (readFailed) lastReadError = file.readFailure;
     store.status = readFailed             ? DiaryStatus::cannotOpen
                    : progress.outOfMemory ? DiaryStatus::noMemory
                    : progress.outOfSlots  ? DiaryStatus::full
@@ -296,6 +302,66 @@ files::IoStatus replaceWithStore(files::Replacement& replacement, const std::str
     return files::commitReplacement(replacement, expectedPresent, expected);
 }
 
+// What a load puts in the store, kept aside while the file is read anew.
+struct LoadedState {
+    std::uint16_t count = 0;
+    unsigned char* lines[diarySlots] = {};
+    common::EncodingId encodings[diarySlots] = {};
+    bool wholeFile = true;
+    bool holdsCutLines = false;
+    bool hidesBytesAfterEnd = false;
+    common::EncodingId fileEndEncoding = common::encodingKamenicky;
+    bool updatePendingAtEnd = false;
+    bool fileKnown = false;
+    bool filePresent = false;
+    platform::FileIdentity knownIdentity;
+    std::uint32_t fileOwner = 0;
+    std::uint32_t fileGroup = 0;
+};
+
+// Moves the lines and what loading found out of the store, which is left empty.
+void keepLoadedState(LoadedState& kept) {
+    kept.count = store.count;
+    for (std::uint16_t i = 0; i < diarySlots; ++i) {
+        kept.lines[i] = std::exchange(store.lines[i], nullptr);
+        kept.encodings[i] = store.encodings[i];
+    }
+    kept.wholeFile = store.wholeFile;
+    kept.holdsCutLines = store.holdsCutLines;
+    kept.hidesBytesAfterEnd = store.hidesBytesAfterEnd;
+    kept.fileEndEncoding = store.fileEndEncoding;
+    kept.updatePendingAtEnd = store.updatePendingAtEnd;
+    kept.fileKnown = store.fileKnown;
+    kept.filePresent = store.filePresent;
+    kept.knownIdentity = store.knownIdentity;
+    kept.fileOwner = store.fileOwner;
+    kept.fileGroup = store.fileGroup;
+    clearLines();
+}
+
+void putBackLoadedState(LoadedState& kept) {
+    clearLines();
+    store.count = kept.count;
+    for (std::uint16_t i = 0; i < diarySlots; ++i) {
+        store.lines[i] = std::exchange(kept.lines[i], nullptr);
+        store.encodings[i] = kept.encodings[i];
+    }
+    store.wholeFile = kept.wholeFile;
+    store.holdsCutLines = kept.holdsCutLines;
+    store.hidesBytesAfterEnd = kept.hidesBytesAfterEnd;
+    store.fileEndEncoding = kept.fileEndEncoding;
+    store.updatePendingAtEnd = kept.updatePendingAtEnd;
+    store.fileKnown = kept.fileKnown;
+    store.filePresent = kept.filePresent;
+    store.knownIdentity = kept.knownIdentity;
+    store.fileOwner = kept.fileOwner;
+    store.fileGroup = kept.fileGroup;
+}
+
+void freeLoadedState(LoadedState& kept) {
+    for (unsigned char*& block : kept.lines) freeText(block);
+}
+
 // ---- Changes and the file ----
 
 // The lines that write the unsaved changes to the end of the file, in order; the encoding
@@ -384,7 +450,7 @@ bool holdForWriting() {
     if (holdsKnownFile()) return true;
     holdDiaryFile();
     if (files::isWritable(store.held) && store.filePresent && !holdsKnownFile()) {
-        reload();
+        if (!reload()) return false;
         if (!holdsKnownFile()) holdDiaryFile();
     }
     if (!files::isWritable(store.held)) {
@@ -413,7 +479,7 @@ bool writeUnsaved() {
         store.writeError = platform::dosFileNotFound;
         return false;
     }
-    if (fileChangedElsewhere()) reload();
+    if (fileChangedElsewhere() && !reload()) return false;
     if (store.unsaved.empty()) return true;
     if (!holdForWriting()) return false;
     if (store.unsaved.empty()) return true;
@@ -507,11 +573,30 @@ void releaseDiaryFile() { files::releaseHeldFile(store.held); }
 
 bool fileChangedElsewhere() { return store.fileKnown && nameLeadsElsewhere(); }
 
-void reload() {
+bool reload() {
     std::vector<PendingChange> pending = std::move(store.unsaved);
     store.unsaved.clear();
-    clearLines();
+    auto before = std::make_unique<LoadedState>();
+    keepLoadedState(*before);
     loadFile();
+    if (store.status == DiaryStatus::cannotOpen && !store.wholeFile) {
+        // The file is there but could not be read (a failing disk, say): the store stays as
+        // it was, its changes unsaved, and the next write looks again.
+        const DiaryStatus failed = store.status;
+        putBackLoadedState(*before);
+        store.unsaved = std::move(pending);
+        store.writeError = lastReadError;
+        store.status = failed;
+        return false;
+    }
+    if (store.status == DiaryStatus::noMemory) {
+        // The copy kept aside may have taken the memory the file needs.
+        freeLoadedState(*before);
+        clearLines();
+        loadFile();
+    } else {
+        freeLoadedState(*before);
+    }
     const DiaryStatus loaded = store.status;
     for (std::size_t i = 0; i < pending.size(); ++i) {
         PendingChange& change = pending[i];
@@ -524,6 +609,7 @@ void reload() {
         else if (remade == Remade::noRoom) store.dropped.push_back(change.text);
     }
     store.status = loaded;
+    return true;
 }
 
 bool load(std::string_view name) {
@@ -665,7 +751,7 @@ bool rewrite(std::string_view name) {
     store.status = DiaryStatus::cannotWrite;
     if (store.fileName.empty()) return false;
     if (fileChangedElsewhere()) {
-        reload();
+        if (!reload()) return false;
         if (!store.wholeFile || store.holdsCutLines || store.hidesBytesAfterEnd) {
             store.status = DiaryStatus::partlyLoaded;
             return false;

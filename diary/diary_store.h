@@ -171,8 +171,9 @@ void releaseDiaryFile();
 // loaded or wrote it, or its name no longer leads to it.
 bool fileChangedElsewhere();
 // Empties the store and loads the file as it now is, keeping the store's name and its
-// unsaved changes, which are made again on it.
-void reload();
+// unsaved changes, which are made again on it. False when the file is there but could not
+// be read: the store stays as it was, its changes unsaved.
+bool reload();
 // Writes the unsaved changes to the file; true when none is left.
 bool saveUnsaved();
 // True while changes are only in memory.
