@@ -74,9 +74,16 @@ std::vector<std::string> yearFileDirectories() {
     return unique;
 }
 
+// Whether anything has the name, a symbolic link that leads nowhere included.
+bool named(const std::string& path) {
+    platform::FileStatus status;
+    return platform::files().linkStatus(path, status) == 0;
+}
+
 std::string defaultDiaryPath(MissingDirectory missing) {
     std::string nextToProgram = programDirectory + std::string(defaultDiaryName);
-    if (exists(nextToProgram)) return nextToProgram;
+    // A diary next to the program is the diary, even a link that is not to be followed.
+    if (named(nextToProgram)) return nextToProgram;
     std::string user = userDataDirectory();
     if (user.empty()) return nextToProgram;
     if (missing == MissingDirectory::create && !makeDirectories(user)) return nextToProgram;
