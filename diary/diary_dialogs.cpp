@@ -55,7 +55,7 @@ Text255 readLine(std::string_view prefill, std::uint8_t maxLength) {
 
 bool isCancel(const Text255& text) { return text == screen::cancelText; }
 
-constexpr std::string_view notWrittenReason = "Změnu se nepodařilo zapsat do souboru diáře: "_kam;
+constexpr std::string_view notWrittenReason = "Změnu se nepodařilo zapsat do diáře: "_kam;
 constexpr std::string_view notWrittenRemedy =
     "Program ji drží v paměti a zkusí ji zapsat znovu při další změně a při konci; na stránce "
     "diáře jsou neuložené záznamy označeny (neuloženo)."_kam;

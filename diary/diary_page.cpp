@@ -54,7 +54,7 @@ struct ReasonText {
 };
 constexpr ReasonText reasonTexts[] = {
     {platform::dosDiskFull, "disk je plný"_kam},
-    {platform::dosAccessDenied, "do souboru diáře není dovoleno zapisovat"_kam},
+    {platform::dosAccessDenied, "do souboru není dovoleno zapisovat"_kam},
     {platform::dosWriteProtected, "disk je chráněn proti zápisu"_kam},
     {platform::dosHardwareFailure, "chyba disku nebo sítě"_kam},
     {platform::dosLockViolation, "diář má otevřený jiný běžící program Tavra"_kam},

@@ -201,7 +201,7 @@ TEST_F(DiaryDialogs, AFailedAppendSaysWhyAndKeepsTheEntryMarkedUnsaved) {
     vp.files.fault = nullptr;
     // The key after the entry was read on the page that says what failed.
     ASSERT_EQ(screensAtKeys.size(), 3u);
-    EXPECT_TRUE(seenAt(2).shows("Změnu se nepodařilo zapsat do souboru diáře: disk je plný."_kam));
+    EXPECT_TRUE(seenAt(2).shows("Změnu se nepodařilo zapsat do diáře: disk je plný."_kam));
     EXPECT_TRUE(seenAt(2).shows("Zatím je celý diář zachráněn v souboru"_kam));
     EXPECT_EQ(bells(), 1);
     EXPECT_TRUE(diaryPage.diaryAppended);

@@ -283,7 +283,7 @@ TEST_F(DiaryFaults, AFaultThatLastsEndsWithTheRescueFileAndStatus74) {
          [diary](const std::string& op, const std::string& path) -> DosError {
              return (op == "mayWrite" || op == "open") && path == diary ? platform::dosAccessDenied : 0;
          },
-         -1, "do souboru diáře není dovoleno zapisovat", vp.directory},
+         -1, "do souboru není dovoleno zapisovat", vp.directory},
         {"every disk is full", nullptr, 0, "disk je plný", ""},
     };
     for (const Fault& f : faults) {
