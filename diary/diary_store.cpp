@@ -302,66 +302,6 @@ files::IoStatus replaceWithStore(files::Replacement& replacement, const std::str
     return files::commitReplacement(replacement, expectedPresent, expected);
 }
 
-// What a load puts in the store, kept aside while the file is read anew.
-struct LoadedState {
-    std::uint16_t count = 0;
-    unsigned char* lines[diarySlots] = {};
-    common::EncodingId encodings[diarySlots] = {};
-    bool wholeFile = true;
-    bool holdsCutLines = false;
-    bool hidesBytesAfterEnd = false;
-    common::EncodingId fileEndEncoding = common::encodingKamenicky;
-    bool updatePendingAtEnd = false;
-    bool fileKnown = false;
-    bool filePresent = false;
-    platform::FileIdentity knownIdentity;
-    std::uint32_t fileOwner = 0;
-    std::uint32_t fileGroup = 0;
-};
-
-// Moves the lines and what loading found out of the store, which is left empty.
-void keepLoadedState(LoadedState& kept) {
-    kept.count = store.count;
-    for (std::uint16_t i = 0; i < diarySlots; ++i) {
-        kept.lines[i] = std::exchange(store.lines[i], nullptr);
-        kept.encodings[i] = store.encodings[i];
-    }
-    kept.wholeFile = store.wholeFile;
-    kept.holdsCutLines = store.holdsCutLines;
-    kept.hidesBytesAfterEnd = store.hidesBytesAfterEnd;
-    kept.fileEndEncoding = store.fileEndEncoding;
-    kept.updatePendingAtEnd = store.updatePendingAtEnd;
-    kept.fileKnown = store.fileKnown;
-    kept.filePresent = store.filePresent;
-    kept.knownIdentity = store.knownIdentity;
-    kept.fileOwner = store.fileOwner;
-    kept.fileGroup = store.fileGroup;
-    clearLines();
-}
-
-void putBackLoadedState(LoadedState& kept) {
-    clearLines();
-    store.count = kept.count;
-    for (std::uint16_t i = 0; i < diarySlots; ++i) {
-        store.lines[i] = std::exchange(kept.lines[i], nullptr);
-        store.encodings[i] = kept.encodings[i];
-    }
-    store.wholeFile = kept.wholeFile;
-    store.holdsCutLines = kept.holdsCutLines;
-    store.hidesBytesAfterEnd = kept.hidesBytesAfterEnd;
-    store.fileEndEncoding = kept.fileEndEncoding;
-    store.updatePendingAtEnd = kept.updatePendingAtEnd;
-    store.fileKnown = kept.fileKnown;
-    store.filePresent = kept.filePresent;
-    store.knownIdentity = kept.knownIdentity;
-    store.fileOwner = kept.fileOwner;
-    store.fileGroup = kept.fileGroup;
-}
-
-void freeLoadedState(LoadedState& kept) {
-    for (unsigned char*& block : kept.lines) freeText(block);
-}
-
 // ---- Changes and the file ----
 
 // The lines that write the unsaved changes to the end of the file, in order; the encoding
@@ -576,26 +516,26 @@ bool fileChangedElsewhere() { return store.fileKnown && nameLeadsElsewhere(); }
 bool reload() {
     std::vector<PendingChange> pending = std::move(store.unsaved);
     store.unsaved.clear();
-    auto before = std::make_unique<LoadedState>();
-    keepLoadedState(*before);
+    // The store as it was, kept aside with its lines while the file is read anew.
+    auto before = std::make_unique<DiaryStore>(store);
+    for (unsigned char*& block : store.lines) block = nullptr;
+    clearLines();
     loadFile();
     if (store.status == DiaryStatus::cannotOpen && !store.wholeFile) {
         // The file is there but could not be read (a failing disk, say): the store stays as
         // it was, its changes unsaved, and the next write looks again.
-        const DiaryStatus failed = store.status;
-        putBackLoadedState(*before);
+        clearLines();
+        store = *before;
         store.unsaved = std::move(pending);
         store.writeError = lastReadError;
-        store.status = failed;
+        store.status = DiaryStatus::cannotOpen;
         return false;
     }
+    for (unsigned char*& block : before->lines) freeText(block);
+    // The copy kept aside may have taken the memory the file needs.
     if (store.status == DiaryStatus::noMemory) {
-        // The copy kept aside may have taken the memory the file needs.
-        freeLoadedState(*before);
         clearLines();
         loadFile();
-    } else {
-        freeLoadedState(*before);
     }
     const DiaryStatus loaded = store.status;
     for (std::size_t i = 0; i < pending.size(); ++i) {
