@@ -411,6 +411,24 @@ bool holdForWriting() {
     return true;
 }
 
+// Appends the lines of the unsaved changes, and more lines after them, to the held file,
+// all or none.
+files::IoStatus appendUnsaved(const std::vector<std::string>& more) {
+    common::EncodingId endEncoding = store.fileEndEncoding;
+    bool updatePending = store.updatePendingAtEnd;
+    std::vector<std::string> lines = journalLines(endEncoding, updatePending);
+    lines.insert(lines.end(), more.begin(), more.end());
+    platform::FileIdentity after;
+    files::IoStatus written = files::appendToHeldFile(store.held, lines, after);
+    store.writeError = written;
+    if (written != files::ioOk) return written;
+    store.knownIdentity = after;
+    store.fileEndEncoding = endEncoding;
+    store.updatePendingAtEnd = updatePending;
+    store.unsaved.clear();
+    return written;
+}
+
 // Writes the unsaved changes, all or none, after looking whether the file is still the one
 // the store knows.
 bool writeUnsaved() {
@@ -423,21 +441,7 @@ bool writeUnsaved() {
     if (store.unsaved.empty()) return true;
     if (!holdForWriting()) return false;
     if (store.unsaved.empty()) return true;
-    common::EncodingId endEncoding = store.fileEndEncoding;
-    bool updatePending = store.updatePendingAtEnd;
-    std::vector<std::string> lines = journalLines(endEncoding, updatePending);
-    platform::FileIdentity after;
-    files::IoStatus written = files::appendToHeldFile(store.held, lines, after);
-    if (written != files::ioOk) {
-        store.writeError = written;
-        return false;
-    }
-    store.knownIdentity = after;
-    store.fileEndEncoding = endEncoding;
-    store.updatePendingAtEnd = updatePending;
-    store.unsaved.clear();
-    store.writeError = files::ioOk;
-    return true;
+    return appendUnsaved({}) == files::ioOk;
 }
 
 // Journals a change made in memory: while replaying nothing is written; otherwise it is
@@ -570,21 +574,12 @@ bool writeJournal(std::string_view record, std::string_view data) {
         store.status = DiaryStatus::journalSuppressed;
         return false;
     }
-    common::EncodingId endEncoding = store.fileEndEncoding;
-    bool updatePending = store.updatePendingAtEnd;
-    std::vector<std::string> lines = journalLines(endEncoding, updatePending);
+    std::vector<std::string> lines;
     if (!record.empty()) lines.emplace_back(record);
     lines.emplace_back(data);
-    platform::FileIdentity after;
-    store.status = DiaryStatus::cannotWrite;
-    if ((fileChangedElsewhere() || !holdForWriting()) || files::appendToHeldFile(store.held, lines, after) != files::ioOk)
-        return false;
-    store.knownIdentity = after;
-    store.fileEndEncoding = endEncoding;
-    store.updatePendingAtEnd = updatePending;
-    store.unsaved.clear();
-    store.status = DiaryStatus::ok;
-    return true;
+    bool written = !fileChangedElsewhere() && holdForWriting() && appendUnsaved(lines) == files::ioOk;
+    store.status = written ? DiaryStatus::ok : DiaryStatus::cannotWrite;
+    return written;
 }
 
 bool saveUnsaved() {
