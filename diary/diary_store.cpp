@@ -389,7 +389,9 @@ bool holdsKnownFile() {
 bool holdForWriting() {
     if (holdsKnownFile()) return true;
     holdDiaryFile();
-    if (files::isWritable(store.held) && store.filePresent && !holdsKnownFile()) {
+    // A file there where the store found none, or another than the one it loaded.
+    const bool another = store.filePresent ? !holdsKnownFile() : store.held.state == files::HoldState::writable;
+    if (files::isWritable(store.held) && another) {
         if (!reload()) return false;
         if (!holdsKnownFile()) holdDiaryFile();
     }
