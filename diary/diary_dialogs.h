@@ -10,7 +10,8 @@ void addEntryDialog();
 // F4 on the diary page or a search result: the entry to edit is chosen from those shown;
 // with none shown it adds an entry instead.
 void editEntryDialog();
-// F3 on the diary page: the lines that hold the typed text, whatever its case.
+// F3 on the diary page: the lines that hold the typed text, whatever its case; letters
+// typed without diacritics find them with or without (entriesContaining).
 void searchDialog();
 
 }  // namespace diary

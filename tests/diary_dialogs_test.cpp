@@ -442,6 +442,9 @@ TEST_F(DiaryDialogs, SearchFindsTheTextInAnyCaseCzechLettersIncluded) {
         {k("ČeRvN"_kam), {0, 1}},
         {k("čt"_kam), {3}},
         {k("ŮZE"_kam), {0}},
+        // Letters typed without their diacritics find them.
+        {"cerv", {0, 1, 3}},
+        {"SCHUZE V CERVNU", {0}},
     };
     for (const Case& c : cases) {
         typeText(c.pattern);
