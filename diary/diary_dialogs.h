@@ -5,7 +5,8 @@
 
 namespace diary {
 
-// Insert, in either page mode: a new entry, pre-filled with the date of the page.
+// Insert, in either page mode: a new entry, pre-filled with the date of the page. New and
+// edited entries take up to the editor's longest line (254 characters).
 void addEntryDialog();
 // F4 on the diary page or a search result: the entry to edit is chosen from those shown;
 // with none shown it adds an entry instead.

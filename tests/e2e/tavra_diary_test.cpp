@@ -238,6 +238,53 @@ TEST_F(TavraDiaryE2E, ARecordLikeEntryIsExplainedAndCanBeCorrected) {
     EXPECT_EQ(diary(), "([Kino] 19:00\r\n");
 }
 
+TEST_F(TavraDiaryE2E, ALongNewEntryIsStoredWholeAndShownWrapped) {
+    writeDiary("");
+    // 150 characters, typed after the pre-filled date.
+    const std::string text =
+        "Dlouhý záznam o Štědrém dni: ráno úklid, v poledne kapr a salát, odpoledne procházka ke kostelu, "
+        "večer dárky pod stromečkem a zpěv koled až do půlnoci";
+    constexpr std::string_view stored =
+        "24.12.1999 Dlouhý záznam o Štědrém dni: ráno úklid, v poledne kapr a salát, odpoledne procházka ke "
+        "kostelu, večer dárky pod stromečkem a zpěv koled až do půlnoci"_kam;
+    PtySession session(25, 80);
+    startOnTexts(session);
+    showDiaryPage(session);
+    session.type(insertKey);
+    ASSERT_TRUE(session.waitForText("Přidej do diáře")) << session.screenText();
+    ASSERT_TRUE(session.waitForText("24.12.1999")) << session.screenText();
+    session.type(text);
+    ASSERT_TRUE(session.waitForText("až do půlnoci")) << session.screenText();
+    session.settle();
+    // The field scrolled: its row shows the end of the line, the cursor stays inside it.
+    EXPECT_EQ(session.bells, 0);
+    EXPECT_LE(session.cursor().column, 70);
+    EXPECT_EQ(session.row(session.cursor().row).find("Dlouhý"), std::string::npos);
+    session.type("\r");
+    // The page wraps it at the words, as any entry.
+    ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
+    ASSERT_TRUE(session.waitForText("stromečkem a zpěv koled až do půlnoci")) << session.screenText();
+    const std::string wrapped[] = {
+        "Dlouhý záznam o Štědrém dni: ráno úklid, v poledne kapr a",
+        "salát, odpoledne procházka ke kostelu, večer dárky pod",
+        "stromečkem a zpěv koled až do půlnoci",
+    };
+    int first = -1;
+    for (int r = 0; r < session.rows(); ++r)
+        if (session.row(r).find(wrapped[0]) != std::string::npos) first = r;
+    ASSERT_GE(first, 0) << session.screenText();
+    for (int i = 1; i < 3; ++i) EXPECT_NE(session.row(first + i).find(wrapped[i]), std::string::npos) << session.screenText();
+    // F4 edits the one entry shown whole, and it may grow further.
+    session.type(f4);
+    ASSERT_TRUE(session.waitForText("Uprav záznam v diáři")) << session.screenText();
+    session.settle();
+    session.type(endKey);
+    session.type(", pak spát.\r");
+    ASSERT_TRUE(session.waitForText("půlnoci, pak spát.")) << session.screenText();
+    endWith(session, "\r");
+    EXPECT_EQ(diary(), std::string(stored) + std::string(", pak spát."_kam) + "\r\n");
+}
+
 TEST_F(TavraDiaryE2E, ADiaryOfJunkGivesAPageAndIsNotWritten) {
     std::string junk("\0\x01\x02 junk \xFF\xFE\r\n", 14);
     junk += std::string(100000, 'x') + "\r\n";
