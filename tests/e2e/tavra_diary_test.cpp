@@ -285,6 +285,31 @@ TEST_F(TavraDiaryE2E, ALongNewEntryIsStoredWholeAndShownWrapped) {
     EXPECT_EQ(diary(), std::string(stored) + std::string(", pak spát."_kam) + "\r\n");
 }
 
+TEST_F(TavraDiaryE2E, ASearchTypedWithoutDiacriticsFindsTheEntriesWithThem) {
+    writeDiary(std::string("24.12 Štědrý den\r\nŽlutý kůň\r\nkun\r\n"_kam));
+    PtySession session(25, 80);
+    startOnTexts(session);
+    showDiaryPage(session);
+    session.type(f3);
+    ASSERT_TRUE(session.waitForText("Vyhledej v diáři")) << session.screenText();
+    session.settle();
+    session.type("stedry\r");
+    ASSERT_TRUE(session.waitForText("Hledání: stedry")) << session.screenText();
+    EXPECT_TRUE(shows(session, "24.12 Štědrý den")) << session.screenText();
+    escape(session);
+    ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
+    // Typed with its diacritics, a letter finds only itself.
+    session.type(f3);
+    ASSERT_TRUE(session.waitForText("Vyhledej v diáři")) << session.screenText();
+    session.settle();
+    session.type("kůň\r");
+    ASSERT_TRUE(session.waitForText("Hledání: kůň")) << session.screenText();
+    EXPECT_TRUE(shows(session, "Žlutý kůň")) << session.screenText();
+    EXPECT_FALSE(shows(session, "│ kun")) << session.screenText();
+    escape(session);
+    endWith(session, "\r");
+}
+
 TEST_F(TavraDiaryE2E, ADiaryOfJunkGivesAPageAndIsNotWritten) {
     std::string junk("\0\x01\x02 junk \xFF\xFE\r\n", 14);
     junk += std::string(100000, 'x') + "\r\n";
