@@ -45,13 +45,25 @@ protected:
         ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
         session.settle();
     }
-    // Types an entry into the add dialog after the date it is pre-filled with.
-    static void addEntry(PtySession& session, const std::string& text) {
+    // Insert, and the add dialog is there with the date it is pre-filled with.
+    static void openAddDialog(PtySession& session) {
         session.type(insertKey);
         ASSERT_TRUE(session.waitForText("Přidej do diáře")) << session.screenText();
         ASSERT_TRUE(session.waitForText("24.12.1999")) << session.screenText();
+    }
+    // Types an entry into the add dialog after the date it is pre-filled with.
+    static void addEntry(PtySession& session, const std::string& text) {
+        openAddDialog(session);
         session.type(text + "\r");
         session.settle();
+    }
+    // F3 and the typed text: the result page is there.
+    static void search(PtySession& session, const std::string& typed) {
+        session.type(f3);
+        ASSERT_TRUE(session.waitForText("Vyhledej v diáři")) << session.screenText();
+        session.settle();
+        session.type(typed + "\r");
+        ASSERT_TRUE(session.waitForText("Hledání: " + typed)) << session.screenText();
     }
     // F4, the first entry chosen, its line emptied and Enter: deleted after the answer "a".
     static void deleteFirstEntry(PtySession& session) {
@@ -119,11 +131,7 @@ TEST_F(TavraDiaryE2E, AddSeeEditDeleteSearchAndLeaveWithEnter) {
     EXPECT_TRUE(shows(session, "Dárky koupit"));
 
     // F3: the search finds the entry in capitals, and its page lasts one key.
-    session.type(f3);
-    ASSERT_TRUE(session.waitForText("Vyhledej v diáři")) << session.screenText();
-    session.settle();
-    session.type("DÁRKY\r");
-    ASSERT_TRUE(session.waitForText("Hledání: DÁRKY")) << session.screenText();
+    search(session, "DÁRKY");
     EXPECT_TRUE(shows(session, "24.12.1999 Dárky koupit"));
     escape(session);
     ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
@@ -250,9 +258,7 @@ TEST_F(TavraDiaryE2E, ALongNewEntryIsStoredWholeAndShownWrapped) {
     PtySession session(25, 80);
     startOnTexts(session);
     showDiaryPage(session);
-    session.type(insertKey);
-    ASSERT_TRUE(session.waitForText("Přidej do diáře")) << session.screenText();
-    ASSERT_TRUE(session.waitForText("24.12.1999")) << session.screenText();
+    openAddDialog(session);
     session.type(text);
     ASSERT_TRUE(session.waitForText("až do půlnoci")) << session.screenText();
     session.settle();
@@ -290,20 +296,12 @@ TEST_F(TavraDiaryE2E, ASearchTypedWithoutDiacriticsFindsTheEntriesWithThem) {
     PtySession session(25, 80);
     startOnTexts(session);
     showDiaryPage(session);
-    session.type(f3);
-    ASSERT_TRUE(session.waitForText("Vyhledej v diáři")) << session.screenText();
-    session.settle();
-    session.type("stedry\r");
-    ASSERT_TRUE(session.waitForText("Hledání: stedry")) << session.screenText();
+    search(session, "stedry");
     EXPECT_TRUE(shows(session, "24.12 Štědrý den")) << session.screenText();
     escape(session);
     ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
     // Typed with its diacritics, a letter finds only itself.
-    session.type(f3);
-    ASSERT_TRUE(session.waitForText("Vyhledej v diáři")) << session.screenText();
-    session.settle();
-    session.type("kůň\r");
-    ASSERT_TRUE(session.waitForText("Hledání: kůň")) << session.screenText();
+    search(session, "kůň");
     EXPECT_TRUE(shows(session, "Žlutý kůň")) << session.screenText();
     EXPECT_FALSE(shows(session, "│ kun")) << session.screenText();
     escape(session);
