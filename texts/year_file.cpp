@@ -199,6 +199,18 @@ common::Text255 fittedPath(const std::string& path) {
     return shown;
 }
 
+// The command that writes a sample year of the current year where the program finds it,
+// in one row of the page: the user's data directory ("~" for the home directory), else
+// the first one searched.
+std::string sampleYearHint(const std::vector<std::string>& directories) {
+    std::string directory = files::userDataDirectory();
+    if (directory.empty() && !directories.empty()) directory = directories.front();
+    const std::string home = platform::environment().variable("HOME");
+    if (home.size() > 1 && directory.starts_with(home + "/")) directory = "~" + directory.substr(home.size());
+    if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    return "tavra-data sample --year " + std::to_string(calendar::currentDate.year) + " -o " + directory;
+}
+
 // Below the "not found" message: where the year file was looked for, one directory a row.
 void showSearchedDirectories(const std::vector<std::string>& directories) {
     screen::newLine();
@@ -213,6 +225,8 @@ void showSearchedDirectories(const std::vector<std::string>& directories) {
         screen::addText(row);
         screen::newLine();
     }
+    screen::newLine();
+    screen::addText(common::Text255(sampleYearHint(directories)));
 }
 
 enum class MarkupAction : std::uint8_t { applied, ignored, endOfText };

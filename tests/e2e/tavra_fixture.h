@@ -33,6 +33,11 @@ std::string copyProgramIn(const TempDirectory& directory, const std::string& nam
 // installed tree, a deep directory), where the built program is linked statically.
 void placeDynamicTwin(const std::string& program);
 
+// Installs the build into the prefix with `cmake --install`, one install at a time. The
+// install is of the component "tavra", whose manifest (install_manifest_tavra.txt) is
+// not the one of the user's own installs; manifest, when given, gets a copy of it.
+bool installInto(const std::string& prefix, const std::string& manifest = "");
+
 // Writes the sample year file of year (in version letter, "" for none) into directory
 // with the project's data tool.
 void writeSampleYear(const std::string& directory, const std::string& year = "1999", const std::string& letter = "");

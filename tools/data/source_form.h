@@ -29,7 +29,4 @@ struct SourceError {
 // that Kamenický lacks), when the source cannot be converted.
 bool buildFromSource(std::string_view source, std::string& yearFileBytes, std::vector<SourceError>& errors);
 
-// How a character of the source is named in messages: „ž“ (U+017E).
-std::string describeCharacter(char32_t character);
-
 }  // namespace tools::data

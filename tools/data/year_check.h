@@ -51,7 +51,4 @@ void lineAndColumn(std::string_view bytes, std::int32_t offset, std::uint32_t& l
 std::string formatCheck(std::string_view shown, std::string_view bytes, const CheckResult& result,
                         const std::vector<std::string>& versions);
 
-// "1 den", "3 dny", "5 dní" and the like.
-std::string countText(long count, std::string_view one, std::string_view few, std::string_view many);
-
 }  // namespace tools::data
