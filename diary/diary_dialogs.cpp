@@ -7,7 +7,6 @@
 #include "common/kamenicky_literal.h"
 #include "diary/diary_page.h"
 #include "diary/diary_store.h"
-#include "encoding/encoding_tables.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/line_editor.h"
@@ -47,10 +46,9 @@ void beginDialog(std::string_view title) {
 // Ends the dialog's page with its empty input row and reads one line into it.
 Text255 readLine(std::string_view prefill, std::uint8_t maxLength) {
     screen::newLine();
-    screen::composer.inputMark = true;
+    screen::markInputPage();
     screen::showPage();
-    screen::lineEditorDefault = prefill;
-    return screen::editLine(maxLength, fieldWidth);
+    return screen::editLine(maxLength, prefill, fieldWidth);
 }
 
 bool isCancel(const Text255& text) { return text == screen::cancelText; }
@@ -133,14 +131,13 @@ struct ListExtent {
 // window as it was; one of another height than the list page before it would leave
 // parts of that page around it, so the screen is cleared first.
 void showList(std::uint8_t chosenRow, ListExtent& shown) {
-    const screen::PageComposer& page = screen::composer;
-    int last = page.currentColumn == 0 ? page.currentLine - 1 : page.currentLine;
+    const int last = screen::lastTextRow(screen::composer);
     int top = (screen::lastScreenRow - last) / 2;
     int left = (screen::screenColumns - 64) / 2;
     const ListExtent extent{top, last};
     if (shown.top >= 0 && !(extent == shown)) screen::clearScreen();
     shown = extent;
-    screen::composer.listMark = true;
+    screen::markListPage();
     screen::showPage();
     screen::setCursor(static_cast<std::uint8_t>(top + chosenRow), static_cast<std::uint8_t>(left + 2));
 }
@@ -264,13 +261,7 @@ void searchDialog() {
     Text255 heading(searchHeading);
     heading.append(text);
     screen::beginPage(heading, common::attribute::heading, screen::Alignment::left);
-    const Text255 pattern = encoding::upcaseText(text, common::encodingKamenicky);
-    showEntries(
-        [&pattern](Text255& line) {
-            return encoding::upcaseText(line, common::encodingKamenicky).view().find(pattern.view()) !=
-                   std::string_view::npos;
-        },
-        notFound);
+    showEntries(entriesContaining(store, text), notFound);
 }
 
 }  // namespace diary

@@ -86,6 +86,9 @@ struct DiaryStore {
     // update record still waiting for its text.
     common::EncodingId fileEndEncoding = common::encodingKamenicky;
     bool updatePendingAtEnd = false;
+    // Set by the first rewrite: a file that appears where the store found none is
+    // overwritten without the question.
+    bool overwritesWithoutAsking = false;
 };
 
 extern DiaryStore diaryStore;
@@ -94,6 +97,8 @@ extern DiaryStore diaryStore;
 void initDiaryStore();
 // Brings the store into its initial state if its marker is not set, and sets the marker.
 void ensureDiaryStoreInitialised();
+// Names the file that the store loads and writes, without opening it.
+void nameDiaryFile(std::string_view name);
 
 bool load(std::string_view name);
 bool rewrite(std::string_view name);
@@ -101,6 +106,9 @@ bool getLine(std::uint16_t index, common::Text255& text);
 bool updateLine(std::uint16_t index, std::string_view text);
 bool deleteLine(std::uint16_t index);
 bool appendLine(std::string_view text);
+// The text of a slot as the store holds it, without touching its status or cursor; empty
+// for a deleted slot and for a slot not in use.
+std::string_view slotText(const DiaryStore& store, std::uint16_t slot);
 void rewind();
 std::uint16_t nextLine(common::Text255& text);
 bool atEndOfLines();

@@ -5,7 +5,6 @@
 namespace screen {
 
 std::uint8_t pendingScanCode = 0;
-std::uint32_t delayIterationsPerMs = 0;
 
 namespace {
 
@@ -18,7 +17,6 @@ constexpr std::string_view yesCharacters = "+1AYay";
 void initConsoleServices() {
     beepChar = 7;
     pendingScanCode = 0;
-    delayIterationsPerMs = 0;
 }
 
 bool keyPressed() { return platform::keyboard().keyWaiting(); }
@@ -53,6 +51,8 @@ bool askYesNo(std::string_view question) {
 }
 
 void writeError(std::string_view text) { platform::consoleWrite(platform::ConsoleHandle::error, text); }
+
+void writeErrorMessage(std::string_view text) { platform::consoleWriteMessage(text); }
 
 std::uint8_t lineBreakIfNeeded() {
     std::uint8_t column = platform::screen().cursorColumn;
@@ -128,10 +128,6 @@ void moveCursor(std::uint16_t position, std::int16_t delta) {
 void toneOn(std::uint16_t frequency) { platform::speaker().toneOn(frequency); }
 
 void toneOff() { platform::speaker().toneOff(); }
-
-// Waits sleep on the host's clock; there is no loop to calibrate, so one round per
-// millisecond stands for the measured figure.
-void calibrateDelay() { delayIterationsPerMs = 1; }
 
 void delayMs(std::uint16_t milliseconds) {
     if (milliseconds == 0) return;

@@ -17,7 +17,6 @@
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "shell/help_pages.h"
-#include "shell/shell_state.h"
 #include "texts/year_file.h"
 
 namespace shell {
@@ -67,13 +66,26 @@ common::Text255 argumentText(std::string_view typed) {
     return text;
 }
 
-// /D: the name is taken from the program's directory, or else as it is given. A name
-// that starts at the root is only taken as it is.
+// Whether anything at all is at the path (a file, a directory, a FIFO ...).
+bool somethingAt(const std::string& path) {
+    std::uint32_t stamp = 0;
+    return platform::files().fileTime(path, stamp) == 0;
+}
+
+// /D: an existing diary is taken under either name, the one in the program's directory
+// first, then the name as it is given (from the current directory); only when neither is
+// there is a new one made, in the program's directory where it can be. A name that starts
+// at the root is only taken as it is.
 bool openNamedDiary(std::string_view name) {
     if (name.empty()) return false;
-    if (name.front() != '/' && diary::openDiary(files::programDirectory + std::string(name)))
-        return true;
-    return diary::openDiary(name);
+    const std::string given(name);
+    if (given.front() == '/') return diary::openDiary(given);
+    const std::string names[] = {files::programDirectory + given, given};
+    for (const std::string& candidate : names)
+        if (somethingAt(candidate) && diary::openDiary(candidate)) return true;
+    for (const std::string& candidate : names)
+        if (!somethingAt(candidate) && diary::openDiary(candidate)) return true;
+    return false;
 }
 
 bool encodingOption(std::string_view argument, const SeenLetters& seen) {
@@ -87,7 +99,7 @@ bool versionOption(std::string_view argument) {
     if (argument.size() != 3) return false;
     char letter = upcaseAsciiLetter(argument[2]);
     if (letter < 'A' || letter > 'Z') return false;
-    texts::textVersion = static_cast<std::uint8_t>(letter - 'A' + 1);
+    texts::preferTextVersion(static_cast<std::uint8_t>(letter - 'A' + 1));
     return true;
 }
 
@@ -95,7 +107,7 @@ bool versionOption(std::string_view argument) {
 bool applyOption(char letter, std::string_view argument, const SeenLetters& seen) {
     switch (letter) {
         case 'B':
-            screen::beepChar = 0;
+            screen::silenceBeeps();
             return true;
         case 'C':
             return encodingOption(argument, seen);
@@ -154,7 +166,6 @@ bool parseOptions() {
     }
     if (seen.has('?')) {
         showInfoPage();
-        ++state.helpStep;
         allValid = false;
     }
     if (seen.has('A') && calendar::packedToday() == diary::diaryPage.diaryFileDate) endAlreadyRanToday(seen.has('B'));

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux gettext)
-test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db locales)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db python3 locales)
 
 case "${1:-test}" in
   build) packages=("${build_packages[@]}") ;;

@@ -2,15 +2,15 @@
 #   SPDX-License-Identifier: MIT
 #   Copyright (c) 2026 The Tavra developers
 # (after a "#!" line or a manual page's coding line). The sources are the C++, CMake,
-# shell and bash files, templates (*.in), manual pages and message catalogues anywhere
-# in the tree but hidden directories and build trees. Run as:
+# shell, bash and Python files, templates (*.in), manual pages and message catalogues
+# anywhere in the tree but hidden directories and build trees. Run as:
 #   cmake -DSOURCE_DIR=<root> [-DMODE=add] -P tools/licence_lines.cmake
 # check (the default): fails naming each file without them;
 # add: writes them into each file without them (tools/add-licence-lines.sh).
 
 set(identifier "SPDX-License-Identifier: MIT")
 set(copyright "Copyright (c) 2026 The Tavra developers")
-set(patterns *.cpp *.h *.in *.cmake CMakeLists.txt *.sh *.bash *.po *.1)
+set(patterns *.cpp *.h *.in *.cmake CMakeLists.txt *.sh *.bash *.py *.po *.1)
 
 # The top-level entries that hold sources: not hidden, not a build tree.
 file(GLOB entries RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
