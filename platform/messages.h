@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Messages in the user's language. The texts outside the full-screen view (the program's
 // --help and --version, everything tavra-data says) are written in English in the code

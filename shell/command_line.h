@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The long options that end at once, without a terminal: --help (also -h), --version and
 // --print. They count only as whole arguments; every other argument is an option of the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # The bash completion of tavra and tavra-data: what Tab offers after each kind of word.
 # Run as: completion_test.sh SOURCE_DIR
 set -uo pipefail

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Messages in the user's language: the catalogue check that keeps a broken .mo file away
 // from the C library, the languages gettext may read, and the filling in of values.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The year-data tool tavra-data: its commands run in the test process on real files in
 // the virtual platform's temporary directory.
 

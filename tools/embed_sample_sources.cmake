@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Writes the C++ file that holds the sources of the sample year as byte arrays, for
 # tools/data/sample_sources.h. Run as:
 #   cmake -DOUTPUT=<file.cpp> -DWITHOUT_LETTER=<ukazka.txt> -DVERSION_A=<ukazka_a.txt> -P embed_sample_sources.cmake

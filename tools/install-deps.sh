@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Installs the Debian packages Tavra needs, when missing: `install-deps.sh build` those
 # that building and running need, `install-deps.sh test` (the default) those and the
 # ones the tests, benchmarks and the manual-page check need as well (locales for the

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Run by `cmake --install` before anything is installed: adds the directories that the
 # install is about to make (those of DESTINATIONS and their parents that are not there
 # yet) to RECORD, for the uninstall to remove again when they are empty. Set by the

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # The translatable messages of the sources, taken out by xgettext into the template
 # tavra.pot. Run as:
 #   cmake -DMODE=update|check -DSOURCE_DIR=<root> -DSOURCES=<file listing the sources>

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Sample year data in the directory of their own next to the built program, which the
 # program searches after every other: the current year and the next one, each without a
 # version letter and as version A, written by tavra-data's sample command from the UTF-8

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // tavra-data: checks, builds, shows and dumps the year files of Tavra for the people
 // who write the texts, and writes the sample year. See tavra-data --help.
 

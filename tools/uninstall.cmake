@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Removes what `cmake --install` wrote: every file of its manifest, then the directories
 # it made (recorded by install_directories.cmake) that are empty now, the deepest first.
 # A directory that was there before, or holds anything else, stays. Run as:

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The year-data tool as a program: exit codes and streams, a build into a directory that
 // is not there yet, and a year file built from a UTF-8 source that the program then shows.
 // The tool runs in the environment of the tests, whose messages are English.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The common ground of the program's end-to-end tests: a copy of the built binary in a
 // fresh directory, where it looks for its year files and its diary, started with today

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Tavra as a Linux program: the long options without a terminal, the statically linked
 // program through a whole session, an installed tree that finds its files in the XDG
 // data directories, and sample data that never replace a file.

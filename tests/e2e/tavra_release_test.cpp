@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Tavra as a distribution ships it: help and messages in the locale's language (Czech
 // or English) from the message catalogues, English again for a broken catalogue, an
 // install that the uninstall takes away whole, and a first run with a sample year.

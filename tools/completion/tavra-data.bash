@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Bash completion for tavra-data: its commands, each command's options, year files
 # (*.TVD) and sources, directories after -o, years, versions and dates.
 

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Bash completion for tavra: the long options, dates for --print (yesterday, today and
 # tomorrow in the program's own form) and the DOS-style options after a slash.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The sources of the program's sample year, tools/sample/ukazka.txt and ukazka_a.txt,
 // built into the tool (the file that defines them is written at build time by

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The source form of a year file: the same markup in UTF-8, with line ends of any kind,
 // that an author edits in an ordinary editor. Every year file has exactly one source

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The commands of tavra-data: check, build, sample, show and dump, with their help
 // texts. The real files come in as a service, and what the tool prints is kept, so that

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The check of a year file, made with the program's own code: its index scan, and the
 // texts page of every day of the year composed and shown on the virtual screen.
