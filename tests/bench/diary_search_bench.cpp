@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The search over a full diary of 1000 lines of Czech sentences: typed without
 // diacritics, typed with them, and a text that no line holds.
 
