@@ -92,6 +92,26 @@ void putText(const common::Text255& text, int row, int column, int count) {
     }
 }
 
+bool blankPageCell(int row, int column) { return composer.pageChars[row * pageColumns + column] == space; }
+
+// The page row the hidden cursor goes to: the one the page marked, else the first row
+// below the heading that holds text; the heading row on a page of nothing else.
+int focusRowOf(int last) {
+    if (composer.focusRow > 0) return std::min<int>(composer.focusRow, last);
+    for (int row = 1; row <= last && row < pageRows; ++row)
+        for (int column = 0; column < pageColumns; ++column)
+            if (!blankPageCell(row, column)) return row;
+    return last > 0 ? 1 : 0;
+}
+
+// The column where the text of a page row begins; 0 for a blank row.
+int textStartOf(int row) {
+    if (row >= pageRows) return 0;
+    for (int column = 0; column < pageColumns; ++column)
+        if (!blankPageCell(row, column)) return column;
+    return 0;
+}
+
 void encodePage() {
     common::TranslationMap map;
     encoding::buildMap(map, common::encodingKamenicky, encoding::screenEncoding);
@@ -130,6 +150,7 @@ void beginPage(std::string_view title, std::uint8_t colour, Alignment alignment)
         popAlignment();
     }
     newLine();
+    composer.focusRow = 0;
     composer.pagePending = true;
 }
 
@@ -238,6 +259,8 @@ void popAlignment() {
     if (composer.alignmentTop > 0) --composer.alignmentTop;
 }
 
+void markFocus() { composer.focusRow = static_cast<std::uint8_t>(std::min<int>(composer.currentLine, pageRows - 1)); }
+
 void showPage() {
     if (composer.listMark) {
         composer.listMark = false;
@@ -273,7 +296,11 @@ void showPage() {
         putScreenCell(0, 0, inputMarkChar, markAttribute);
         composer.inputMark = false;
     } else {
+        // Hidden, but on what the page is about: screen readers and braille displays
+        // follow the cursor.
         setCursorShape(hiddenCursor);
+        int focus = focusRowOf(last);
+        setCursor(byte(top + focus), byte(left + 2 + textStartOf(focus)));
     }
     if (composer.currentColumn == 0) composer.currentLine = byte(last + 1);
     composer.pagePending = false;

@@ -31,6 +31,10 @@ struct PageComposer {
     bool pagePending = false;
     bool inputMark = false;
     bool listMark = false;
+    // The page row of what the page is about, where showPage puts the hidden cursor for
+    // screen readers; 0 until a page marks one: then its first row below the heading
+    // that holds text.
+    std::uint8_t focusRow = 0;
 };
 
 extern PageComposer composer;
@@ -52,6 +56,8 @@ void pushColour(std::uint8_t colour);
 void pushAlignment(Alignment alignment);
 void popColour();
 void popAlignment();
+// Marks the current line as the page's focus.
+void markFocus();
 void showPage();
 
 // Screen access.
