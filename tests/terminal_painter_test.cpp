@@ -448,6 +448,8 @@ TEST(TerminalPainter, RandomUpdatesShowThePcScreen) {
         Size size = c.sizes[0];
         ScreenOnFile terminal(c.kind.type, size.rows, size.columns, c.set.charset);
         TerminalScreen& screen = *terminal.screen;
+        // On the Linux console as if it were a virtual one: its readers' cursor step too.
+        screen.linuxConsole = std::string_view(c.kind.type) == "linux";
         Emulator emulator(size.rows, size.columns, c.set.charset);
         RandomScreen random(c.seed);
         random.everything(screen);
@@ -524,6 +526,58 @@ TEST(TerminalPainter, ChangesInTheStyleInForceSendNoAttributes) {
                 EXPECT_EQ(update.find(kind.resetBytes), std::string::npos) << change;
             }
         }
+    }
+}
+
+// On a Linux virtual console, a hidden cursor that stays on its row while the screen
+// changes waits on a blank row first, then goes to its cell: a screen reader that sees it
+// arrive takes the row as a new line and speaks it whole, not only what changed on it.
+TEST(TerminalPainter, OnALinuxConsoleAHiddenCursorStayingOnItsRowStepsOffItFirst) {
+    struct Case {
+        const char* name;
+        bool linuxConsole;
+        bool textChanges;
+        int cursorRow;         // after the change; before it 12
+        std::uint16_t shape;
+        bool blankRows;        // any row blank besides the cursor's
+        std::string ending;    // how the update ends; "" for no update at all
+    };
+    constexpr std::uint16_t hidden = platform::cursorHiddenBit, shown = 0x0607;
+    const Case cases[] = {
+        // The bottom row is blank: the cursor waits there, then goes to row 12, column 30.
+        {"stays, text changed", true, true, 12, hidden, true, "\x1b[25;1H\x1b[13;31H"},
+        {"another terminal", false, true, 12, hidden, true, "\x1b[13;31H"},
+        {"the cursor shown", true, true, 12, shown, true, "\x1b[13;31H"},
+        {"another row", true, true, 13, hidden, true, "\x1b[14;31H"},
+        {"no blank row", true, true, 12, hidden, false, "\x1b[13;31H"},
+        {"nothing changed", true, false, 12, hidden, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenOnFile terminal("xterm-256color", 25, 80);
+        TerminalScreen& screen = *terminal.screen;
+        screen.linuxConsole = c.linuxConsole;
+        for (int row = 0; row < screenRows; ++row)
+            for (int column = 0; column < screenColumns; ++column)
+                screen.at(row, column) = {static_cast<std::uint8_t>(c.blankRows && row != 12 ? ' ' : 'x'), 0x1F};
+        screen.cursorShape = c.shape;
+        screen.cursorRow = 12;
+        screen.cursorColumn = 30;
+        screen.present();
+        Emulator emulator(25, 80);
+        emulator.feed(terminal.newBytes());
+
+        if (c.textChanges) screen.at(12, 40).character = 'y';
+        screen.cursorRow = static_cast<std::uint8_t>(c.cursorRow);
+        screen.present();
+        std::string update = terminal.newBytes();
+        EXPECT_EQ(update.empty(), c.ending.empty());
+        if (!c.ending.empty()) {
+            EXPECT_TRUE(endsWith(update, "y" + c.ending)) << update;
+        }
+        emulator.feed(update);
+        EXPECT_EQ(emulator.cursor().row, c.cursorRow);
+        EXPECT_EQ(emulator.cursor().col, 30);
     }
 }
 

@@ -28,6 +28,9 @@ public:
     std::string terminalType;  // empty: $TERM
     // The character set the terminal shows and sends.
     terminal::Charset charset = terminal::Charset::utf8;
+    // A Linux virtual console, whose screen readers read the console's memory; found out
+    // when the terminal is started.
+    bool linuxConsole = false;
 
     void enterProgramMode() override;
     void leaveProgramMode() override;
@@ -67,6 +70,10 @@ private:
                    const terminal::CellStyle& style);
     void showNotice();
     void sendFrame();
+    // After the text changed under a cursor that stays on its row: the blank screen row
+    // the hidden cursor leaves its row for a moment, so that a screen reader takes the
+    // row as a new line; -1 where no reader needs it or no row is blank.
+    int rowForReaders(const terminal::ScreenOrigin& origin, int cursorScreenRow) const;
 
     bool terminalStarted = false;
     bool screenEntered = false;  // the bytes that enter the program's screen have been sent

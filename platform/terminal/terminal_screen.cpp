@@ -1,6 +1,8 @@
 // The emulated screen painted on the terminal: the cells that changed since the last
 // update, in the terminal's own strings, gathered into one write an update.
 
+#include <linux/kd.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +24,15 @@ namespace platform {
 namespace {
 
 constexpr terminal::CellStyle plainStyle{};
+
+// How long the hidden cursor stays off its row for a screen reader to notice, unless a
+// key comes first. BRLTTY looks at the console a few milliseconds after it changed.
+constexpr int readerLookMs = 100;
+
+bool virtualConsole(int fd) {
+    char type = 0;
+    return ioctl(fd, KDGKBTYPE, &type) == 0;
+}
 
 int positiveNumber(const char* text) {
     if (text == nullptr) return 0;
@@ -56,6 +67,7 @@ void TerminalScreen::startTerminal() {
         std::_Exit(1);
     }
     capabilities = terminal::loadCapabilities();
+    linuxConsole = virtualConsole(fileno(output));
     terminalStarted = true;
 }
 
@@ -231,6 +243,8 @@ void TerminalScreen::present() {
         return;
     }
     noticeShown = false;
+    bool textChanged = shownValid && std::memcmp(cells, shown, sizeof shown) != 0;
+    int cursorRowBefore = painterState.cursorRow;  // where the last update left the cursor
     bool everything = !shownValid || shownCodePage != shownGlyphs() || origin.row != shownOriginRow ||
                       origin.column != shownOriginColumn || origin.hiddenRow != shownHiddenRow;
     if (everything)
@@ -252,8 +266,25 @@ void TerminalScreen::present() {
     int terminalRow = origin.row + cursorScreenRow;
     if (terminalRow < 0) terminalRow = 0;
     if (terminalRow >= painterState.rows) terminalRow = painterState.rows - 1;
+    int readersRow = textChanged && cursorRowBefore == terminalRow ? rowForReaders(origin, cursorScreenRow) : -1;
+    if (readersRow >= 0) {
+        // A reader that sees the cursor stay on its row speaks only what changed there:
+        // the cursor waits on a blank row first, and comes back once the reader has
+        // looked, or at once when a key comes.
+        paint.moveTo(origin.row + readersRow, origin.column);
+        sendFrame();
+        pollfd key{fileno(input), POLLIN, 0};
+        poll(&key, 1, readerLookMs);
+    }
     paint.moveTo(terminalRow, origin.column + column);
     sendFrame();
+}
+
+int TerminalScreen::rowForReaders(const terminal::ScreenOrigin& origin, int cursorScreenRow) const {
+    if (!linuxConsole || terminal::cursorVisible(cursorShape)) return -1;
+    for (int row = screenRows - 1; row >= 0; --row)
+        if (row != cursorScreenRow && row != origin.hiddenRow && terminal::rowBlank(cells, row)) return row;
+    return -1;
 }
 
 void TerminalScreen::resized() {
