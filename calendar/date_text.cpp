@@ -18,14 +18,16 @@ void appendNumber(common::Text255& text, unsigned value) {
 
 }  // namespace
 
-common::Text255 dateText() {
+common::Text255 dateText(const CalendarDate& date) {
     common::Text255 text;
-    appendNumber(text, currentDate.day);
+    appendNumber(text, date.day);
     text.push_back('.');
-    appendNumber(text, currentDate.month);
+    appendNumber(text, date.month);
     text.push_back('.');
-    appendNumber(text, currentDate.year);
+    appendNumber(text, date.year);
     return text;
 }
+
+common::Text255 dateText() { return dateText(currentDate); }
 
 }  // namespace calendar

@@ -1,11 +1,14 @@
 #pragma once
 // Dates as text.
 
+#include "calendar/calendar.h"
 #include "common/short_string.h"
 
 namespace calendar {
 
-// currentDate as day.month.year without leading zeros: 24.12.1999.
+// A date as day.month.year without leading zeros: 24.12.1999.
+common::Text255 dateText(const CalendarDate& date);
+// currentDate as such a text.
 common::Text255 dateText();
 
 }  // namespace calendar

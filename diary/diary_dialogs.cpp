@@ -7,7 +7,6 @@
 #include "common/kamenicky_literal.h"
 #include "diary/diary_page.h"
 #include "diary/diary_store.h"
-#include "encoding/encoding_tables.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/line_editor.h"
@@ -133,8 +132,7 @@ struct ListExtent {
 // window as it was; one of another height than the list page before it would leave
 // parts of that page around it, so the screen is cleared first.
 void showList(std::uint8_t chosenRow, ListExtent& shown) {
-    const screen::PageComposer& page = screen::composer;
-    int last = page.currentColumn == 0 ? page.currentLine - 1 : page.currentLine;
+    const int last = screen::lastTextRow(screen::composer);
     int top = (screen::lastScreenRow - last) / 2;
     int left = (screen::screenColumns - 64) / 2;
     const ListExtent extent{top, last};
@@ -264,13 +262,7 @@ void searchDialog() {
     Text255 heading(searchHeading);
     heading.append(text);
     screen::beginPage(heading, common::attribute::heading, screen::Alignment::left);
-    const Text255 pattern = encoding::upcaseText(text, common::encodingKamenicky);
-    showEntries(
-        [&pattern](Text255& line) {
-            return encoding::upcaseText(line, common::encodingKamenicky).view().find(pattern.view()) !=
-                   std::string_view::npos;
-        },
-        notFound);
+    showEntries(entriesContaining(store, text), notFound);
 }
 
 }  // namespace diary

@@ -3,9 +3,6 @@
 #include <string>
 
 #include "calendar/calendar.h"
-#include "calendar/calendar_tables.h"
-#include "calendar/date_parsing.h"
-#include "calendar/date_text.h"
 #include "common/attributes.h"
 #include "common/kamenicky_literal.h"
 #include "diary/diary_store.h"
@@ -16,19 +13,22 @@
 
 namespace diary {
 
+using namespace common::literals;
+
 DiaryPageState diaryPage;
+
+const std::string_view emptyDiaryText = "Diář je prázdný!"_kam;
+const std::string_view nothingTodayText = "Nic důležitého nezapsáno..."_kam;
 
 namespace {
 
-using namespace common::literals;
 using common::Text255;
-using calendar::currentDate;
 
 constexpr std::string_view notWritable = "Nelze provést - diář v tuto chvíli není přístupný pro zápis!"_kam;
 constexpr std::string_view heldElsewhere =
     "Nelze provést - diář má otevřený jiný běžící program Tavra; zde je jen ke čtení!"_kam;
-constexpr std::string_view nothingToday = "Nic důležitého nezapsáno..."_kam;
-constexpr std::string_view emptyDiaryText = "Diář je prázdný!"_kam;
+// 1.1.1980 0:00, the earliest DOS date and time: a new diary's, which no day of a run equals.
+constexpr std::uint32_t dosEpoch = (1u << 5 | 1u) << 16;
 
 DiaryStore& store = diaryStore;
 
@@ -45,17 +45,14 @@ void holdAgain(const std::string& path) {
     if (held != files::HeldFile::unusable) takeHeld(held, handle);
 }
 
-void composeHeading() {
-    Text255 title(calendar::weekdayNames[calendar::weekdayOf(currentDate.day, currentDate.month, currentDate.year)]);
-    title += " ";
-    title.append(calendar::dateText());
-    screen::beginPage(title, common::attribute::heading, screen::Alignment::left);
+void composeHeading(const DiaryDay& day) {
+    screen::beginPage(day.title, common::attribute::heading, screen::Alignment::left);
 
     screen::backLine();
     screen::pushColour(common::attribute::heading);
     screen::pushAlignment(screen::Alignment::right);
     Text255 nameDay(" ");
-    nameDay += calendar::nameDays[currentDate.month][currentDate.day];
+    nameDay += day.nameDay;
     nameDay += " ";
     screen::addText(nameDay);
     screen::newLine();
@@ -65,27 +62,15 @@ void composeHeading() {
 
 }  // namespace
 
-bool entryOfTheDay(Text255& line, std::uint8_t weekday) {
-    if (line[0] == ';') return false;
-    std::uint8_t prefix = calendar::parseWeekdayPrefix(line);
-    if (prefix != calendar::noWeekday) return prefix == weekday;
-    calendar::CalendarDate date = calendar::parseDate(line);
-    return date.day == calendar::noDay || date == currentDate;
-}
-
-void showEntries(const std::function<bool(Text255& line)>& picks, std::string_view noneText) {
+void showEntries(const std::vector<DiaryEntry>& entries, std::string_view noneText) {
     if (store.count == 0) {
         screen::addText(emptyDiaryText);
         return;
     }
-    rewind();
-    Text255 line;
-    while (!atEndOfLines()) {
-        std::uint16_t slot = nextLine(line);
-        if (line.empty() || !picks(line)) continue;
-        screen::addText(line);
+    for (const DiaryEntry& entry : entries) {
+        screen::addText(entry.text);
         screen::newLine();
-        if (diaryPage.shownCount < shownLimit) diaryPage.shownLines[diaryPage.shownCount++] = slot;
+        if (diaryPage.shownCount < shownLimit) diaryPage.shownLines[diaryPage.shownCount++] = entry.slot;
     }
     if (diaryPage.shownCount == 0) screen::addText(noneText);
 }
@@ -107,6 +92,9 @@ bool openDiary(std::string_view path) {
         return false;
     }
     takeHeld(held, handle);
+    // A new diary must not count as left with Enter today: only that stamp may make /A end
+    // the next run of the day.
+    if (held == files::HeldFile::created) files::setFileDateTime(name, dosEpoch);
     diaryPage.diaryFileDate = held == files::HeldFile::created ? 0 : files::fileDosDate(name);
     store.fileName = path;
     return true;
@@ -122,10 +110,10 @@ void loadDiaryIfNeeded() {
 
 void showDiaryPage() {
     diaryPage.shownCount = 0;
-    std::uint8_t weekday = calendar::weekdayOf(currentDate.day, currentDate.month, currentDate.year);
-    composeHeading();
     loadDiaryIfNeeded();
-    showEntries([weekday](Text255& line) { return entryOfTheDay(line, weekday); }, nothingToday);
+    const DiaryDay day = diaryDay(store, calendar::currentDate);
+    composeHeading(day);
+    showEntries(day.entries, nothingTodayText);
 }
 
 bool writeGuard() {

@@ -8,10 +8,10 @@
 // that the two never write journal records against each other's slot numbers.
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
+#include <vector>
 
-#include "common/short_string.h"
+#include "diary/day_entries.h"
 
 namespace diary {
 
@@ -31,10 +31,15 @@ struct DiaryPageState {
 
 extern DiaryPageState diaryPage;
 
-// Adds to the page the diary's lines that picks accepts (empty lines never), as picks
-// leaves them, and remembers their slots, the first shownLimit of them. A diary without
-// a single line shows that it is empty; one where picks accepts none shows noneText.
-void showEntries(const std::function<bool(common::Text255& line)>& picks, std::string_view noneText);
+// What the diary page shows when it lists no entry: the diary holds no line at all, or
+// none applies to the day.
+extern const std::string_view emptyDiaryText;
+extern const std::string_view nothingTodayText;
+
+// Adds the entries to the page, one after the other, and remembers their slots for the
+// edit list, the first shownLimit of them. A diary without a single line shows that it is
+// empty instead; no entries show noneText.
+void showEntries(const std::vector<DiaryEntry>& entries, std::string_view noneText);
 
 // Puts the page's state in its initial values. A lock still held is forgotten, not
 // released: its file belongs to the platform that opened it, which closes it at its end.
@@ -45,11 +50,9 @@ void initDiaryPage();
 bool openDiary(std::string_view path);
 // Loads the store at its first use; an unreadable diary shows as an empty one.
 void loadDiaryIfNeeded();
-// Composes the diary page of currentDate; the main loop shows it.
+// Composes the diary page of currentDate (diaryDay) into the page composer; the main loop
+// shows it.
 void showDiaryPage();
-// Whether a line that is not empty is an entry of the diary page of currentDate, whose
-// weekday is given (comments never are); takes its weekday prefix or leading date off.
-bool entryOfTheDay(common::Text255& line, std::uint8_t weekday);
 // True when writing is refused: the message is shown on the page the dialog has begun
 // and a key is awaited.
 bool writeGuard();

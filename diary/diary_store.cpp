@@ -442,6 +442,11 @@ bool getLine(std::uint16_t index, common::Text255& text) {
     return true;
 }
 
+std::string_view slotText(const DiaryStore& from, std::uint16_t slot) {
+    if (slot >= from.count || from.lines[slot] == nullptr) return {};
+    return textOf(from.lines[slot]);
+}
+
 void rewind() {
     ensureDiaryStoreInitialised();
     store.cursor = 0;

@@ -101,6 +101,9 @@ bool getLine(std::uint16_t index, common::Text255& text);
 bool updateLine(std::uint16_t index, std::string_view text);
 bool deleteLine(std::uint16_t index);
 bool appendLine(std::string_view text);
+// The text of a slot as the store holds it, without touching its status or cursor; empty
+// for a deleted slot and for a slot not in use.
+std::string_view slotText(const DiaryStore& store, std::uint16_t slot);
 void rewind();
 std::uint16_t nextLine(common::Text255& text);
 bool atEndOfLines();

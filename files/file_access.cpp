@@ -372,7 +372,7 @@ void reportFileError(std::string_view name) {
         std::string line = "CHYBA! ";
         line += message.view();
         line += "\r\n\a";
-        screen::writeError(line);
+        screen::writeErrorMessage(line);
     }
     if (fileErrorsFatal) platform::endProgram(reportedErrorExitCode);
 }

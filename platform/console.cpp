@@ -49,6 +49,20 @@ void teletype(std::uint8_t byte) {
     }
 }
 
+void writeToConsole(ConsoleHandle handle, std::string_view text, bool keptForExit) {
+    const Services& services = installed();
+    std::string bytes(text);
+    if (ConsoleOutputHook hook = hookVectors().consoleOutput; hook != nullptr)
+        for (char& byte : bytes) byte = static_cast<char>(hook(static_cast<std::uint8_t>(byte)));
+    if (services.screen != nullptr && services.screen->programMode) {
+        for (char byte : bytes) teletype(static_cast<std::uint8_t>(byte));
+        if (keptForExit) errorsWrittenDuringRun() += consoleBytesToUtf8(bytes, services.screen->displayCodePage);
+        return;
+    }
+    common::EncodingId codePage = services.screen != nullptr ? services.screen->displayCodePage : common::encodingKamenicky;
+    if (services.streams != nullptr) services.streams->writeReal(handle, consoleBytesToUtf8(bytes, codePage));
+}
+
 }  // namespace
 
 std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePage) {
@@ -62,19 +76,8 @@ std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePa
     return out;
 }
 
-void consoleWrite(ConsoleHandle handle, std::string_view text) {
-    const Services& services = installed();
-    std::string bytes(text);
-    if (ConsoleOutputHook hook = hookVectors().consoleOutput; hook != nullptr)
-        for (char& byte : bytes) byte = static_cast<char>(hook(static_cast<std::uint8_t>(byte)));
-    if (services.screen != nullptr && services.screen->programMode) {
-        for (char byte : bytes) teletype(static_cast<std::uint8_t>(byte));
-        if (handle == ConsoleHandle::error)
-            errorsWrittenDuringRun() += consoleBytesToUtf8(bytes, services.screen->displayCodePage);
-        return;
-    }
-    common::EncodingId codePage = services.screen != nullptr ? services.screen->displayCodePage : common::encodingKamenicky;
-    if (services.streams != nullptr) services.streams->writeReal(handle, consoleBytesToUtf8(bytes, codePage));
-}
+void consoleWrite(ConsoleHandle handle, std::string_view bytes) { writeToConsole(handle, bytes, false); }
+
+void consoleWriteMessage(std::string_view bytes) { writeToConsole(ConsoleHandle::error, bytes, true); }
 
 }  // namespace platform

@@ -24,11 +24,17 @@ public:
 // output hook first. This is the one way to the console, so that every writer gets the
 // hook's translation.
 void consoleWrite(ConsoleHandle handle, std::string_view bytes);
+// Writes an error message to standard error as consoleWrite does. One written while the
+// program's screen is up is also kept, to be written to the real stream again once the
+// user's screen is back: what the program's screen showed goes with it, and the message
+// must still be read after the program has ended. A question and its answer are no such
+// message.
+void consoleWriteMessage(std::string_view bytes);
 // Bytes converted to UTF-8 by the glyph rule of the display code page. Control
 // characters stay as they are, so that line ends and the bell reach the terminal.
 std::string consoleBytesToUtf8(std::string_view bytes, common::EncodingId codePage);
 
-// What went to standard error while the program's screen was up, so that it can be
+// The error messages written while the program's screen was up, so that they can be
 // written to the real stream again once the user's screen is back.
 std::string& errorsWrittenDuringRun();
 

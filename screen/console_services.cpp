@@ -54,6 +54,8 @@ bool askYesNo(std::string_view question) {
 
 void writeError(std::string_view text) { platform::consoleWrite(platform::ConsoleHandle::error, text); }
 
+void writeErrorMessage(std::string_view text) { platform::consoleWriteMessage(text); }
+
 std::uint8_t lineBreakIfNeeded() {
     std::uint8_t column = platform::screen().cursorColumn;
     if (column != 0) platform::consoleWrite(platform::ConsoleHandle::output, "\r\n");

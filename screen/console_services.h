@@ -24,6 +24,9 @@ bool keyPressed();
 std::uint8_t readChar();
 bool askYesNo(std::string_view question);
 void writeError(std::string_view text);
+// An error message on the standard error, which is written again after the program's
+// screen is gone, so that it can still be read after the end.
+void writeErrorMessage(std::string_view text);
 std::uint8_t lineBreakIfNeeded();
 
 common::Text255 numberText(std::int32_t value);

@@ -73,22 +73,22 @@ void frameLine(Orientation orientation, int from, int to, int fixed, std::uint8_
     }
 }
 
-std::uint8_t topColour() { return composer.colourStack[std::min<int>(composer.colourTop, stackDepth - 1)]; }
+std::uint8_t topColour(const PageComposer& page) { return page.colourStack[std::min<int>(page.colourTop, stackDepth - 1)]; }
 
-Alignment topAlignment() {
-    return composer.alignmentStack[std::min<int>(composer.alignmentTop, stackDepth - 1)];
+Alignment topAlignment(const PageComposer& page) {
+    return page.alignmentStack[std::min<int>(page.alignmentTop, stackDepth - 1)];
 }
 
 // Copies the first count characters of text into the page from (row, column) on in the
 // top colour. Cells outside the 40 x 60 page are dropped.
-void putText(const common::Text255& text, int row, int column, int count) {
+void putText(PageComposer& page, const common::Text255& text, int row, int column, int count) {
     if (row >= pageRows) return;
-    std::uint8_t colour = topColour();
+    std::uint8_t colour = topColour(page);
     for (int i = 0; i < count; ++i) {
         int c = column + i;
         if (c >= pageColumns) break;
-        composer.pageChars[row * pageColumns + c] = text[i];
-        composer.pageAttrs[row * pageColumns + c] = colour;
+        page.pageChars[row * pageColumns + c] = text[i];
+        page.pageAttrs[row * pageColumns + c] = colour;
     }
 }
 
@@ -128,30 +128,30 @@ void initPageComposer() {
     setScreenColour(common::attribute::startScreen);
 }
 
-void beginPage(std::string_view title, std::uint8_t colour, Alignment alignment) {
-    composer.currentLine = 0;
-    composer.currentColumn = 0;
-    composer.colourStack[0] = baseColour;
-    composer.alignmentStack[0] = Alignment::left;
-    composer.colourTop = 0;
-    composer.alignmentTop = 0;
-    std::fill(std::begin(composer.pageChars), std::end(composer.pageChars), space);
-    std::fill(std::begin(composer.pageAttrs), std::end(composer.pageAttrs), baseColour);
-    std::fill(composer.pageChars, composer.pageChars + pageColumns, ruleChar);
+void beginPage(PageComposer& page, std::string_view title, std::uint8_t colour, Alignment alignment) {
+    page.currentLine = 0;
+    page.currentColumn = 0;
+    page.colourStack[0] = baseColour;
+    page.alignmentStack[0] = Alignment::left;
+    page.colourTop = 0;
+    page.alignmentTop = 0;
+    std::fill(std::begin(page.pageChars), std::end(page.pageChars), space);
+    std::fill(std::begin(page.pageAttrs), std::end(page.pageAttrs), baseColour);
+    std::fill(page.pageChars, page.pageChars + pageColumns, ruleChar);
     if (!title.empty()) {
         common::Text255 heading;
         heading.push_back(space);
         heading.append(title);
         heading.push_back(space);
-        pushColour(colour);
-        pushAlignment(alignment);
-        addText(heading);
-        popColour();
-        popAlignment();
+        pushColour(page, colour);
+        pushAlignment(page, alignment);
+        addText(page, heading);
+        popColour(page);
+        popAlignment(page);
     }
-    newLine();
-    composer.focusRow = 0;
-    composer.pagePending = true;
+    newLine(page);
+    page.focusRow = 0;
+    page.pagePending = true;
 }
 
 std::uint8_t internal::findBreak(std::string_view text, std::uint8_t limit) {
@@ -187,23 +187,23 @@ common::Text255 internal::justifyText(std::string_view text, std::uint8_t width)
     return result;
 }
 
-void addText(std::string_view text) {
+void addText(PageComposer& page, std::string_view text) {
     common::Text255 w(text);
     while (!w.empty()) {
         int n = w.size();
         if (n > pageColumns) n = internal::findBreak(w, pageColumns);
-        int column = std::min<int>(composer.currentColumn, pageColumns);
-        int row = composer.currentLine;
+        int column = std::min<int>(page.currentColumn, pageColumns);
+        int row = page.currentLine;
         int c = column;
-        switch (topAlignment()) {
+        switch (topAlignment(page)) {
             case Alignment::centre:
             case Alignment::right:
-                c = topAlignment() == Alignment::centre ? (pageColumns - n) / 2 : pageColumns - n;
+                c = topAlignment(page) == Alignment::centre ? (pageColumns - n) / 2 : pageColumns - n;
                 // A chunk that would touch or overlap the text already on the line goes
                 // on the next one.
                 if (c <= column + 1) {
-                    newLine();
-                    row = composer.currentLine;
+                    newLine(page);
+                    row = page.currentLine;
                 }
                 break;
             case Alignment::indent:
@@ -220,9 +220,9 @@ void addText(std::string_view text) {
         if (n + c > pageColumns) n = internal::findBreak(w, static_cast<std::uint8_t>(pageColumns - c));
         for (int i = 0; i < n; ++i)
             if (w[i] == hardSpace) w[i] = space;
-        putText(w, row, c, n);
-        composer.currentColumn = static_cast<std::uint8_t>(c + n);
-        if (n < static_cast<int>(w.size())) newLine();
+        putText(page, w, row, c, n);
+        page.currentColumn = static_cast<std::uint8_t>(c + n);
+        if (n < static_cast<int>(w.size())) newLine(page);
         w.erase(0, n);
         std::size_t spaces = 0;
         while (spaces < w.size() && w[spaces] == space) ++spaces;
@@ -231,35 +231,63 @@ void addText(std::string_view text) {
 }
 
 // The line count stops at 255 instead of wrapping back onto the heading row.
-void newLine() {
-    if (composer.currentLine < 255) ++composer.currentLine;
-    composer.currentColumn = 0;
+void newLine(PageComposer& page) {
+    if (page.currentLine < 255) ++page.currentLine;
+    page.currentColumn = 0;
 }
 
-void backLine() {
-    if (composer.currentLine > 0) --composer.currentLine;
-    composer.currentColumn = 0;
+void backLine(PageComposer& page) {
+    if (page.currentLine > 0) --page.currentLine;
+    page.currentColumn = 0;
 }
 
-void pushColour(std::uint8_t colour) {
-    if (composer.colourTop < stackDepth - 1) ++composer.colourTop;
-    composer.colourStack[std::min<int>(composer.colourTop, stackDepth - 1)] = colour;
+void pushColour(PageComposer& page, std::uint8_t colour) {
+    if (page.colourTop < stackDepth - 1) ++page.colourTop;
+    page.colourStack[std::min<int>(page.colourTop, stackDepth - 1)] = colour;
 }
 
-void pushAlignment(Alignment alignment) {
-    if (composer.alignmentTop < stackDepth - 1) ++composer.alignmentTop;
-    composer.alignmentStack[std::min<int>(composer.alignmentTop, stackDepth - 1)] = alignment;
+void pushAlignment(PageComposer& page, Alignment alignment) {
+    if (page.alignmentTop < stackDepth - 1) ++page.alignmentTop;
+    page.alignmentStack[std::min<int>(page.alignmentTop, stackDepth - 1)] = alignment;
 }
 
-void popColour() {
-    if (composer.colourTop > 0) --composer.colourTop;
+void popColour(PageComposer& page) {
+    if (page.colourTop > 0) --page.colourTop;
 }
 
-void popAlignment() {
-    if (composer.alignmentTop > 0) --composer.alignmentTop;
+void popAlignment(PageComposer& page) {
+    if (page.alignmentTop > 0) --page.alignmentTop;
 }
 
-void markFocus() { composer.focusRow = static_cast<std::uint8_t>(std::min<int>(composer.currentLine, pageRows - 1)); }
+void markFocus(PageComposer& page) { page.focusRow = static_cast<std::uint8_t>(std::min<int>(page.currentLine, pageRows - 1)); }
+
+int lastTextRow(const PageComposer& page) {
+    return page.currentColumn == 0 && page.currentLine > 0 ? page.currentLine - 1 : page.currentLine;
+}
+
+PageRow pageRow(const PageComposer& page, int row) {
+    PageRow cells;
+    if (row < 0 || row >= pageRows) {
+        cells.chars.fill(space);
+        cells.attributes.fill(baseColour);
+        return cells;
+    }
+    std::copy_n(page.pageChars + row * pageColumns, pageColumns, cells.chars.begin());
+    std::copy_n(page.pageAttrs + row * pageColumns, pageColumns, cells.attributes.begin());
+    return cells;
+}
+
+void beginPage(std::string_view title, std::uint8_t colour, Alignment alignment) {
+    beginPage(composer, title, colour, alignment);
+}
+void addText(std::string_view text) { addText(composer, text); }
+void newLine() { newLine(composer); }
+void backLine() { backLine(composer); }
+void pushColour(std::uint8_t colour) { pushColour(composer, colour); }
+void pushAlignment(Alignment alignment) { pushAlignment(composer, alignment); }
+void popColour() { popColour(composer); }
+void popAlignment() { popAlignment(composer); }
+void markFocus() { markFocus(composer); }
 
 void showPage() {
     if (composer.listMark) {
@@ -271,8 +299,7 @@ void showPage() {
     if (encoding::screenEncoding != common::encodingKamenicky && encoding::screenEncoding != common::noEncoding) encodePage();
 
     // A current line that is still empty is not shown; the heading row always is.
-    int last = composer.currentLine;
-    if (composer.currentColumn == 0 && last > 0) --last;
+    int last = lastTextRow(composer);
     int left = screenColumns > frameWidth ? (screenColumns - frameWidth) / 2 : 0;
     int top = 0;
     if (last < lastScreenRow) {

@@ -3,6 +3,7 @@
 // stack and an alignment stack, and shown in a 64-column single-line frame centred on
 // the screen, with the invisible status mark in the top-left screen cell.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -39,6 +40,14 @@ struct PageComposer {
 
 extern PageComposer composer;
 
+// One row of a page as laid out: its characters (Kamenický) and their attributes.
+struct PageRow {
+    std::array<std::uint8_t, pageColumns> chars{};
+    std::array<std::uint8_t, pageColumns> attributes{};
+    std::string_view text() const { return {reinterpret_cast<const char*>(chars.data()), chars.size()}; }
+    bool operator==(const PageRow&) const = default;
+};
+
 // Screen geometry, set by the video set-up; the values of the program's mode.
 extern std::uint8_t screenColumns;   // 80
 extern std::uint8_t lastScreenRow;   // 24
@@ -48,6 +57,28 @@ extern std::uint8_t screenColour;    // 15 after start-up
 // Puts the composer and the geometry in their initial state; setScreenColour(15).
 void initPageComposer();
 
+// The layout of a page into a page record of its own: what a page holds is data that
+// anyone may lay out and read, and the record that showPage puts on the screen is the
+// composer's.
+void beginPage(PageComposer& page, std::string_view title, std::uint8_t colour, Alignment alignment);
+void addText(PageComposer& page, std::string_view text);
+void newLine(PageComposer& page);
+void backLine(PageComposer& page);
+void pushColour(PageComposer& page, std::uint8_t colour);
+void pushAlignment(PageComposer& page, Alignment alignment);
+void popColour(PageComposer& page);
+void popAlignment(PageComposer& page);
+// Marks the current line as the page's focus.
+void markFocus(PageComposer& page);
+// The last row that holds the page's text: the current line, or the one before it while
+// that is still empty; 0, the heading row, at least. Past the page's last row when the
+// text ran beyond it.
+int lastTextRow(const PageComposer& page);
+// A row of the page, 0 the heading row over the frame's line; rows past the page's last
+// one are empty.
+PageRow pageRow(const PageComposer& page, int row);
+
+// The same on the composer.
 void beginPage(std::string_view title, std::uint8_t colour, Alignment alignment);
 void addText(std::string_view text);
 void newLine();
@@ -56,8 +87,8 @@ void pushColour(std::uint8_t colour);
 void pushAlignment(Alignment alignment);
 void popColour();
 void popAlignment();
-// Marks the current line as the page's focus.
 void markFocus();
+// Shows the composer's page in its frame.
 void showPage();
 
 // Screen access.

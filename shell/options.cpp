@@ -67,13 +67,26 @@ common::Text255 argumentText(std::string_view typed) {
     return text;
 }
 
-// /D: the name is taken from the program's directory, or else as it is given. A name
-// that starts at the root is only taken as it is.
+// Whether anything at all is at the path (a file, a directory, a FIFO ...).
+bool somethingAt(const std::string& path) {
+    std::uint32_t stamp = 0;
+    return platform::files().fileTime(path, stamp) == 0;
+}
+
+// /D: an existing diary is taken under either name, the one in the program's directory
+// first, then the name as it is given (from the current directory); only when neither is
+// there is a new one made, in the program's directory where it can be. A name that starts
+// at the root is only taken as it is.
 bool openNamedDiary(std::string_view name) {
     if (name.empty()) return false;
-    if (name.front() != '/' && diary::openDiary(files::programDirectory + std::string(name)))
-        return true;
-    return diary::openDiary(name);
+    const std::string given(name);
+    if (given.front() == '/') return diary::openDiary(given);
+    const std::string names[] = {files::programDirectory + given, given};
+    for (const std::string& candidate : names)
+        if (somethingAt(candidate) && diary::openDiary(candidate)) return true;
+    for (const std::string& candidate : names)
+        if (!somethingAt(candidate) && diary::openDiary(candidate)) return true;
+    return false;
 }
 
 bool encodingOption(std::string_view argument, const SeenLetters& seen) {

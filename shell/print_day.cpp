@@ -8,6 +8,7 @@
 #include "common/attributes.h"
 #include "common/glyphs.h"
 #include "common/utf8.h"
+#include "diary/day_entries.h"
 #include "diary/diary_page.h"
 #include "diary/diary_store.h"
 #include "files/data_locations.h"
@@ -20,75 +21,73 @@ namespace shell {
 
 namespace {
 
-constexpr char horizontalLine = static_cast<char>(0xC4);
-
-// The heading row without the frame's line around and between its texts.
-std::string headingText(std::string_view row) {
-    std::string heading(row);
-    std::replace(heading.begin(), heading.end(), horizontalLine, ' ');
-    std::size_t start = heading.find_first_not_of(' ');
-    return start == std::string::npos ? std::string() : heading.substr(start);
-}
-
-// One row of the page in the composer, in the locale's character set.
-std::string pageRow(int row, common::EncodingId localeSet) {
-    std::string_view chars(reinterpret_cast<const char*>(screen::composer.pageChars) + row * screen::pageColumns,
-                           screen::pageColumns);
-    // The heading row runs the frame's line up to its texts: only the texts count.
-    return rowInLocaleCharset(row == 0 ? headingText(chars) : std::string(chars), localeSet);
-}
-
-// The rows of the page in the composer, up to the last one that holds anything.
-std::string composedPage(common::EncodingId localeSet) {
-    int last = std::min<int>(screen::composer.currentLine, screen::pageRows - 1);
-    std::vector<std::string> rows;
-    for (int row = 0; row <= last; ++row) rows.push_back(pageRow(row, localeSet));
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    std::string page;
-    for (const std::string& row : rows) {
-        page += row;
-        page += '\n';
+// The lines of a page, up to the last one that holds anything, each ended.
+std::string joinedLines(std::vector<std::string> lines) {
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
     }
+    return text;
+}
+
+// The texts page: its heading, then its rows.
+std::string printedTextsPage(const texts::TextsPage& page, common::EncodingId localeSet) {
+    std::vector<std::string> lines{rowInLocaleCharset(page.heading, localeSet)};
+    for (const screen::PageRow& row : page.rows) lines.push_back(rowInLocaleCharset(row.text(), localeSet));
+    return joinedLines(std::move(lines));
+}
+
+// The diary page's heading row without the frame's line: the title at its left, the name
+// day at its right end, where the page puts them with a blank each side.
+std::string diaryHeading(const diary::DiaryDay& day) {
+    std::string row(screen::pageColumns - 2, ' ');
+    row.replace(0, day.title.size(), day.title.view());
+    const std::size_t nameDayStart = row.size() - std::min(row.size(), day.nameDay.size());
+    row.replace(nameDayStart, day.nameDay.size(), day.nameDay.view());
+    return row;
+}
+
+// An entry's rows as the page wraps it, an empty entry's one row too.
+std::string printedEntry(const diary::DiaryEntry& entry, common::EncodingId localeSet) {
+    screen::PageComposer page;
+    screen::beginPage(page, "", common::attribute::frame, screen::Alignment::left);
+    screen::addText(page, entry.text);
+    screen::newLine(page);
+    std::string rows;
+    for (int row = 1; row < page.currentLine; ++row) {
+        rows += rowInLocaleCharset(screen::pageRow(page, row).text(), localeSet);
+        rows += '\n';
+    }
+    return rows;
+}
+
+// The diary page of the day, every entry whole: a page on the screen holds fewer rows than
+// the entries of a day may take.
+std::string printedDiaryPage(const diary::DiaryDay& day, common::EncodingId localeSet) {
+    const std::string heading = rowInLocaleCharset(diaryHeading(day), localeSet);
+    if (day.diaryEmpty || day.entries.empty()) {
+        const std::string_view none = day.diaryEmpty ? diary::emptyDiaryText : diary::nothingTodayText;
+        return joinedLines({heading, rowInLocaleCharset(none, localeSet)});
+    }
+    std::string page = heading + '\n';
+    for (const diary::DiaryEntry& entry : day.entries) page += printedEntry(entry, localeSet);
     return page;
 }
 
+// The date of the text, a missing month or year today's.
 bool readDate(std::string_view dateText, calendar::CalendarDate& date) {
+    const calendar::CalendarDate today = calendar::readToday();
     if (dateText.empty()) {
-        date = calendar::readToday();
+        date = today;
         return true;
     }
     common::Text255 text(dateText);
     if (text.size() != dateText.size()) return false;
-    date = calendar::parseDate(text);
+    date = calendar::parseDate(text, today);
     if (date.day == calendar::noDay || !text.view().empty()) return false;
     return calendar::isValidDate(date.day, date.month, date.year);
-}
-
-// The diary page of currentDate. The composer holds one page of rows, fewer than the
-// entries of a day may take: the heading comes from the page, and the entries are laid
-// out one at a time, so that none is left out.
-std::string printedDiaryPage(common::EncodingId localeSet) {
-    diary::showDiaryPage();
-    if (diary::diaryStore.count == 0 || diary::diaryPage.shownCount == 0) return composedPage(localeSet);
-    std::string page = pageRow(0, localeSet);
-    page += '\n';
-    const calendar::CalendarDate& day = calendar::currentDate;
-    const std::uint8_t weekday = calendar::weekdayOf(day.day, day.month, day.year);
-    diary::rewind();
-    common::Text255 line;
-    while (!diary::atEndOfLines()) {
-        diary::nextLine(line);
-        if (line.empty() || !diary::entryOfTheDay(line, weekday)) continue;
-        screen::beginPage("", common::attribute::frame, screen::Alignment::left);
-        screen::addText(line);
-        screen::newLine();
-        // Every row of the entry, an empty one too.
-        for (int row = 1; row < screen::composer.currentLine; ++row) {
-            page += pageRow(row, localeSet);
-            page += '\n';
-        }
-    }
-    return page;
 }
 
 }  // namespace
@@ -122,17 +121,14 @@ PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
         printed.error += '\n';
         return printed;
     }
-    calendar::currentDate = date;
-    screen::composer.pagePending = false;
-    texts::showTextsPage();
-    printed.output = composedPage(localeSet);
+    printed.output = printedTextsPage(texts::textsPage(date, texts::textVersion), localeSet);
     texts::closeYearFile();
     // The diary is only read: it is neither opened for writing nor created.
     diary::ensureDiaryStoreInitialised();
     diary::diaryStore.fileName = files::defaultDiaryPath(files::MissingDirectory::leave);
-    screen::composer.pagePending = false;
+    diary::loadDiaryIfNeeded();
     printed.output += '\n';
-    printed.output += printedDiaryPage(localeSet);
+    printed.output += printedDiaryPage(diary::diaryDay(diary::diaryStore, date), localeSet);
     return printed;
 }
 

@@ -162,9 +162,9 @@ TEST_F(ConsoleEncoding, ConsoleOutputIsWrittenInTheScreenEncodingAndShownInItsLe
     EXPECT_EQ(host.streams.output, "Příliš§\r\n");
 
     host.screen.enterProgramMode();
-    platform::consoleWrite(platform::ConsoleHandle::error, "čě"_kam);
+    platform::consoleWriteMessage("čě"_kam);
     EXPECT_EQ(host.screenRow(0).substr(0, 2), "\x9F\xD8");  // Latin2 bytes in the video memory
-    EXPECT_EQ(platform::errorsWrittenDuringRun(), "čě");
+    EXPECT_EQ(platform::errorsWrittenDuringRun(), "čě");  // kept for the end by the same letters
 
     encoding::setScreenEncoding(common::encodingAscii7);
     platform::consoleWrite(platform::ConsoleHandle::output, "\r\nPátek §5"_kam);

@@ -76,7 +76,7 @@ TEST_F(ConsoleServices, AskYesNoWritesQuestionAndAnswerToStandardErrorAndConsume
     }
 }
 
-TEST_F(ConsoleServices, AskYesNoOnTheProgramScreenPutsTheAnswerOverTheQuestionMark) {
+TEST_F(ConsoleServices, AskYesNoOnTheProgramScreenPutsTheAnswerOverTheQuestionMarkAndIsNotWrittenAgainAtTheEnd) {
     host.screen.enterProgramMode();
     screen::setCursorPosition(0x0300);
     host.keyboard.type({platform::keys::down, 0x316E});
@@ -85,7 +85,11 @@ TEST_F(ConsoleServices, AskYesNoOnTheProgramScreenPutsTheAnswerOverTheQuestionMa
     EXPECT_EQ(host.screenRow(3).substr(0, 23), "Smazat záznam (a/n) ne "_kam);
     EXPECT_EQ(host.screenRow(4).substr(0, 15), "Znovu (a/n) ne ");
     EXPECT_EQ(screen::cursorPosition(), 0x0500);
-    EXPECT_EQ(platform::errorsWrittenDuringRun(), "Smazat záznam (a/n) ?\bne\r\nZnovu (a/n) ?\bne\r\n");
+    // Only an error message is written again once the user's screen is back.
+    EXPECT_TRUE(platform::errorsWrittenDuringRun().empty()) << platform::errorsWrittenDuringRun();
+    screen::writeErrorMessage("CHYBA! Soubor nebyl nalezen!\r\n\a");
+    EXPECT_EQ(host.screenRow(5).substr(0, 28), "CHYBA! Soubor nebyl nalezen!");
+    EXPECT_EQ(platform::errorsWrittenDuringRun(), "CHYBA! Soubor nebyl nalezen!\r\n\a");
 }
 
 TEST_F(ConsoleServices, LineBreakIfNeededBreaksOnlyOutsideColumnZero) {

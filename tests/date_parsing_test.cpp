@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -122,6 +123,75 @@ TEST(ParseWeekdayPrefix, FindsTheFirstThreeCharactersAnywhereInTheAbbreviations)
     }
 }
 
+// A text made of up to three numbers (with leading zeros, of any size), blanks and dots
+// between them and perhaps after them, and then any bytes that begin with neither a digit
+// nor a separator; with the date that the rules give for it, known from how it was made
+// rather than by reading it.
+struct MadeDate {
+    std::string text;
+    CalendarDate date;
+    std::string rest;
+};
+
+class DateTextMaker {
+public:
+    explicit DateTextMaker(std::uint32_t seed) : seed(seed) {}
+
+    MadeDate make(const CalendarDate& current) {
+        MadeDate made;
+        const int count = static_cast<int>(below(4));
+        std::uint32_t values[3] = {255, 255, 255};  // what a missing number reads as
+        for (int n = 0; n < count; ++n) {
+            if (n > 0) made.text += separators(1);
+            made.text += std::string(below(3), '0');
+            const std::uint64_t value = number();
+            made.text += std::to_string(value);
+            values[n] = static_cast<std::uint32_t>(value % 65536);
+        }
+        const std::string gap = count > 0 ? separators(0) : std::string();
+        std::string tail;
+        for (std::uint32_t length = below(6), i = 0; i < length; ++i) {
+            char byte = static_cast<char>(below(256));
+            while (i == 0 && (std::isdigit(static_cast<unsigned char>(byte)) || byte == ' ' || byte == '.'))
+                byte = static_cast<char>(below(256));
+            tail += byte;
+        }
+        made.text += gap + tail;
+        // The separators after the last number go, but never the text's last character.
+        made.rest = count == 0 ? made.text : !tail.empty() ? tail : gap.empty() ? "" : gap.substr(gap.size() - 1);
+        std::uint32_t month = values[1] % 256, year = values[2];
+        if (month == 255) month = current.month;
+        if (year == 255) year = current.year;
+        if (year <= 90) year += 2000;
+        if (year <= 99) year += 1900;
+        made.date = CalendarDate{static_cast<std::uint8_t>(values[0] % 256), static_cast<std::uint8_t>(month),
+                                 static_cast<std::uint16_t>(year)};
+        return made;
+    }
+
+private:
+    std::uint32_t seed;
+
+    std::uint32_t below(std::uint32_t range) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % range;
+    }
+    // Mostly numbers a date is made of, sometimes 255 or one beyond 16 bits.
+    std::uint64_t number() {
+        switch (below(6)) {
+            case 0: return 255;
+            case 1: return 65536 + below(400);
+            case 2: return below(1000000000);
+            default: return below(2200);
+        }
+    }
+    std::string separators(std::uint32_t least) {
+        std::string text;
+        for (std::uint32_t length = least + below(3), i = 0; i < length; ++i) text += below(2) == 0 ? ' ' : '.';
+        return text;
+    }
+};
+
 TEST(DateParsing, AnyBytesGiveAWeekdayInRangeAndADateThatIsValidOrRefused) {
     calendar::currentDate = CalendarDate{10, 3, 1999};
     std::uint32_t seed = 7;
@@ -144,6 +214,18 @@ TEST(DateParsing, AnyBytesGiveAWeekdayInRangeAndADateThatIsValidOrRefused) {
             ASSERT_LE(date.year, 2099);
             ASSERT_LE(date.day, calendar::daysInMonth(date.month, date.year));
         }
+    }
+    // Texts whose date is known from how they were made read as that date, and keep what
+    // followed it.
+    DateTextMaker maker(11);
+    for (int round = 0; round < 20000; ++round) {
+        const MadeDate made = maker.make(calendar::currentDate);
+        common::Text255 text(made.text);
+        const CalendarDate date = calendar::parseDate(text);
+        ASSERT_EQ(date.day, made.date.day) << made.text;
+        ASSERT_EQ(date.month, made.date.month) << made.text;
+        ASSERT_EQ(date.year, made.date.year) << made.text;
+        ASSERT_EQ(text.view(), made.rest) << made.text;
     }
 }
 

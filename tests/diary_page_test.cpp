@@ -195,13 +195,20 @@ TEST_F(DiaryPage, OpeningAnExistingDiaryRecordsItsDate) {
     EXPECT_EQ(vp.readFile("DIAR.TXT"), "x\r\n");
 }
 
-TEST_F(DiaryPage, OpeningAMissingDiaryCreatesItEmpty) {
+TEST_F(DiaryPage, OpeningAMissingDiaryCreatesItEmptyAndDatedAtTheDosEpoch) {
     EXPECT_TRUE(diary::openDiary(diaryPath));
     EXPECT_FALSE(diaryPage.diaryReadOnly);
     EXPECT_EQ(diaryPage.diaryFileDate, 0);
     struct stat info {};
     ASSERT_EQ(stat(diaryPath.c_str(), &info), 0);
     EXPECT_EQ(info.st_size, 0);
+    // 1.1.1980 0:00, so that the next run of the day does not take it as stamped today.
+    std::uint32_t stamp = 0;
+    ASSERT_EQ(vp.files.fileTime(diaryPath, stamp), 0);
+    EXPECT_EQ(stamp, std::uint32_t{(0 << 9) | (1 << 5) | 1} << 16);
+    diary::releaseDiary();
+    EXPECT_TRUE(diary::openDiary(diaryPath));
+    EXPECT_EQ(diaryPage.diaryFileDate, (0 << 9) | (1 << 5) | 1);
 }
 
 TEST_F(DiaryPage, ADiaryWithoutWritePermissionIsReadOnly) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -224,6 +225,34 @@ TEST_F(PosixFilesTest, AWatchGivenUpOrLostIsTakenUpAgain) {
         ASSERT_EQ(files.pathIdentity(path("second/year"), changed), 0) << c.name;
         EXPECT_NE(identity, changed) << c.name;
     }
+}
+
+// Changes to other files of the directory (the diary's journal next to a portable
+// program) do not make the next step look the name up again; a change to the name does.
+TEST_F(PosixFilesTest, EventsOfOtherFilesDoNotMakeTheNameLookedUpAgain) {
+    host.writeFile("TAVRA99.TVD", "0123456789");
+    FileIdentity identity;
+    // The name is trusted for a second at most: a run that took longer is tried again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const auto began = std::chrono::steady_clock::now();
+        ASSERT_EQ(files.pathIdentity(path("TAVRA99.TVD"), identity), 0);
+        const std::uint64_t lookUps = files.nameLookUps();
+        for (const char* contents : {"jedna\r\n", "dva\r\n", "tři\r\n"}) {
+            host.writeFile("DIAR.TXT", contents);
+            ASSERT_EQ(files.pathIdentity(path("TAVRA99.TVD"), identity), 0);
+        }
+        const std::uint64_t afterOthers = files.nameLookUps();
+        const bool kept = files.nameKeptByWatch();
+        host.writeFile("TAVRA99.TVD", "0123456789 and more");
+        ASSERT_EQ(files.pathIdentity(path("TAVRA99.TVD"), identity), 0);
+        if (std::chrono::steady_clock::now() - began > std::chrono::milliseconds(500)) continue;
+        EXPECT_EQ(afterOthers, lookUps);
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(files.nameLookUps(), lookUps + 1);
+        EXPECT_EQ(identity.size, 19);
+        return;
+    }
+    GTEST_SKIP() << "the machine was too slow for a step within the second the name is trusted";
 }
 
 TEST_F(PosixFilesTest, ANameTooLongForTheSystemIsAnErrorAndNeverTheFileAtACutName) {

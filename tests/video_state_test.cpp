@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
+#include "tools/console_font.h"
 
 namespace {
 
@@ -192,6 +195,24 @@ TEST(ProgramFont, GlyphsFollowTheKamenickyCodePage) {
     const std::pair<int, int> accentedAndBase[] = {{0x80, 'C'}, {0x87, 'c'}, {0xA0, 'a'}, {0x9B, 'S'}, {0xA7, 'O'}};
     for (auto [accented, base] : accentedAndBase) {
         EXPECT_NE(std::memcmp(glyph(accented), glyph(base), 16), 0) << std::hex << accented;
+    }
+
+    // Each letter of the code page, and §, is drawn as that character is drawn in the
+    // console fonts the font is made from (in the first of them that has it).
+    std::vector<tools::ConsoleFont> fonts;
+    std::string paths = PROGRAM_FONT_SOURCES;
+    for (std::size_t at = 0; at <= paths.size();) {
+        std::size_t end = std::min(paths.find(':', at), paths.size());
+        ASSERT_TRUE(tools::readConsoleFont(paths.substr(at, end - at), fonts.emplace_back())) << paths.substr(at, end - at);
+        at = end + 1;
+    }
+    // The Kamenický code page from 80h on: its 44 letters, then ¼ and §.
+    const std::u32string_view lettersFrom80 = U"ČüéďäĎŤčěĚĹÍľĺÄÁÉžŽôöÓůÚýÖÜŠĽÝŘťáíóúňŇŮÔšřŕŔ¼§";
+    for (std::size_t i = 0; i < lettersFrom80.size(); ++i) {
+        const int code = 0x80 + static_cast<int>(i);
+        const std::uint8_t* source = tools::glyphOfCharacter(fonts, lettersFrom80[i]);
+        ASSERT_NE(source, nullptr) << std::hex << code;
+        EXPECT_EQ(std::memcmp(glyph(code), source, 16), 0) << std::hex << code;
     }
 }
 

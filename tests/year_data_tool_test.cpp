@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "calendar/calendar.h"
+#include "common/glyphs.h"
 #include "common/kamenicky_literal.h"
+#include "common/utf8.h"
 #include "files/file_access.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
@@ -54,6 +56,23 @@ std::string withoutDirectory(std::string text, const std::string& directory) {
     for (std::size_t at = text.find(directory); at != std::string::npos; at = text.find(directory, at))
         text.erase(at, directory.size());
     return text;
+}
+
+// The rows of the screen that the page's window covers, frame included, in UTF-8: the
+// window is drawn in the frame colour, the screen around it in another.
+std::string windowText(const platform::TextScreen& screen) {
+    constexpr int frameWidth = 64;
+    const int left = (platform::screenColumns - frameWidth) / 2;
+    std::string out;
+    for (int row = 0; row < platform::screenRows; ++row) {
+        if (screen.cells[row * platform::screenColumns + left].attribute != screen::baseColour) continue;
+        for (int column = left; column < left + frameWidth; ++column) {
+            const std::uint8_t byte = screen.cells[row * platform::screenColumns + column].character;
+            common::appendUtf8(out, common::displayGlyph(byte, common::encodingKamenicky));
+        }
+        out += '\n';
+    }
+    return out;
 }
 
 std::string repeated(const std::string& text, int count) {
@@ -296,23 +315,43 @@ TEST(YearDataSourceForm, EveryByteHasOneSourceCharacter) {
 }
 
 TEST_F(YearDataToolTest, ShowPrintsTheProgramsOwnPageOfTheDay) {
-    vp.writeFile("TAVRA26.TVD", tools::sampleYearData(2026, 0));
-    ASSERT_EQ(run({"show", vp.path("TAVRA26.TVD"), "24.12."}), 0) << err();
-    const std::string shown = io.out;
+    std::string longDay;
+    for (int row = 1; row <= 30; ++row) longDay += std::string("řádek "_kam) + std::to_string(row) + "{\\}";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* dateText;
+        calendar::CalendarDate date;
+        int status;
+        const char* warning;  // a part of what the tool says on its error output
+    };
+    const Case cases[] = {
+        {"a day of the sample", tools::sampleYearData(2026, 0), "24.12.", {24, 12, 2026}, 0, ""},
+        {"a day longer than the screen", replaced(yearLines(2026), "{#03}Text", "{#03}" + longDay), "3.1.", {3, 1, 2026}, 0,
+         "stránka je delší než obrazovka"},
+        {"a refused year", replaced(yearLines(2026), "{#04}", "{#05}"), "1.1.", {1, 1, 2026}, 1, "program tento rok odmítá"},
+    };
+    for (const Case& c : cases) {
+        vp.writeFile("TAVRA26.TVD", c.bytes);
+        EXPECT_EQ(run({"show", vp.path("TAVRA26.TVD"), c.dateText}), c.status) << c.name << ": " << err();
+        EXPECT_NE(err().find(c.warning), std::string::npos) << c.name << ": " << err();
+        const std::string shown = io.out;
 
-    // The program itself, on the virtual platform, from the file in its directory.
-    shell::resetProgramState();
-    files::programDirectory = vp.directory;
-    calendar::currentDate = calendar::CalendarDate{24, 12, 2026};
-    texts::showTextsPage();
-    screen::showPage();
-    EXPECT_EQ(shown, tools::data::windowText(vp.screen));
-    texts::closeYearFile();
+        // The program itself, on the virtual platform, from the file in its directory.
+        shell::resetProgramState();
+        files::programDirectory = vp.directory;
+        calendar::currentDate = c.date;
+        texts::showTextsPage();
+        screen::showPage();
+        EXPECT_EQ(shown, windowText(vp.screen)) << c.name;
+        texts::closeYearFile();
+        if (c.date.day != 24) continue;
 
-    EXPECT_EQ(shown.substr(0, shown.find('\n')), "┌" + repeated("─", 46) + " PROSINEC 2026 ─┐");
-    const std::string nameDay = "\n│" + std::string(26, ' ') + "Adam a Eva" + std::string(26, ' ') + "│\n";
-    EXPECT_NE(shown.find(nameDay), std::string::npos) << shown;
-    EXPECT_TRUE(shown.ends_with("└" + repeated("─", 62) + "┘\n")) << shown;
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), "┌" + repeated("─", 46) + " PROSINEC 2026 ─┐");
+        const std::string nameDay = "\n│" + std::string(26, ' ') + "Adam a Eva" + std::string(26, ' ') + "│\n";
+        EXPECT_NE(shown.find(nameDay), std::string::npos) << shown;
+        EXPECT_TRUE(shown.ends_with("└" + repeated("─", 62) + "┘\n")) << shown;
+    }
 }
 
 TEST_F(YearDataToolTest, ShowReadsTheDateAsTheProgramDoes) {

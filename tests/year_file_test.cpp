@@ -325,6 +325,80 @@ TEST_F(YearFileTest, AYearFileOf2GiBOrMoreIsDamagedWithoutBeingReadThrough) {
     EXPECT_TRUE(vp.files.openPaths.empty());
 }
 
+// The rows of the page's window on the screen, from the heading row on the frame's top
+// line down to the last row above its bottom line (or to the screen's last row), each
+// cut to the page's 60 columns.
+std::vector<screen::PageRow> windowRows(const platform::VirtualScreen& shown) {
+    const int left = (platform::screenColumns - 64) / 2;
+    auto cell = [&](int row, int column) { return shown.cells[row * platform::screenColumns + column]; };
+    int top = 0;
+    while (top < platform::screenRows && cell(top, left).character != 218) ++top;
+    std::vector<screen::PageRow> rows;
+    for (int row = top; row < platform::screenRows && cell(row, left).character != 192; ++row) {
+        screen::PageRow cells;
+        for (int column = 0; column < screen::pageColumns; ++column) {
+            cells.chars[column] = cell(row, left + 2 + column).character;
+            cells.attributes[column] = cell(row, left + 2 + column).attribute;
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST_F(YearFileTest, TheTextsPageAsDataIsThePageOnTheScreen) {
+    vp.writeFile("TAVRA99.TVD", tools::sampleYearData(1999, 0));
+    vp.writeFile("TAVRA99A.TVD", tools::sampleYearData(1999, 1));
+    std::string leap = yearData(2000, plainDay, std::string("Úvod{D}roku{d}druhý{\\}řádek"_kam));
+    vp.writeFile("TAVRA00.TVD", leap.erase(leap.find("{#29}day 29.2."), 14));
+    std::string damaged = yearData(1998);
+    vp.writeFile("TAVRA98.TVD", damaged.erase(damaged.find("{#03}"), 5));
+    // A day longer than the screen: the page holds 39 rows of it and counts them all.
+    vp.writeFile("TAVRA03.TVD", yearData(2003, [](int month, int day) {
+        std::string text;
+        if (month == 3 && day == 3)
+            for (int row = 1; row <= 45; ++row) text += "row " + std::to_string(row) + "{\\}";
+        return text.empty() ? plainDay(month, day) : text;
+    }));
+    struct Case {
+        const char* name;
+        calendar::CalendarDate date;
+        std::uint8_t version;
+        texts::YearData data;
+        std::uint8_t versionShown;
+        int lineCount;  // -1: not checked
+    };
+    const Case cases[] = {
+        {"a day of the sample", {24, 12, 1999}, 0, texts::YearData::found, 0, -1},
+        {"the first day, version A", {1, 1, 1999}, 1, texts::YearData::found, 1, -1},
+        {"version C falls back to the file without a letter", {15, 6, 1999}, 3, texts::YearData::found, 0, -1},
+        {"a day without a marker shows the preamble", {29, 2, 2000}, 0, texts::YearData::found, 0, 3},
+        {"no file for the year", {15, 1, 2001}, 5, texts::YearData::notFound, 5, -1},
+        {"a damaged year", {2, 1, 1998}, 0, texts::YearData::damaged, 0, 1},
+        {"a day longer than the screen", {3, 3, 2003}, 0, texts::YearData::found, 0, 45},
+    };
+    for (const Case& c : cases) {
+        const texts::TextsPage page = texts::textsPage(c.date, c.version);
+        EXPECT_EQ(page.data, c.data) << c.name;
+        EXPECT_EQ(page.version, c.versionShown) << c.name;
+        if (c.lineCount >= 0) {
+            EXPECT_EQ(page.lineCount, c.lineCount) << c.name;
+        }
+        EXPECT_EQ(page.rows.size(), static_cast<std::size_t>(std::min(page.lineCount, screen::pageRows - 1))) << c.name;
+        const std::string heading(page.heading.view());
+        EXPECT_TRUE(page.headingRow.text().ends_with(" " + heading + " ")) << c.name;
+
+        // The program's own texts page of that date, shown.
+        texts::textVersion = c.version;
+        show(c.date.day, c.date.month, c.date.year);
+        EXPECT_EQ(texts::textVersion, c.versionShown) << c.name;
+        screen::showPage();
+        std::vector<screen::PageRow> expected{page.headingRow};
+        const int shownRows = std::min(page.lineCount, static_cast<int>(screen::lastScreenRow));
+        expected.insert(expected.end(), page.rows.begin(), page.rows.begin() + shownRows);
+        EXPECT_TRUE(windowRows(vp.screen) == expected) << c.name;
+    }
+}
+
 TEST_F(YearFileTest, ADayWithoutMarkerShowsThePreambleUpToTheFirstMarker) {
     std::string data = yearData(2000, plainDay, std::string("Úvod{D}roku{d}druhý{\\}řádek"_kam));
     data.erase(data.find("{#29}day 29.2."), 14);

@@ -32,8 +32,8 @@ constexpr std::size_t longTokenLength = 200;
 
 int indexEntry(int month, int day) { return (month - 1) * 31 + (day - 1); }
 
-std::string yearFilePath(const std::string& directory, std::uint8_t version) {
-    return directory + std::string(yearFileName(version).view());
+std::string yearFilePath(const std::string& directory, std::uint16_t year, std::uint8_t version) {
+    return directory + std::string(yearFileName(year, version).view());
 }
 
 bool isDirectory(const std::string& path) {
@@ -43,11 +43,11 @@ bool isDirectory(const std::string& path) {
 
 // The whole version search in one directory, from the preferred version on: the version
 // found, or -1.
-int findVersionIn(const std::string& directory) {
+int findVersionIn(const std::string& directory, std::uint16_t year, std::uint8_t preferred) {
     if (!isDirectory(directory)) return -1;
     for (int tried = 0; tried < versionCount; ++tried) {
-        int version = (textVersion + tried) % versionCount;
-        if (files::fileStatus(yearFilePath(directory, static_cast<std::uint8_t>(version))) == files::ioOk) return version;
+        int version = (preferred + tried) % versionCount;
+        if (files::fileStatus(yearFilePath(directory, year, static_cast<std::uint8_t>(version))) == files::ioOk) return version;
     }
     return -1;
 }
@@ -139,35 +139,37 @@ void forgetScannedFile() {
 
 // The year and version asked for are those of the file opened last, and the file under
 // its name has not changed since: its index still holds, or it is still damaged.
-bool scannedFileCurrent(std::uint16_t year) {
+bool scannedFileCurrent(std::uint16_t year, std::uint8_t version) {
     const YearFileState& state = yearFiles;
-    if (state.scannedYear != year || textVersion != state.loadedVersion) return false;
+    if (state.scannedYear != year || version != state.loadedVersion) return false;
     if (state.loadedYear != year && state.loadedYear != yearDamaged) return false;
     files::FileIdentity now;
     return files::currentFileIdentity(state.scannedPath, now) && now == state.scannedIdentity;
 }
 
 // Finds the file of the year from the preferred version on, opens it and builds its index.
-void loadYear(std::uint16_t year) {
+// The version found, which the preference moves on to; the preferred one when none is.
+std::uint8_t loadYear(std::uint16_t year, std::uint8_t preferred) {
     YearFileState& state = yearFiles;
     if (state.yearReader.file.open) closeReader(state.yearReader);
     forgetScannedFile();
 
     state.searchedDirectories = files::yearFileDirectories();
     std::string path;
+    std::uint8_t found = preferred;
     for (const std::string& directory : state.searchedDirectories) {
-        int version = findVersionIn(directory);
+        int version = findVersionIn(directory, year, preferred);
         if (version < 0) continue;
-        textVersion = static_cast<std::uint8_t>(version);
-        path = yearFilePath(directory, textVersion);
+        found = static_cast<std::uint8_t>(version);
+        path = yearFilePath(directory, year, found);
         break;
     }
     if (path.empty()) {
         forgetYearIndex();
         state.loadedYear = yearNotFound;
-        return;
+        return found;
     }
-    state.loadedVersion = textVersion;
+    state.loadedVersion = found;
     openReader(path, state.yearReader, 1.0);
     // A failed first read leaves lastIoStatus set although the file is open (when file
     // errors are not reported): such a reader stands at its end and is scanned as a
@@ -175,7 +177,7 @@ void loadYear(std::uint16_t year) {
     if (!state.yearReader.file.open) {
         forgetYearIndex();
         state.loadedYear = yearNotFound;
-        return;
+        return found;
     }
     // The identity of the file as opened: what the scan reads, unless it changes meanwhile.
     state.scannedPath = path;
@@ -189,6 +191,7 @@ void loadYear(std::uint16_t year) {
         closeReader(state.yearReader);
         state.loadedYear = yearDamaged;
     }
+    return found;
 }
 
 // A path shortened from the left to fit the page's row: "..." and its end.
@@ -200,72 +203,72 @@ common::Text255 fittedPath(const std::string& path) {
 }
 
 // Below the "not found" message: where the year file was looked for, one directory a row.
-void showSearchedDirectories(const std::vector<std::string>& directories) {
-    screen::newLine();
-    screen::newLine();
-    screen::addText("Hledáno v adresářích:"_kam);
-    screen::newLine();
+void showSearchedDirectories(screen::PageComposer& page, const std::vector<std::string>& directories) {
+    screen::newLine(page);
+    screen::newLine(page);
+    screen::addText(page, "Hledáno v adresářích:"_kam);
+    screen::newLine(page);
     for (const std::string& directory : directories) {
         common::Text255 row = fittedPath(directory);
         // A hard space keeps a path with spaces on one row.
         for (std::size_t i = 0; i < row.size(); ++i)
             if (row[i] == ' ') row[i] = screen::hardSpace;
-        screen::addText(row);
-        screen::newLine();
+        screen::addText(page, row);
+        screen::newLine(page);
     }
 }
 
 enum class MarkupAction : std::uint8_t { applied, ignored, endOfText };
 
 // Acts on a markup token by the letter after its brace.
-MarkupAction applyMarkup(unsigned char code) {
+MarkupAction applyMarkup(screen::PageComposer& page, unsigned char code) {
     switch (code) {
     case 'S':
     case 'N':
-        screen::pushColour(common::attribute::emphasis);
-        screen::pushAlignment(screen::Alignment::centre);
+        screen::pushColour(page, common::attribute::emphasis);
+        screen::pushAlignment(page, screen::Alignment::centre);
         break;
     case 's':
     case 'n':
     case 'o':
-        screen::popColour();
-        screen::popAlignment();
-        screen::newLine();
+        screen::popColour(page);
+        screen::popAlignment(page);
+        screen::newLine(page);
         break;
     case 'O':
-        screen::pushColour(common::attribute::plain);
-        screen::pushAlignment(screen::Alignment::right);
+        screen::pushColour(page, common::attribute::plain);
+        screen::pushAlignment(page, screen::Alignment::right);
         break;
     case 'P':
-        screen::pushColour(common::attribute::plain);
-        screen::pushAlignment(screen::Alignment::indent);
-        screen::newLine();
+        screen::pushColour(page, common::attribute::plain);
+        screen::pushAlignment(page, screen::Alignment::indent);
+        screen::newLine(page);
         break;
     case 'p':
-        screen::popColour();
-        screen::popAlignment();
+        screen::popColour(page);
+        screen::popAlignment(page);
         break;
     case 'D':
-        screen::pushColour(common::attribute::emphasis);
+        screen::pushColour(page, common::attribute::emphasis);
         break;
     case 'd':
-        screen::popColour();
-        screen::newLine();
+        screen::popColour(page);
+        screen::newLine(page);
         break;
     case 'H':
-        screen::pushColour(common::attribute::plain);
+        screen::pushColour(page, common::attribute::plain);
         break;
     case 'h':
-        screen::popColour();
+        screen::popColour(page);
         break;
     case 'T':
-        screen::pushAlignment(screen::Alignment::justify);
+        screen::pushAlignment(page, screen::Alignment::justify);
         break;
     case 't':
-        screen::popAlignment();
+        screen::popAlignment(page);
         break;
     case '\\':
-        screen::newLine();
+        screen::newLine(page);
         break;
     case '#':
     case '$':
@@ -277,10 +280,19 @@ MarkupAction applyMarkup(unsigned char code) {
     return MarkupAction::applied;
 }
 
+// The month and year of the page's heading: "LEDEN 1999".
+common::Text255 headingOf(const calendar::CalendarDate& date) {
+    common::Text255 heading(calendar::monthNames[date.month]);
+    heading += " ";
+    heading += screen::numberText(date.year);
+    return heading;
+}
+
 std::int32_t readerOffset(const BlockReader& reader) { return reader.blockStart + reader.position; }
 
-void recordToken(DayTextReport& report, std::int32_t offset, const common::Text255& token, TokenUse use) {
-    report.tokens.push_back(DayToken{offset, token, use, screen::composer.currentLine, screen::composer.currentColumn});
+void recordToken(DayTextReport& report, const screen::PageComposer& page, std::int32_t offset, const common::Text255& token,
+                 TokenUse use) {
+    report.tokens.push_back(DayToken{offset, token, use, page.currentLine, page.currentColumn});
 }
 
 }  // namespace
@@ -298,13 +310,15 @@ void initYearFiles() {
     forgetScannedFile();
 }
 
-common::ShortString<12> yearFileName(std::uint8_t version) {
+common::ShortString<12> yearFileName(std::uint16_t year, std::uint8_t version) {
     common::Text255 name("TAVRA");
-    name += screen::zeroPaddedText(calendar::currentDate.year % 100, 2);
+    name += screen::zeroPaddedText(year % 100, 2);
     if (version >= 1 && version <= 26) name += static_cast<unsigned char>(64 + version);
     name += ".TVD";
     return common::ShortString<12>(name);
 }
+
+common::ShortString<12> yearFileName(std::uint8_t version) { return yearFileName(calendar::currentDate.year, version); }
 
 bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report) {
     std::fill(index, index + indexSize, 0);
@@ -395,31 +409,32 @@ void readToken(BlockReader& reader, common::Text255& token) {
     }
 }
 
-void showTextsPage(DayTextReport* report) {
+TextsPageSource composeTextsPage(screen::PageComposer& page, const calendar::CalendarDate& date, std::uint8_t version,
+                                 DayTextReport* report) {
     YearFileState& state = yearFiles;
-    const std::uint16_t year = calendar::currentDate.year;
+    const std::uint16_t year = date.year;
+    TextsPageSource source{YearData::found, version};
 
-    common::Text255 heading(calendar::monthNames[calendar::currentDate.month]);
-    heading += " ";
-    heading += screen::numberText(year);
-    screen::beginPage(heading, common::attribute::heading, screen::Alignment::right);
+    screen::beginPage(page, headingOf(date), common::attribute::heading, screen::Alignment::right);
 
-    if (!scannedFileCurrent(year)) loadYear(year);
+    if (!scannedFileCurrent(year, version)) source.version = loadYear(year, version);
     if (year != state.loadedYear) {
         common::Text255 text("Data pro rok ");
         text += screen::numberText(year);
         text += " ";
-        screen::addText(text);
+        screen::addText(page, text);
         if (state.loadedYear != yearNotFound) {
-            screen::addText("jsou poškozena!"_kam);
-            return;
+            screen::addText(page, "jsou poškozena!"_kam);
+            source.data = YearData::damaged;
+            return source;
         }
-        screen::addText("nebyla nalezena!"_kam);
-        showSearchedDirectories(state.searchedDirectories);
-        return;
+        screen::addText(page, "nebyla nalezena!"_kam);
+        showSearchedDirectories(page, state.searchedDirectories);
+        source.data = YearData::notFound;
+        return source;
     }
 
-    const std::int32_t dayStart = state.yearIndex[indexEntry(calendar::currentDate.month, calendar::currentDate.day)];
+    const std::int32_t dayStart = state.yearIndex[indexEntry(date.month, date.day)];
     seekReader(state.yearReader, dayStart);
     common::Text255 token;
     while (!state.yearReader.atEnd) {
@@ -429,13 +444,13 @@ void showTextsPage(DayTextReport* report) {
         readToken(state.yearReader, token);
         if (token.empty()) continue;
         if (token[0] != '{') {
-            screen::addText(token);
-            if (report != nullptr) recordToken(*report, start, token, TokenUse::text);
+            screen::addText(page, token);
+            if (report != nullptr) recordToken(*report, page, start, token, TokenUse::text);
             continue;
         }
-        const MarkupAction action = token.size() >= 2 ? applyMarkup(token[1]) : MarkupAction::ignored;
+        const MarkupAction action = token.size() >= 2 ? applyMarkup(page, token[1]) : MarkupAction::ignored;
         if (report != nullptr)
-            recordToken(*report, start, token,
+            recordToken(*report, page, start, token,
                         action == MarkupAction::applied   ? TokenUse::markup
                         : action == MarkupAction::ignored ? TokenUse::ignoredMarkup
                                                           : TokenUse::end);
@@ -443,6 +458,25 @@ void showTextsPage(DayTextReport* report) {
     }
     if (report != nullptr)
         report->end = std::max(dayStart, readerOffset(state.yearReader) - (state.tokenLookahead == '{' ? 1 : 0));
+    return source;
+}
+
+TextsPage textsPage(const calendar::CalendarDate& date, std::uint8_t version, DayTextReport* report) {
+    screen::PageComposer page;
+    const TextsPageSource source = composeTextsPage(page, date, version, report);
+    TextsPage texts;
+    texts.data = source.data;
+    texts.version = source.version;
+    texts.heading = headingOf(date);
+    texts.headingRow = screen::pageRow(page, 0);
+    texts.lineCount = screen::lastTextRow(page);
+    const int held = std::min(texts.lineCount, screen::pageRows - 1);
+    for (int row = 1; row <= held; ++row) texts.rows.push_back(screen::pageRow(page, row));
+    return texts;
+}
+
+void showTextsPage(DayTextReport* report) {
+    textVersion = composeTextsPage(screen::composer, calendar::currentDate, textVersion, report).version;
 }
 
 void closeYearFile() {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "calendar/calendar.h"
 #include "common/short_string.h"
+#include "screen/page_composer.h"
 #include "texts/block_reader.h"
 
 namespace texts {
@@ -62,12 +64,45 @@ struct DayTextReport {
     std::int32_t end = 0;  // the offset after the last token read
 };
 
+// What the year's data came to: the file's days, no file of any version, or a file that
+// failed the index scan.
+enum class YearData : std::uint8_t { found, notFound, damaged };
+
+// Where the texts page of a date came from.
+struct TextsPageSource {
+    YearData data = YearData::notFound;
+    // The version whose file was found, which the preference moves on to; the version
+    // asked for when none was found.
+    std::uint8_t version = 0;
+};
+
+// The texts page of a date as data: the heading apart from the frame, and the rows under
+// it as the page lays them out (Kamenický bytes with their attributes).
+struct TextsPage {
+    YearData data = YearData::notFound;
+    std::uint8_t version = 0;
+    common::Text255 heading;                // the month and year: "PROSINEC 2026"
+    screen::PageRow headingRow;             // the heading as it stands on the frame's line
+    std::vector<screen::PageRow> rows;      // the page's rows from 1 on, as far as the page holds them
+    int lineCount = 0;                      // the rows of text under the heading, also those the page cannot hold
+};
+
 // The start-up step: programDirectory, no year file open.
 void initYearFiles();
-// With a report, the page is the same and the report gets the day's tokens.
+// Composes the texts page of the date into the page record, its year file searched from
+// the version given on. With a report, the page is the same and the report gets the
+// day's tokens.
+TextsPageSource composeTextsPage(screen::PageComposer& page, const calendar::CalendarDate& date, std::uint8_t version,
+                                 DayTextReport* report = nullptr);
+// The texts page of the date as data, from the same composition.
+TextsPage textsPage(const calendar::CalendarDate& date, std::uint8_t version, DayTextReport* report = nullptr);
+// Composes the texts page of currentDate from textVersion on into the page composer;
+// textVersion moves on to the version found.
 void showTextsPage(DayTextReport* report = nullptr);
 void closeYearFile();
 
+// The name of the year file of that year and version, and of the year of currentDate.
+common::ShortString<12> yearFileName(std::uint16_t year, std::uint8_t version);
 common::ShortString<12> yearFileName(std::uint8_t version);
 // The index holds 32-bit offsets: a larger file counts as damaged and is not read through.
 constexpr std::int64_t largestYearFile = INT32_MAX;

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <string>
 
-#include "calendar/calendar.h"
 #include "platform/posix/posix_files.h"
 #include "tools/sample_year_data.h"
 #include "texts/year_file.h"
@@ -45,10 +44,9 @@ int makeYearData(int argc, char** argv) {
     if (!parseYear(argv[1], year)) return usage();
     if (argc == 4 && !parseVersion(argv[3], version)) return usage();
 
-    calendar::currentDate.year = year;  // the file name is made from the year of currentDate
     std::string path = argv[2];
     if (path.back() != '/') path += '/';
-    path += std::string(texts::yearFileName(version).view());
+    path += std::string(texts::yearFileName(year, version).view());
 
     std::string data = sampleYearData(year, version);
     platform::PosixFiles files;

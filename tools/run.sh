@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tavra and starts it in this terminal on the sample data the build provides.
+# Only what running needs is built, in build-run/, a directory of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target tavra sample_data
-exec build/tavra "$@"
+tools/build-program.sh build-run
+exec build-run/tavra "$@"

@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string_view>
 
 namespace platform {
 
@@ -306,29 +308,58 @@ DosError lookUpIdentity(const std::string& path, FileIdentity& identity, bool& l
 }
 
 struct WaitingEvents {
-    bool taken = false;      // every waiting event was read
-    bool watchLost = false;  // among them, the end of the watch
+    bool taken = false;        // what waited was read
+    bool nameTouched = false;  // among it, an event of the name or of its directory itself,
+                               // or the word that events were lost
+    bool watchLost = false;    // among it, the end of the watch
 };
 
-// Reads every event that waits, without blocking.
-WaitingEvents takeWaitingEvents(int descriptor, int watch) {
+// The last part of a path: the name its directory's events give.
+std::string_view nameInDirectory(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+// Reads the events that waited when the look began, and no more: what comes meanwhile is
+// left for the next look, so that a writer busy in the directory, even one that writes
+// for every event (a log of this program's own system calls), cannot hold a step. Only
+// the watch's own events count, and of those only what names the file or the directory
+// itself: a journal or a log next to the year file leaves the name as it was.
+WaitingEvents takeWaitingEvents(int descriptor, int watch, std::string_view name) {
     WaitingEvents result;
     int waiting = 0;
+    if (::ioctl(descriptor, FIONREAD, &waiting) != 0) return result;
     alignas(struct inotify_event) char events[4096];
-    while (::ioctl(descriptor, FIONREAD, &waiting) == 0 && waiting > 0) {
+    for (ssize_t taken = 0; taken < waiting;) {
         ssize_t got = ::read(descriptor, events, sizeof events);
         if (got <= 0) return result;
+        taken += got;
         for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= got;) {
             const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
-            // Only this watch's own events tell of its loss: a watch given up before
-            // (another directory's, or a lost one) still reports its end as IN_IGNORED.
-            if (event->wd == watch && (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0)
-                result.watchLost = true;
             at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+            if ((event->mask & IN_Q_OVERFLOW) != 0) result.nameTouched = true;
+            // A watch given up before (another directory's, or a lost one) still reports
+            // its end as IN_IGNORED: it tells nothing of this one.
+            if (event->wd != watch) continue;
+            if ((event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) result.watchLost = true;
+            if (event->len == 0 || std::string_view(event->name, ::strnlen(event->name, event->len)) == name)
+                result.nameTouched = true;
         }
     }
     result.taken = true;
     return result;
+}
+
+// Takes the events that wait; a watch that lost its directory is let go, so that the next
+// look asks for a new one.
+WaitingEvents takeWatchEvents(NameWatch& nameWatch, const std::string& path) {
+    WaitingEvents events = takeWaitingEvents(nameWatch.events, nameWatch.watch, nameInDirectory(path));
+    if (events.watchLost) {
+        ::inotify_rm_watch(nameWatch.events, nameWatch.watch);
+        nameWatch.watch = -1;
+        nameWatch.directory.clear();
+    }
+    return events;
 }
 
 }  // namespace
@@ -338,12 +369,16 @@ PosixFiles::~PosixFiles() {
 }
 
 // True when the name is the one watched, was looked up not long ago, and nothing has
-// happened in its directory since. Asking how many bytes of events wait reads none of
-// them, so a day step's only read stays the key's.
+// happened to it or to its directory since. Asking how many bytes of events wait reads
+// none of them, so a quiet directory keeps a day step's only read the key's; events of
+// other files are read and passed over.
 bool PosixFiles::watchedNameUnchanged(const std::string& path) {
     if (!nameWatch.valid || path != nameWatch.path || monotonicMs() - nameWatch.lookedMs >= longestTrustMs) return false;
     int waiting = 0;
-    return ::ioctl(nameWatch.events, FIONREAD, &waiting) == 0 && waiting == 0;
+    if (::ioctl(nameWatch.events, FIONREAD, &waiting) != 0) return false;
+    if (waiting == 0) return true;
+    WaitingEvents events = takeWatchEvents(nameWatch, path);
+    return events.taken && !events.nameTouched;
 }
 
 // Watches the directory of path for anything that could change what the name stands for;
@@ -368,14 +403,8 @@ void PosixFiles::watchDirectoryOf(const std::string& path) {
     }
     if (nameWatch.watch < 0) return;
     // What happened before the look that follows is no news, unless the directory itself
-    // went away or moved: then its watch no longer tells of the name, and a new one is
-    // asked for at the next look.
-    WaitingEvents events = takeWaitingEvents(nameWatch.events, nameWatch.watch);
-    if (events.watchLost) {
-        ::inotify_rm_watch(nameWatch.events, nameWatch.watch);
-        nameWatch.watch = -1;
-        nameWatch.directory.clear();
-    }
+    // went away or moved: then its watch no longer tells of the name.
+    WaitingEvents events = takeWatchEvents(nameWatch, path);
     nameWatch.valid = events.taken && !events.watchLost;
 }
 
@@ -389,6 +418,7 @@ DosError PosixFiles::pathIdentity(const std::string& path, FileIdentity& identit
     watchDirectoryOf(path);
     bool link = false;
     FileIdentity found;
+    ++nameWatch.lookUps;
     DosError status = lookUpIdentity(path, found, link);
     if (status == 0) identity = found;
     nameWatch.valid = nameWatch.valid && !link;

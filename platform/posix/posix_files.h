@@ -21,7 +21,9 @@ struct NameWatch {
     DosError status = 0;
     FileIdentity identity;
     std::int64_t lookedMs = 0;  // when the name was last looked up
+    std::uint64_t lookUps = 0;  // how often a name was looked up on the disk
 };
+
 
 class PosixFiles : public Files {
 public:
@@ -57,6 +59,8 @@ public:
     // Whether the answer for the name asked after last is kept on the word of its
     // directory's watch, until a change there or the next second (the tests ask).
     bool nameKeptByWatch() const { return nameWatch.valid; }
+    // How often pathIdentity looked a name up on the disk (the tests ask).
+    std::uint64_t nameLookUps() const { return nameWatch.lookUps; }
 
 private:
     bool watchedNameUnchanged(const std::string& path);

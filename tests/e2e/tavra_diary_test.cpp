@@ -53,6 +53,19 @@ protected:
         session.type(text + "\r");
         session.settle();
     }
+    // F4, the first entry chosen, its line emptied and Enter: deleted after the answer "a".
+    static void deleteFirstEntry(PtySession& session) {
+        session.type(f4);
+        ASSERT_TRUE(session.waitForText("Uprav záznam v diáři")) << session.screenText();
+        session.settle();
+        session.type("\r");
+        session.settle();
+        escape(session);
+        session.type("\r");
+        ASSERT_TRUE(session.waitForText("Opravdu chceš vymazat tento záznam (a/n) ?")) << session.screenText();
+        session.type("a");
+        session.settle();
+    }
     void endWith(PtySession& session, const char* key) {
         session.type(key);
         expectEnds(session);
@@ -100,16 +113,7 @@ TEST_F(TavraDiaryE2E, AddSeeEditDeleteSearchAndLeaveWithEnter) {
     ASSERT_TRUE(session.waitForText("Dárky koupit")) << session.screenText();
 
     // F4 again: the first entry emptied and deleted after the question.
-    session.type(f4);
-    ASSERT_TRUE(session.waitForText("Uprav záznam v diáři")) << session.screenText();
-    session.settle();
-    session.type("\r");
-    session.settle();
-    escape(session);
-    session.type("\r");
-    ASSERT_TRUE(session.waitForText("Opravdu chceš vymazat tento záznam (a/n) ?")) << session.screenText();
-    session.type("a");
-    session.settle();
+    deleteFirstEntry(session);
     ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
     EXPECT_FALSE(shows(session, "Vánoce")) << session.screenText();
     EXPECT_TRUE(shows(session, "Dárky koupit"));
@@ -129,6 +133,21 @@ TEST_F(TavraDiaryE2E, AddSeeEditDeleteSearchAndLeaveWithEnter) {
     // The run replaced and deleted lines: the file is written anew, without records.
     EXPECT_EQ(diary(), std::string("; moje pozn\xA0mky\r\n") + std::string("24.12.1999 Dárky koupit"_kam) + "\r\n");
     EXPECT_GE(diaryTime(), before - 2);
+}
+
+// The yes/no question lives on the program's screen only: the shell's screen after the
+// end shows none of it.
+TEST_F(TavraDiaryE2E, TheDeleteQuestionIsNotWrittenAgainAfterTheEnd) {
+    writeDiary("24.12.1999 jedna\r\n24.12.1999 dva\r\n");
+    PtySession session(25, 80);
+    startOnTexts(session);
+    showDiaryPage(session);
+    deleteFirstEntry(session);
+    ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
+    session.settle();
+    endWith(session, "\r");
+    EXPECT_EQ(session.screenText().find("(a/n)"), std::string::npos) << session.screenText();
+    EXPECT_EQ(diary(), "24.12.1999 dva\r\n");
 }
 
 TEST_F(TavraDiaryE2E, LookingAndLeavingWithEnterStampsTheFileWithThePresentDateAndTime) {

@@ -11,6 +11,7 @@
 #include "tests/e2e/tavra_fixture.h"
 
 using e2e::PtySession;
+using e2e::shellQuoted;
 
 namespace {
 
@@ -90,6 +91,29 @@ TEST_F(TavraFilesE2E, AYearFileCopiedOverWhileShownIsReadAfresh) {
     EXPECT_TRUE(session.waitForText("Den roku: 359")) << session.screenText();
     EXPECT_TRUE(session.waitForText("verze A")) << session.screenText();
     expectEnterEnds(session, enterAnswersWithinMs);
+}
+
+// strace -o in the program's own directory writes a line of its log there for every system
+// call of the program, so that every look at the year file's watch finds new events: the
+// day steps still come, while the log keeps growing.
+TEST_F(TavraFilesE2E, ALogWrittenBesideTheProgramAtEachOfItsSystemCallsHoldsNoDayStep) {
+    std::string strace = e2e::runCommand("command -v strace").output;
+    strace.erase(strace.find_last_not_of('\n') + 1);
+    if (strace.empty()) GTEST_SKIP() << "strace is not installed";
+    if (e2e::runCommand(shellQuoted(strace) + " -o /dev/null true").status != 0)
+        GTEST_SKIP() << "strace cannot trace a program here";
+    e2e::writeSampleYear(directory.path());
+    std::string traced = std::filesystem::exists(program + "-dynamic") ? program + "-dynamic" : program;
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.startOn(e2e::christmasEve, strace, {"-o", directory.file("trace.log"), traced}, directory.path()));
+    // Generous waits: only a step that never returns fails.
+    ASSERT_TRUE(session.waitForText("Den roku: 358", 30000)) << session.screenText();
+    for (int day = 359; day <= 362; ++day) {
+        session.type("\x1bOB");  // Down
+        ASSERT_TRUE(session.waitForText("Den roku: " + std::to_string(day), 30000)) << session.screenText();
+    }
+    expectEnterEnds(session, 30000);
+    EXPECT_GT(std::filesystem::file_size(directory.file("trace.log")), 0u);
 }
 
 }  // namespace

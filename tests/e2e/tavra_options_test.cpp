@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,11 @@
 using e2e::PtySession;
 
 namespace {
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
 
 constexpr const char* f1 = "\x1bOP";
 
@@ -131,6 +139,84 @@ TEST_F(TavraOptionsE2E, SecondRunWithAInOneDayEndsAtOnceWith65) {
         start(session, {"/B", "a"});
         expectEnds(session, 65);
         EXPECT_EQ(session.bells, 0);
+    }
+}
+
+// The diary that the first run makes (in the user's data directory, as none is beside the
+// program) counts as left with Enter today only once it was:
+// /A the same day goes on after Esc, and ends with 65 after Enter. The program runs on the
+// real date here, since a faked clock would not make the new file's date today.
+TEST_F(TavraOptionsE2E, ANewDiaryCountsAsSeenTodayOnlyOnceLeftWithEnter) {
+    const auto today = [] {
+        time_t now = time(nullptr);
+        struct tm local {};
+        localtime_r(&now, &local);
+        return local.tm_yday;
+    };
+    const int day = today();
+    struct Run {
+        std::vector<std::string> arguments;
+        const char* key;  // nullptr: the program ends by itself
+        int code;
+    };
+    const Run runs[] = {{{}, "\x1b", 0}, {{"/A"}, "\r", 0}, {{"/A"}, nullptr, 65}};
+    for (const Run& run : runs) {
+        PtySession session(25, 80);
+        ASSERT_TRUE(session.start(program, run.arguments, directory.path()));
+        if (run.key != nullptr) {
+            ASSERT_TRUE(session.waitForText("nebyla nalezena!")) << session.screenText();
+            session.settle();
+            session.type(run.key);
+        }
+        expectEnds(session, run.code);
+        ASSERT_TRUE(directory.exists("home/.local/share/tavra/DIAR.TXT"));  // made by the first run
+    }
+    if (today() != day) GTEST_SKIP() << "the day changed while the test ran";
+}
+
+// /Dname started from a directory other than the program's: an existing diary is taken
+// under either name, the program's directory first, and only when neither is there is a
+// new one made, beside the program.
+TEST_F(TavraOptionsE2E, DiaryNamedWithDIsAnExistingOneFromEitherDirectory) {
+    struct Case {
+        const char* where;
+        bool besideProgram, inCurrentDirectory;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"in the current directory", false, true, "z pracovniho adresare"},
+        {"in the program's directory", true, false, "od programu"},
+        {"in both", true, true, "od programu"},
+        {"in neither", false, false, "Diář je prázdný!"},
+    };
+    const std::string besideProgram = "PA od programu\r\n", inCurrentDirectory = "PA z pracovniho adresare\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        e2e::TempDirectory place;
+        std::filesystem::create_directories(place.file("bin"));
+        std::filesystem::create_directories(place.file("work"));
+        const std::string binary = place.copyIn(TAVRA_BINARY, "bin/tavra");
+        e2e::placeDynamicTwin(binary);
+        if (c.besideProgram) writeFile(place.file("bin/mine.txt"), besideProgram);
+        if (c.inCurrentDirectory) writeFile(place.file("work/mine.txt"), inCurrentDirectory);
+        {
+            PtySession session(25, 80);
+            ASSERT_TRUE(session.startOn(e2e::christmasEve, binary, {"/Dmine.txt"}, place.file("work"), {"NO_FAKE_STAT=1"}));
+            ASSERT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+            session.type(" ");
+            ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
+            EXPECT_TRUE(session.waitForText(c.shown)) << session.screenText();
+            session.type("\r");
+            expectEnds(session, 0);
+        }
+        EXPECT_EQ(place.exists("bin/mine.txt"), c.besideProgram || !c.inCurrentDirectory);
+        EXPECT_EQ(place.exists("work/mine.txt"), c.inCurrentDirectory);
+        if (c.besideProgram) {
+            EXPECT_EQ(place.read("bin/mine.txt"), besideProgram);
+        }
+        if (c.inCurrentDirectory) {
+            EXPECT_EQ(place.read("work/mine.txt"), inCurrentDirectory);
+        }
     }
 }
 

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
                 screen.cursorColumn = 12;
                 break;
             case 'e':
-                platform::consoleWrite(platform::ConsoleHandle::error, "CHYBA! Zkouška\r\n\a"_kam);
+                platform::consoleWriteMessage("CHYBA! Zkouška\r\n\a"_kam);
                 platform::endProgram(3);
             case 's':
                 std::raise(SIGSEGV);

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a year data file: the index scan and the texts page of a few days
-// must give the page or the damaged message, never a crash, a hang or a stray access.
+// must give the page or the damaged message, never a crash, a hang or a stray access, and
+// the texts page as data must be the page the composer holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,10 +37,19 @@ std::string yearWithDayText(std::string_view text, std::uint8_t day, std::uint8_
     return data;
 }
 
+// The page on the screen's composer and the page as data, composed from the same token
+// read ahead, must be the same page.
 void showDay(std::uint8_t day, std::uint8_t month) {
     calendar::currentDate = calendar::CalendarDate{day, month, 1999};
+    const unsigned char lookahead = texts::yearFiles.tokenLookahead;
     texts::showTextsPage();
     if (texts::yearFiles.loadedYear != 1999 && texts::yearFiles.loadedYear != texts::yearDamaged) std::abort();
+    texts::yearFiles.tokenLookahead = lookahead;
+    const texts::TextsPage page = texts::textsPage(calendar::currentDate, texts::textVersion);
+    if (page.lineCount != screen::lastTextRow(screen::composer)) std::abort();
+    if (!(page.headingRow == screen::pageRow(screen::composer, 0))) std::abort();
+    for (std::size_t row = 0; row < page.rows.size(); ++row)
+        if (!(page.rows[row] == screen::pageRow(screen::composer, static_cast<int>(row) + 1))) std::abort();
 }
 
 }  // namespace

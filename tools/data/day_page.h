@@ -1,12 +1,13 @@
 #pragma once
-// The texts page of one day as the program shows it, read back from the virtual screen.
+// The texts page of one day as the program shows it: the program's own texts page, laid
+// out as data and drawn in its frame as text.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "calendar/calendar.h"
-#include "platform/screen.h"
+#include "texts/year_file.h"
 
 namespace tools::data {
 
@@ -16,11 +17,12 @@ struct DayPage {
     bool yearRefused = false;  // the page says that the year's data are damaged
 };
 
-// Composes and shows the page of that date from the bytes of the year file of that
-// version, on the program's own texts page and page composer.
+// Composes the page of that date from the bytes of the year file of that version, on the
+// program's own texts page.
 DayPage showDay(std::string_view yearFileBytes, std::uint8_t version, calendar::CalendarDate date);
 
-// The rows of the screen that the page's window covers, in UTF-8, with the frame.
-std::string windowText(const platform::TextScreen& screen);
+// The page in its window as the program's screen of 80 x 25 shows it, frame included, in
+// UTF-8: the rows that fit on the screen, and the frame's bottom line when it fits too.
+std::string framedPage(const texts::TextsPage& page);
 
 }  // namespace tools::data

@@ -1,6 +1,5 @@
 #include "tools/data/program_run.h"
 
-#include "calendar/calendar.h"
 #include "common/code_pages.h"
 #include "encoding/console_encoding.h"
 #include "files/file_access.h"
@@ -23,10 +22,8 @@ ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::
     shell::resetProgramState();
     files::fileErrorsFatal = false;
     encoding::screenEncoding = common::noEncoding;  // the page stays in Kamenický
-    calendar::currentDate = calendar::CalendarDate{1, 1, year};
     files::programDirectory = memoryDirectory;
-    texts::textVersion = version;
-    fileName = std::string(memoryDirectory) + std::string(texts::yearFileName(version).view());
+    fileName = std::string(memoryDirectory) + std::string(texts::yearFileName(year, version).view());
     files.contents[fileName] = std::string(yearFileBytes);
 }
 

@@ -25,8 +25,8 @@ public:
     MemoryFiles files;
     std::string fileName;  // the name under which the texts page finds the year file
 
-    // currentDate becomes 1 January of the year and textVersion the version, so that
-    // the texts page finds these bytes as the file of that year at once.
+    // The bytes lie in the program's directory as the file of that year and version, which
+    // the texts page of a date of that year, asked for that version, finds at once.
     ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::uint8_t version);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;

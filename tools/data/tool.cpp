@@ -185,8 +185,7 @@ std::string joinPath(const std::string& directory, const std::string& name) {
 
 // The name the program gives the file of that year and version.
 std::string yearFileNameOf(std::uint16_t year, std::uint8_t version) {
-    calendar::currentDate.year = year;
-    return std::string(texts::yearFileName(version).view());
+    return std::string(texts::yearFileName(year, version).view());
 }
 
 // The files of the same year, all versions, in the directory of the path.
@@ -398,10 +397,10 @@ int runShow(const std::vector<std::string>& arguments, ToolIo& io) {
 
     const YearFileName name = parseYearFileName(path);
     const bool named = name.valid || name.otherCase;
-    calendar::currentDate = calendar::CalendarDate{1, io.today.month, named ? yearOfDigits(name.yearDigits) : io.today.year};
+    const calendar::CalendarDate reference{1, io.today.month, named ? yearOfDigits(name.yearDigits) : io.today.year};
     const bool ascii = std::all_of(dateText.begin(), dateText.end(), [](char c) { return c >= 32 && c < 127; });
     common::Text255 text(ascii ? std::string_view(dateText).substr(0, 255) : std::string_view());
-    const calendar::CalendarDate date = calendar::parseDate(text);
+    const calendar::CalendarDate date = calendar::parseDate(text, reference);
     const std::string_view rest = text.view();
     const bool onlySpaces = std::all_of(rest.begin(), rest.end(), [](char c) { return c == ' ' || c == '.'; });
     if (!ascii || !onlySpaces || date.day == calendar::noDay || !calendar::isValidDate(date.day, date.month, date.year))

@@ -214,21 +214,19 @@ std::int32_t overflowOffset(const texts::DayTextReport& report, std::int32_t day
     return dayStart;
 }
 
-void reportPages(ProgramRun& run, const std::int32_t* index, std::uint16_t year, std::string_view bytes, ProblemList& problems) {
+void reportPages(std::uint8_t version, const std::int32_t* index, std::uint16_t year, std::string_view bytes, ProblemList& problems) {
     for (int month = 1; month <= 12; ++month) {
         for (int day = 1; day <= calendar::daysInMonth(static_cast<std::uint8_t>(month), year); ++day) {
-            calendar::currentDate = calendar::CalendarDate{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month), year};
+            const calendar::CalendarDate date{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month), year};
             texts::DayTextReport report;
-            texts::showTextsPage(&report);
-            if (texts::yearFiles.loadedYear != year) return;
+            const texts::TextsPage page = texts::textsPage(date, version, &report);
+            if (page.data != texts::YearData::found) return;
             reportDayTokens(report, bytes, month, day, problems);
 
-            const int lastRow = screen::composer.currentColumn == 0 ? screen::composer.currentLine - 1 : screen::composer.currentLine;
-            run.streams.output.clear();
-            screen::showPage();
-            if (run.streams.output.find('\a') != std::string::npos)
+            // The program beeps and leaves the end of such a page off the screen.
+            if (page.lineCount >= screen::lastScreenRow)
                 problems.add(overflowOffset(report, index[indexEntry(month, day)]), month, day,
-                             "stránka dne má " + std::to_string(lastRow) + " řádků textu a na obrazovku se jich vejde " +
+                             "stránka dne má " + std::to_string(page.lineCount) + " řádků textu a na obrazovku se jich vejde " +
                                  std::to_string(screen::lastScreenRow - 1) + ": program pípne a konec neukáže");
         }
     }
@@ -294,7 +292,7 @@ CheckResult checkYearFile(std::string_view path, std::string_view bytes) {
         return result;
     }
     reportIndex(scan, index, result.year, bytes, problems, result.dayCount);
-    reportPages(run, index, result.year, bytes, problems);
+    reportPages(result.name.version, index, result.year, bytes, problems);
     std::stable_sort(result.problems.begin(), result.problems.end(),
                      [](const Problem& a, const Problem& b) { return a.offset < b.offset; });
     return result;

@@ -1,0 +1,70 @@
+#pragma once
+// A day of the diary as data: how each line of the diary reads by itself, which lines
+// apply to a date, and what the diary page of that date holds. The diary page, the search,
+// the edit list and `--print` are built on it; it needs no screen and takes every date as
+// an argument.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "calendar/date_parsing.h"
+#include "common/short_string.h"
+#include "diary/diary_store.h"
+
+namespace diary {
+
+// What the front of a line makes of it.
+enum class EntryForm : std::uint8_t {
+    empty,        // an empty line or a deleted slot: never an entry
+    comment,      // first character ";": never on a day's page, but the search finds it
+    weekday,      // a weekday prefix ("PO ", in any ASCII case): every such weekday
+    fullDate,     // day, month and year ("24.12.2027"): that day
+    dayAndMonth,  // day and month ("24.12"): that day of every year
+    day,          // a day alone ("24"): that day of every month
+    undated,      // neither: every day
+};
+
+// One line read by itself, without a date to apply it to. Its text is a view into the
+// line that was read.
+struct LineForm {
+    EntryForm form = EntryForm::empty;
+    // The numbers of a date form as read; the parts a line does not give are missing
+    // (a fullDate may thus lack its month when it reads as 255).
+    calendar::DateParts date;
+    std::uint8_t weekday = calendar::noWeekday;  // of the weekday form: 0 Sunday .. 6 Saturday
+    std::string_view text;  // the line without its weekday prefix or date, as a day's page shows it
+};
+
+LineForm classifyLine(std::string_view line);
+// Whether a line so read is an entry of that date; a month or year the line does not
+// give is the date's own.
+bool appliesTo(const LineForm& line, const calendar::CalendarDate& date);
+
+// A line of the diary as a page lists it. Its text is a view into the store's line: valid
+// until that slot is next changed.
+struct DiaryEntry {
+    std::uint16_t slot = 0;  // its slot in the store, for the edit list
+    EntryForm form = EntryForm::empty;
+    std::string_view text;   // as the page shows it
+};
+
+// The entries that apply to the date, in the diary's order, their weekday prefix or date
+// taken off.
+std::vector<DiaryEntry> entriesOfDay(const DiaryStore& store, const calendar::CalendarDate& date);
+// The lines that hold the text, whatever its case (accented letters included), comments
+// too, each whole as stored: what the search finds.
+std::vector<DiaryEntry> entriesContaining(const DiaryStore& store, std::string_view text);
+
+// The diary page of a date: its heading and its entries.
+struct DiaryDay {
+    common::Text255 title;    // weekday and date: "Pátek 24.12.2027"
+    common::Text255 nameDay;  // the name day, shown at the heading's right end
+    bool diaryEmpty = false;  // the diary holds no line at all (deleted ones count)
+    std::vector<DiaryEntry> entries;
+};
+
+DiaryDay diaryDay(const DiaryStore& store, const calendar::CalendarDate& date);
+
+}  // namespace diary
