@@ -320,12 +320,14 @@ void showPage() {
     if (composer.inputMark) {
         setCursorShape(visibleCursor);
         setCursor(byte(top + last), byte(left + 2));
+        setInputField(byte(top + last), byte(left + 2), pageColumns);
         putScreenCell(0, 0, inputMarkChar, markAttribute);
         composer.inputMark = false;
     } else {
         // Hidden, but on what the page is about: screen readers and braille displays
         // follow the cursor.
         setCursorShape(hiddenCursor);
+        setInputField(0, 0, 0);
         int focus = focusRowOf(last);
         setCursor(byte(top + focus), byte(left + 2 + textStartOf(focus)));
     }
@@ -351,6 +353,13 @@ void setCursor(std::uint8_t row, std::uint8_t column) {
 }
 
 void setCursorShape(std::uint16_t shape) { platform::screen().cursorShape = shape; }
+
+void setInputField(std::uint8_t row, std::uint8_t column, std::uint8_t width) {
+    platform::TextScreen& screen = platform::screen();
+    screen.fieldRow = row;
+    screen.fieldColumn = column;
+    screen.fieldWidth = width;
+}
 
 void drawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t style) {
     style = style == 0 ? 0 : 1;

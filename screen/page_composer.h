@@ -97,6 +97,8 @@ void clearScreen();
 void clearWindow(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t attribute);
 void setCursor(std::uint8_t row, std::uint8_t column);
 void setCursorShape(std::uint16_t shape);
+// The input field of the page on the screen; width 0 for none.
+void setInputField(std::uint8_t row, std::uint8_t column, std::uint8_t width);
 void drawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t style);
 
 }  // namespace screen

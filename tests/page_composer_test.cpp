@@ -599,6 +599,15 @@ TEST_F(PageComposerTest, MarksAndCursorTellTheKindOfPage) {
     EXPECT_EQ(platform.screen.cursorRow, 12);
     EXPECT_EQ(platform.screen.cursorColumn, 10);
     EXPECT_FALSE(screen::composer.inputMark);
+    // Its row is the input field, for a terminal that has to set it apart otherwise.
+    EXPECT_EQ(platform.screen.fieldRow, 12);
+    EXPECT_EQ(platform.screen.fieldColumn, 10);
+    EXPECT_EQ(platform.screen.fieldWidth, 60);
+
+    // The next page without input has no field.
+    screen::beginPage("", 31, screen::Alignment::left);
+    screen::showPage();
+    EXPECT_EQ(platform.screen.fieldWidth, 0);
 
     // Both marks: the screen is kept and "E" wins.
     for (platform::ScreenCell& c : platform.screen.cells) c = {'#', 0x42};

@@ -23,6 +23,7 @@ struct CellStyle {
     int background = 0;
     bool bold = false;
     bool blink = false;
+    bool invisible = false;  // only without colours: text in its own background's colour
     bool reverse = false;  // only without colours
     int pair = 0;  // the colour pair that gives foreground on background (0: the default)
 };

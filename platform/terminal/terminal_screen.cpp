@@ -173,7 +173,7 @@ void TerminalScreen::paintEverything(const terminal::ScreenOrigin& origin) {
     for (int terminalRow = 0; terminalRow < painterState.rows; ++terminalRow) {
         int row = terminalRow - origin.row;
         bool screenRow = row >= 0 && row < screenRows && row != origin.hiddenRow;
-        if (screenRow) terminal::paintedRow(cells + row * screenColumns, capabilities.colours, styles);
+        if (screenRow) rowStyles(row, styles);
         if (clearedToBlack) {
             // The cleared terminal already shows the blanks in the default colours.
             if (!screenRow) continue;
@@ -199,12 +199,16 @@ void TerminalScreen::paintChanges(const terminal::ScreenOrigin& origin) {
     for (int row = 0; row < screenRows; ++row) {
         const ScreenCell* wanted = cells + row * screenColumns;
         const ScreenCell* was = shown + row * screenColumns;
-        // Most rows are as they were: a row is compared whole before its cells are.
-        if (row == origin.hiddenRow || std::memcmp(wanted, was, sizeof(ScreenCell) * screenColumns) == 0) continue;
-        terminal::paintedRow(wanted, capabilities.colours, styles);
+        // Most rows are as they were: a row is compared whole before its cells are. A row
+        // the input field came to or left is painted whole.
+        bool restyled = fieldRestyles(row);
+        if (row == origin.hiddenRow || (!restyled && std::memcmp(wanted, was, sizeof(ScreenCell) * screenColumns) == 0))
+            continue;
+        rowStyles(row, styles);
         int terminalRow = origin.row + row;
         for (int column = 0; column < screenColumns; ++column) {
-            if (wanted[column].character == was[column].character && wanted[column].attribute == was[column].attribute)
+            if (!restyled && wanted[column].character == was[column].character &&
+                wanted[column].attribute == was[column].attribute)
                 continue;
             // A short run of unchanged cells in the style in force is cheaper written again
             // than jumped over.
@@ -219,6 +223,19 @@ void TerminalScreen::paintChanges(const terminal::ScreenOrigin& origin) {
             paintCell(paint, row * screenColumns + column, origin, styles[column]);
         }
     }
+}
+
+void TerminalScreen::rowStyles(int row, terminal::CellStyle* styles) const {
+    terminal::paintedRow(cells + row * screenColumns, capabilities.colours, styles);
+    if (capabilities.colours > 0 || fieldWidth == 0 || row != fieldRow) return;
+    for (int column = fieldColumn; column < fieldColumn + fieldWidth && column < screenColumns; ++column)
+        styles[column].reverse = true;
+}
+
+bool TerminalScreen::fieldRestyles(int row) const {
+    bool moved = fieldRow != shownFieldRow || fieldColumn != shownFieldColumn || fieldWidth != shownFieldWidth;
+    bool fieldRowNow = fieldWidth > 0 && row == fieldRow, fieldRowBefore = shownFieldWidth > 0 && row == shownFieldRow;
+    return moved && capabilities.colours == 0 && (fieldRowNow || fieldRowBefore);
 }
 
 void TerminalScreen::showNotice() {
@@ -257,6 +274,9 @@ void TerminalScreen::present() {
     shownOriginRow = origin.row;
     shownOriginColumn = origin.column;
     shownHiddenRow = origin.hiddenRow;
+    shownFieldRow = fieldRow;
+    shownFieldColumn = fieldColumn;
+    shownFieldWidth = fieldWidth;
 
     terminal::Painter paint = painter();
     paint.showCursor(terminal::cursorVisible(cursorShape));
