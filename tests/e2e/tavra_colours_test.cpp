@@ -37,14 +37,7 @@ Rendition renditionAt(std::string_view output, std::size_t place) {
         std::size_t end = i + 2;
         while (end < place && ((output[end] >= '0' && output[end] <= '9') || output[end] == ';')) ++end;
         if (end >= place || output[end] != 'm') continue;
-        std::vector<std::string> parameters;
-        std::string_view list = output.substr(i + 2, end - i - 2);
-        for (std::size_t start = 0;;) {
-            std::size_t semicolon = list.find(';', start);
-            parameters.emplace_back(list.substr(start, semicolon - start));
-            if (semicolon == std::string_view::npos) break;
-            start = semicolon + 1;
-        }
+        std::vector<std::string> parameters = e2e::splitAt(output.substr(i + 2, end - i - 2), ';');
         for (std::size_t p = 0; p < parameters.size(); ++p) {
             const std::string& n = parameters[p];
             if (n.empty() || n == "0") {

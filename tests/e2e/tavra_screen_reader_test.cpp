@@ -246,17 +246,9 @@ public:
     // What the display shows now: the cells of its last "Braille" line.
     std::vector<std::string> brailleCells() {
         takeDisplayLines();
-        std::vector<std::string> cells;
         std::size_t open = lastBraille.find('"'), close = lastBraille.rfind('"');
-        if (open == std::string::npos || close <= open) return cells;
-        std::string dots = lastBraille.substr(open + 1, close - open - 1);
-        for (std::size_t start = 0;;) {
-            std::size_t bar = dots.find('|', start);
-            cells.push_back(dots.substr(start, bar - start));
-            if (bar == std::string::npos) break;
-            start = bar + 1;
-        }
-        return cells;
+        if (open == std::string::npos || close <= open) return {};
+        return e2e::splitAt(std::string_view(lastBraille).substr(open + 1, close - open - 1), '|');
     }
 
     // Everything spoken so far, an utterance a line.
