@@ -2,8 +2,9 @@
 // screen driver, given the console as vt=N, so that the console need not be switched
 // to), showing it on a braille display of its virtual driver (vr) that answers on a Unix
 // socket, and speaking through its GenericSay driver into a file. Autospeak is on, as a
-// user who listens has it. The test runs where a free virtual console, its memory and
-// BRLTTY are there, and skips with a line where not.
+// user who listens has it. That test runs where a free virtual console, its memory and
+// BRLTTY are there, and skips with a line where not; the cursor the reader follows is
+// also checked in a pseudo-terminal, which every machine has.
 
 #include <fcntl.h>
 #include <linux/vt.h>
@@ -394,6 +395,37 @@ TEST_F(TavraScreenReaderE2E, BrlttySpeaksAndShowsTheLineEachPageIsAbout) {
     }
     EXPECT_EQ(tavra, -1) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The same in a pseudo-terminal, where no virtual console is needed: the hidden cursor on
+// the first letter of the line each page is about.
+TEST_F(TavraScreenReaderE2E, InAPseudoTerminalTheHiddenCursorStandsOnTheLineEachPageIsAbout) {
+    e2e::PtySession session(25, 80);
+    start(session);
+    struct Step {
+        const char* keys;
+        const char* text;  // where the cursor is, to the end of its row
+    };
+    const Step steps[] = {
+        {"", "Pátek 24. prosince 1999"},
+        {"\x1b[B", "Sobota 25. prosince 1999"},
+        {" ", "Diář je prázdný!"},
+        {"\x1bOP", "TAVRA                 DRUŽINY KOLANSKÉ"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        session.type(step.keys);
+        ASSERT_TRUE(session.waitForText(step.text)) << session.screenText();
+        session.settle();
+        EXPECT_FALSE(session.cursorVisible);
+        e2e::PtySession::Position cursor = session.cursor();
+        std::string rest;
+        for (int column = cursor.column; column < 80; ++column) rest += session.cell(cursor.row, column).text;
+        EXPECT_EQ(rest.rfind(step.text, 0), 0u) << rest;
+    }
+    session.type("\r");
+    session.settle();
+    expectEnterEnds(session);
 }
 
 }  // namespace
