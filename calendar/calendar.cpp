@@ -38,6 +38,8 @@ CalendarDate readToday() {
 
 void goToday() { currentDate = readToday(); }
 
+void goTo(CalendarDate date) { currentDate = date; }
+
 // No century rule: within 1901..2099 every fourth year is a leap year. A month outside
 // 1..12 has no length.
 std::uint8_t daysInMonth(std::uint8_t month, std::uint16_t year) {

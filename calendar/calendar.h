@@ -23,6 +23,8 @@ extern const std::uint8_t monthLengths[13];  // index 1..12
 void initCalendar();
 CalendarDate readToday();
 void goToday();
+// Makes a valid date the current date.
+void goTo(CalendarDate date);
 std::uint8_t daysInMonth(std::uint8_t month, std::uint16_t year);
 bool isValidDate(std::uint8_t day, std::uint8_t month, std::uint16_t year);
 std::uint8_t weekdayOf(std::uint8_t day, std::uint8_t month, std::uint16_t year);  // 0 = Sunday

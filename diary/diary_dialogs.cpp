@@ -46,10 +46,9 @@ void beginDialog(std::string_view title) {
 // Ends the dialog's page with its empty input row and reads one line into it.
 Text255 readLine(std::string_view prefill, std::uint8_t maxLength) {
     screen::newLine();
-    screen::composer.inputMark = true;
+    screen::markInputPage();
     screen::showPage();
-    screen::lineEditorDefault = prefill;
-    return screen::editLine(maxLength, fieldWidth);
+    return screen::editLine(maxLength, prefill, fieldWidth);
 }
 
 bool isCancel(const Text255& text) { return text == screen::cancelText; }
@@ -138,7 +137,7 @@ void showList(std::uint8_t chosenRow, ListExtent& shown) {
     const ListExtent extent{top, last};
     if (shown.top >= 0 && !(extent == shown)) screen::clearScreen();
     shown = extent;
-    screen::composer.listMark = true;
+    screen::markListPage();
     screen::showPage();
     screen::setCursor(static_cast<std::uint8_t>(top + chosenRow), static_cast<std::uint8_t>(left + 2));
 }

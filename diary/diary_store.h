@@ -86,6 +86,9 @@ struct DiaryStore {
     // update record still waiting for its text.
     common::EncodingId fileEndEncoding = common::encodingKamenicky;
     bool updatePendingAtEnd = false;
+    // Set by the first rewrite: a file that appears where the store found none is
+    // overwritten without the question.
+    bool overwritesWithoutAsking = false;
 };
 
 extern DiaryStore diaryStore;
@@ -94,6 +97,8 @@ extern DiaryStore diaryStore;
 void initDiaryStore();
 // Brings the store into its initial state if its marker is not set, and sets the marker.
 void ensureDiaryStoreInitialised();
+// Names the file that the store loads and writes, without opening it.
+void nameDiaryFile(std::string_view name);
 
 bool load(std::string_view name);
 bool rewrite(std::string_view name);

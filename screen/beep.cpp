@@ -10,4 +10,6 @@ void beep() {
     platform::consoleWrite(platform::ConsoleHandle::output, std::string_view(&c, 1));
 }
 
+void silenceBeeps() { beepChar = 0; }
+
 }  // namespace screen

@@ -14,7 +14,6 @@ PageComposer composer;
 
 std::uint8_t screenColumns = 80;
 std::uint8_t lastScreenRow = 24;
-std::uint8_t activePage = 0;
 std::uint8_t screenColour = common::attribute::startScreen;
 
 namespace {
@@ -124,7 +123,6 @@ void initPageComposer() {
     composer = PageComposer{};
     screenColumns = 80;
     lastScreenRow = 24;
-    activePage = 0;
     setScreenColour(common::attribute::startScreen);
 }
 
@@ -334,6 +332,12 @@ void showPage() {
     if (composer.currentColumn == 0) composer.currentLine = byte(last + 1);
     composer.pagePending = false;
 }
+
+void markInputPage() { composer.inputMark = true; }
+
+void markListPage() { composer.listMark = true; }
+
+void dropPendingPage() { composer.pagePending = false; }
 
 void setScreenColour(std::uint8_t attribute) { screenColour = attribute; }
 

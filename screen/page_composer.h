@@ -51,7 +51,6 @@ struct PageRow {
 // Screen geometry, set by the video set-up; the values of the program's mode.
 extern std::uint8_t screenColumns;   // 80
 extern std::uint8_t lastScreenRow;   // 24
-extern std::uint8_t activePage;      // 0
 extern std::uint8_t screenColour;    // 15 after start-up
 
 // Puts the composer and the geometry in their initial state; setScreenColour(15).
@@ -90,6 +89,12 @@ void popAlignment();
 void markFocus();
 // Shows the composer's page in its frame.
 void showPage();
+// The next showPage shows an input page (mark "E", the cursor at the start of the last
+// row) or a selection list (mark "L", the screen around the window left as it is).
+void markInputPage();
+void markListPage();
+// Throws the pending page away, so that the main loop composes the date page instead.
+void dropPendingPage();
 
 // Screen access.
 void setScreenColour(std::uint8_t attribute);

@@ -41,7 +41,6 @@ void initVideo() {
 
     video.setVideoMode(programVideoMode);
     screenColumns = video.modeColumns;
-    activePage = video.displayPage;
     lastScreenRow = video.lastRow;
     video.cursorShape = programCursorShape;
 

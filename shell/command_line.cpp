@@ -51,24 +51,24 @@ std::string helpText() {
 }
 
 common::EncodingId localeEncoding(std::string_view codeset) {
-    platform::terminal::Charset charset = platform::terminal::Charset::utf8;
-    if (!platform::terminal::charsetOfCodeset(codeset, charset)) return common::noEncoding;
+    platform::Charset charset = platform::Charset::utf8;
+    if (!platform::charsetOfCodeset(codeset, charset)) return common::noEncoding;
     switch (charset) {
-        case platform::terminal::Charset::iso88592: return common::encodingIso8859_2;
-        case platform::terminal::Charset::cp1250: return common::encodingWindows1250;
-        case platform::terminal::Charset::utf8: break;
+        case platform::Charset::iso88592: return common::encodingIso8859_2;
+        case platform::Charset::cp1250: return common::encodingWindows1250;
+        case platform::Charset::utf8: break;
     }
     return common::noEncoding;
 }
 
-platform::terminal::Charset localeCharset(common::EncodingId localeSet) {
-    if (localeSet == common::encodingIso8859_2) return platform::terminal::Charset::iso88592;
-    if (localeSet == common::encodingWindows1250) return platform::terminal::Charset::cp1250;
-    return platform::terminal::Charset::utf8;
+platform::Charset localeCharset(common::EncodingId localeSet) {
+    if (localeSet == common::encodingIso8859_2) return platform::Charset::iso88592;
+    if (localeSet == common::encodingWindows1250) return platform::Charset::cp1250;
+    return platform::Charset::utf8;
 }
 
 std::string inLocaleCharset(std::string_view utf8, common::EncodingId localeSet) {
-    return platform::terminal::fromUtf8(utf8, localeCharset(localeSet));
+    return platform::fromUtf8(utf8, localeCharset(localeSet));
 }
 
 }  // namespace shell

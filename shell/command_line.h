@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/code_pages.h"
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 
 namespace shell {
 
@@ -29,7 +29,7 @@ std::string versionText();
 // CODESET names one of them, noEncoding for UTF-8 (and any other set).
 common::EncodingId localeEncoding(std::string_view codeset);
 // The terminal's form of that set, in which the conversions are made.
-platform::terminal::Charset localeCharset(common::EncodingId localeSet);
+platform::Charset localeCharset(common::EncodingId localeSet);
 // UTF-8 text in the locale's character set, as the terminal converts it: a character the
 // set lacks becomes its ASCII look-alike or "?".
 std::string inLocaleCharset(std::string_view utf8, common::EncodingId localeSet);

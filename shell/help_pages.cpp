@@ -103,6 +103,12 @@ void pageHeading(std::string_view heading) {
     screen::popAlignment();
 }
 
+// This iteration's key showed a page of the round; next goes on with it.
+void roundShowed(HelpPage next) {
+    state.nextHelpPage = next;
+    state.helpPageJustShown = true;
+}
+
 }  // namespace
 
 void showKeysPage() {
@@ -157,7 +163,30 @@ void showInfoPage() {
     for (int i = 0; i < 3; ++i) screen::newLine();
     screen::addText("F1 = NÁPOVĚDA"_kam);
     screen::newLine();
-    state.helpStep = 0;
+    roundShowed(HelpPage::keys);
+}
+
+void nextHelpPage() {
+    switch (state.helpRoundGoesOn ? state.nextHelpPage : HelpPage::information) {
+        case HelpPage::information: showInfoPage(); break;
+        case HelpPage::keys: keysPageAtOnce(); break;
+        case HelpPage::options:
+            showOptionsPage();
+            roundShowed(HelpPage::datePage);
+            break;
+        // The date page ends the round: the next F1 shows the information page.
+        case HelpPage::datePage: state.nextHelpPage = HelpPage::information; break;
+    }
+}
+
+void keysPageAtOnce() {
+    showKeysPage();
+    roundShowed(HelpPage::options);
+}
+
+void helpRoundAwaitsKey() {
+    state.helpRoundGoesOn = state.helpPageJustShown;
+    state.helpPageJustShown = false;
 }
 
 }  // namespace shell

@@ -17,7 +17,6 @@
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "shell/help_pages.h"
-#include "shell/shell_state.h"
 #include "texts/year_file.h"
 
 namespace shell {
@@ -100,7 +99,7 @@ bool versionOption(std::string_view argument) {
     if (argument.size() != 3) return false;
     char letter = upcaseAsciiLetter(argument[2]);
     if (letter < 'A' || letter > 'Z') return false;
-    texts::textVersion = static_cast<std::uint8_t>(letter - 'A' + 1);
+    texts::preferTextVersion(static_cast<std::uint8_t>(letter - 'A' + 1));
     return true;
 }
 
@@ -108,7 +107,7 @@ bool versionOption(std::string_view argument) {
 bool applyOption(char letter, std::string_view argument, const SeenLetters& seen) {
     switch (letter) {
         case 'B':
-            screen::beepChar = 0;
+            screen::silenceBeeps();
             return true;
         case 'C':
             return encodingOption(argument, seen);
@@ -167,7 +166,6 @@ bool parseOptions() {
     }
     if (seen.has('?')) {
         showInfoPage();
-        ++state.helpStep;
         allValid = false;
     }
     if (seen.has('A') && calendar::packedToday() == diary::diaryPage.diaryFileDate) endAlreadyRanToday(seen.has('B'));

@@ -95,16 +95,16 @@ bool readDate(std::string_view dateText, calendar::CalendarDate& date) {
 std::string rowInLocaleCharset(std::string_view row, common::EncodingId localeSet) {
     std::size_t end = row.find_last_not_of(std::string_view(" \0", 2));
     if (end == std::string_view::npos) return {};
-    const platform::terminal::Charset charset = localeCharset(localeSet);
+    const platform::Charset charset = localeCharset(localeSet);
     std::string out;
     for (char c : row.substr(0, end + 1)) {
         char32_t glyph = common::displayGlyph(static_cast<unsigned char>(c), common::encodingKamenicky);
-        if (charset == platform::terminal::Charset::utf8) {
+        if (charset == platform::Charset::utf8) {
             common::appendUtf8(out, glyph);
             continue;
         }
         // What the set lacks is "?": in plain lines a look-alike would read as text.
-        int byte = platform::terminal::byteInCharset(glyph, charset);
+        int byte = platform::byteInCharset(glyph, charset);
         out += byte >= 0 ? static_cast<char>(byte) : '?';
     }
     return out;
@@ -124,8 +124,7 @@ PrintedDay printDay(std::string_view dateText, common::EncodingId localeSet) {
     printed.output = printedTextsPage(texts::textsPage(date, texts::textVersion), localeSet);
     texts::closeYearFile();
     // The diary is only read: it is neither opened for writing nor created.
-    diary::ensureDiaryStoreInitialised();
-    diary::diaryStore.fileName = files::defaultDiaryPath(files::MissingDirectory::leave);
+    diary::nameDiaryFile(files::defaultDiaryPath(files::MissingDirectory::leave));
     diary::loadDiaryIfNeeded();
     printed.output += '\n';
     printed.output += printedDiaryPage(diary::diaryDay(diary::diaryStore, date), localeSet);

@@ -7,6 +7,7 @@
 #include "encoding/console_encoding.h"
 #include "files/file_access.h"
 #include "screen/console_services.h"
+#include "screen/file_errors.h"
 #include "screen/line_editor.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
@@ -28,6 +29,7 @@ void resetProgramState() {
     screen::initLineEditor();
     calendar::initCalendar();
     files::initFileAccess();
+    screen::initFileErrors();
     texts::initBlockReaders();
     texts::initYearFiles();
     diary::initDiaryStore();

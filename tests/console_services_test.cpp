@@ -163,7 +163,6 @@ TEST_F(ConsoleServices, CursorPositionCarriesRowHighAndColumnLowAndStaysOnTheScr
 }
 
 TEST_F(ConsoleServices, TonesAndDelaysUseTheSpeakerAndSleep) {
-    screen::calibrateDelay();
     screen::toneOn(440);
     screen::delayMs(0);
     EXPECT_EQ(host.clock.sleptMs, 0u);

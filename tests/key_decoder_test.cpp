@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 
+using namespace platform;
 using namespace platform::terminal;
 namespace keys = platform::keys;
 

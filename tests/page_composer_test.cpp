@@ -574,7 +574,7 @@ TEST_F(PageComposerTest, MarksAndCursorTellTheKindOfPage) {
     screen::beginPage("", 31, screen::Alignment::left);
     screen::addText("entry");
     screen::newLine();
-    screen::composer.listMark = true;
+    screen::markListPage();
     screen::showPage();
     EXPECT_EQ(cell(0, 0).character, 'L');
     EXPECT_EQ(cell(0, 0).attribute, 0);
@@ -589,7 +589,7 @@ TEST_F(PageComposerTest, MarksAndCursorTellTheKindOfPage) {
     // An input page: "E" and the cursor at the start of its empty last row.
     screen::beginPage("Přejdi na"_kam, 31, screen::Alignment::left);
     screen::newLine();
-    screen::composer.inputMark = true;
+    screen::markInputPage();
     platform.screen.cursorRow = 3;
     screen::showPage();  // last row 1: window rows 11..13
     EXPECT_EQ(cell(0, 0).character, 'E');
@@ -613,8 +613,8 @@ TEST_F(PageComposerTest, MarksAndCursorTellTheKindOfPage) {
     for (platform::ScreenCell& c : platform.screen.cells) c = {'#', 0x42};
     screen::beginPage("", 31, screen::Alignment::left);
     screen::newLine();
-    screen::composer.inputMark = true;
-    screen::composer.listMark = true;
+    screen::markInputPage();
+    screen::markListPage();
     screen::showPage();
     EXPECT_EQ(cell(0, 0).character, 'E');
     EXPECT_EQ(cell(0, 1).character, '#');
@@ -674,7 +674,7 @@ TEST_F(PageComposerTest, ShowingALineInProgressKeepsTheCurrentLine) {
     screen::addText("one");
     screen::newLine();
     screen::addText("two");
-    screen::composer.inputMark = true;
+    screen::markInputPage();
     screen::showPage();  // last row 2: top 11
     EXPECT_EQ(screen::composer.currentLine, 2);
     EXPECT_EQ(screen::composer.currentColumn, 3);
@@ -795,12 +795,10 @@ TEST_F(PageComposerTest, InitialisationResetsComposerAndGeometry) {
     screen::composer.inputMark = screen::composer.listMark = true;
     screen::screenColumns = 90;
     screen::lastScreenRow = 30;
-    screen::activePage = 2;
     screen::setScreenColour(0x70);
     screen::initPageComposer();
     EXPECT_EQ(screen::screenColumns, 80);
     EXPECT_EQ(screen::lastScreenRow, 24);
-    EXPECT_EQ(screen::activePage, 0);
     EXPECT_EQ(screen::screenColour, 15);
     EXPECT_FALSE(screen::composer.pagePending);
     EXPECT_FALSE(screen::composer.inputMark);

@@ -31,6 +31,7 @@ using platform::ScreenCell;
 using platform::screenColumns;
 using platform::screenRows;
 using platform::TerminalScreen;
+using namespace platform;
 using namespace platform::terminal;
 
 // ---------------------------------------------------------------------------------------

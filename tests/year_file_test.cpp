@@ -13,6 +13,7 @@
 #include "calendar/calendar.h"
 #include "common/kamenicky_literal.h"
 #include "platform/virtual/virtual_platform.h"
+#include "screen/file_errors.h"
 #include "screen/page_composer.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
@@ -127,14 +128,11 @@ protected:
 };
 
 TEST_F(YearFileTest, FileNamesCarryTheTwoDigitYearAndTheVersionLetter) {
-    calendar::currentDate.year = 1999;
-    EXPECT_EQ(texts::yearFileName(0), "TAVRA99.TVD");
-    EXPECT_EQ(texts::yearFileName(1), "TAVRA99A.TVD");
-    EXPECT_EQ(texts::yearFileName(26), "TAVRA99Z.TVD");
-    calendar::currentDate.year = 2000;
-    EXPECT_EQ(texts::yearFileName(0), "TAVRA00.TVD");
-    calendar::currentDate.year = 2007;
-    EXPECT_EQ(texts::yearFileName(3), "TAVRA07C.TVD");
+    EXPECT_EQ(texts::yearFileName(1999, 0), "TAVRA99.TVD");
+    EXPECT_EQ(texts::yearFileName(1999, 1), "TAVRA99A.TVD");
+    EXPECT_EQ(texts::yearFileName(1999, 26), "TAVRA99Z.TVD");
+    EXPECT_EQ(texts::yearFileName(2000, 0), "TAVRA00.TVD");
+    EXPECT_EQ(texts::yearFileName(2007, 3), "TAVRA07C.TVD");
 }
 
 TEST_F(YearFileTest, TabMovesToTheNextVersionThatExistsAndWrapsToTheFileWithoutLetter) {
@@ -571,7 +569,7 @@ TEST_F(YearFileTest, AReadErrorWhileScanningEndsTheProgramOrCountsAsTheEndOfTheF
     }
     texts::closeYearFile();
 
-    files::reportFileErrors = false;  // as after the diary's first load
+    screen::stopFileErrorReports();  // as after the diary's first load
     show(1, 1, 1999);
     EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
     // The unreadable file was opened: it is closed again and its buffer given back.

@@ -310,6 +310,10 @@ void initYearFiles() {
     forgetScannedFile();
 }
 
+void preferTextVersion(std::uint8_t version) { textVersion = version; }
+
+void nextTextVersion() { textVersion = static_cast<std::uint8_t>((textVersion + 1) % versionCount); }
+
 common::ShortString<12> yearFileName(std::uint16_t year, std::uint8_t version) {
     common::Text255 name("TAVRA");
     name += screen::zeroPaddedText(year % 100, 2);
@@ -318,7 +322,6 @@ common::ShortString<12> yearFileName(std::uint16_t year, std::uint8_t version) {
     return common::ShortString<12>(name);
 }
 
-common::ShortString<12> yearFileName(std::uint8_t version) { return yearFileName(calendar::currentDate.year, version); }
 
 bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report) {
     std::fill(index, index + indexSize, 0);

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux)
-test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db ncurses-term brltty)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db python3 ncurses-term brltty)
 
 case "${1:-test}" in
   build) packages=("${build_packages[@]}") ;;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace platform::terminal {

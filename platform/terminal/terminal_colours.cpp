@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/terminal/terminal_paint.h"
-#include "platform/terminal/terminal_painter.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform::terminal {
 

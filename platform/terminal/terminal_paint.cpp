@@ -49,16 +49,10 @@ CellStyle cellStyle(std::uint8_t attribute, int terminalColours) {
     if (terminalColours >= 16) {
         style.foreground = ansiColour(foreground) + (foreground & 8);
         style.background = ansiColour(background);
-        style.pair = 1 + foreground + background * 16;
     } else if (terminalColours >= 8) {
         style.foreground = ansiColour(foreground);
         style.background = ansiColour(background);
         style.bold = (foreground & 8) != 0;
-        // Terminals with eight colours often have only 64 pairs: pair 0 (the default,
-        // set to light grey on black) takes light grey on black, pair 7 black on black.
-        style.pair = (foreground & 7) + background * 8;
-        if (style.pair == 7) style.pair = 0;
-        else if (style.pair == 0) style.pair = 7;
     } else {
         // Without colours: bright as bold; a light background (the chosen entry) reversed;
         // text as dark as its background (the page marks, hidden text) invisible.
@@ -67,7 +61,6 @@ CellStyle cellStyle(std::uint8_t attribute, int terminalColours) {
         style.background = 0;
         style.invisible = foreground == background;
         style.reverse = background == 7;
-        style.pair = 0;
     }
     return style;
 }
@@ -81,7 +74,7 @@ constexpr bool blankOnBlack(const ScreenCell& cell) {
 
 
 // The style of each attribute, for a terminal of 16, 8 or no colours; one that looks like
-// the default pair is the default pair.
+// the default style is the default style.
 struct StyleTable {
     CellStyle styles[256];
 };
@@ -141,14 +134,8 @@ void paintedRow(const ScreenCell* row, int terminalColours, CellStyle* styles) {
 
 bool showsAsCleared(const ScreenCell& cell, const CellStyle& style) {
     CellStyle plain;
-    return (cell.character == ' ' || cell.character == 0) && style.pair == plain.pair && !style.bold && !style.blink &&
-           !style.reverse;
-}
-
-int colourPairsNeeded(int terminalColours) {
-    if (terminalColours >= 16) return 129;
-    if (terminalColours >= 8) return 64;
-    return 0;
+    return (cell.character == ' ' || cell.character == 0) && style.foreground == plain.foreground &&
+           style.background == plain.background && !style.bold && !style.blink && !style.reverse;
 }
 
 bool rowBlank(const ScreenCell* cells, int row) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 #include "platform/terminal/terminal_paint.h"
 
 namespace platform::terminal {
@@ -42,12 +42,6 @@ struct TerminalCapabilities {
 
 // The strings of the terminal whose terminfo entry is loaded (padding taken out).
 TerminalCapabilities loadCapabilities();
-// A terminfo string capability with its parameters, or "" when it yields nothing.
-std::string withParameters(const std::string& capability, int first, int second = 0);
-// A string of the loaded terminfo entry (padding taken out), or "" when it has none.
-std::string stringCapability(const char* name);
-// A number of the loaded terminfo entry, or 0 when it has none.
-int numberCapability(const char* name);
 
 // What the painter knows of the terminal between updates.
 struct PainterState {

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 #include "platform/terminal/terminal_paint.h"
 #include "platform/terminal/terminal_painter.h"
 
@@ -27,7 +27,7 @@ public:
     std::FILE* input = stdin;
     std::string terminalType;  // empty: $TERM
     // The character set the terminal shows and sends.
-    terminal::Charset charset = terminal::Charset::utf8;
+    Charset charset = Charset::utf8;
     // A Linux virtual console, whose screen readers read the console's memory; found out
     // when the terminal is started.
     bool linuxConsole = false;
@@ -192,7 +192,7 @@ termios programModes(const termios& userModes);
 
 // The character set of the terminal, chosen from the locale at the first call (which
 // sets the locale up).
-terminal::Charset terminalCharset();
+Charset terminalCharset();
 // Writes a line of UTF-8 text to a descriptor in the terminal's character set.
 void writeTextLine(int fd, std::string_view utf8);
 

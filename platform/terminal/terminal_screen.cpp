@@ -18,6 +18,7 @@
 #include "platform/terminal/terminal_painter.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 
@@ -123,7 +124,7 @@ void TerminalScreen::takeTerminal() {
     frame = capabilities.enterScreen + capabilities.pasteOn;
     // Where smacs shifts to a second set (SO), that set is to be made the line-drawing one
     // first; only a single-byte set draws lines so.
-    if (charset != terminal::Charset::utf8) frame += capabilities.lineDrawingReady;
+    if (charset != Charset::utf8) frame += capabilities.lineDrawingReady;
     screenEntered = false;
 }
 

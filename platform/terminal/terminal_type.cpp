@@ -3,6 +3,7 @@
 
 // Before term.h, whose macros (bell, lines, columns …) would rename its members.
 #include "platform/terminal/terminal_platform.h"
+#include "platform/terminal/terminfo.h"
 
 #include <curses.h>
 #include <term.h>

@@ -167,7 +167,12 @@ public:
     DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
 
 private:
+    // Counts the operation and asks the fault.
     DosError check(const std::string& operation, const std::string& path);
+    // The one step of every operation: the fault's error, untouched, or what the POSIX
+    // files do.
+    template <typename Posix>
+    DosError faulted(const char* operation, const std::string& path, Posix posix);
     std::string pathOf(int handle) const;
 };
 

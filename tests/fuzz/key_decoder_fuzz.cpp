@@ -9,10 +9,11 @@
 #include <string_view>
 
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 
 namespace {
 
+using namespace platform;
 using namespace platform::terminal;
 
 void check(bool condition) {

@@ -1,8 +1,8 @@
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 
 #include <cctype>
 
-namespace platform::terminal {
+namespace platform {
 
 namespace {
 
@@ -169,4 +169,4 @@ Utf8Character decodeUtf8(std::string_view bytes) {
     return {length, character};
 }
 
-}  // namespace platform::terminal
+}  // namespace platform

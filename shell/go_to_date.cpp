@@ -1,4 +1,4 @@
-#include "calendar/go_to_date.h"
+#include "shell/go_to_date.h"
 
 #include "calendar/calendar.h"
 #include "calendar/date_parsing.h"
@@ -8,7 +8,7 @@
 #include "screen/line_editor.h"
 #include "screen/page_composer.h"
 
-namespace calendar {
+namespace shell {
 
 using namespace common::literals;
 
@@ -16,18 +16,18 @@ void goToDateDialog() {
     for (;;) {
         screen::beginPage("Přejdi na"_kam, common::attribute::frame, screen::Alignment::left);
         screen::newLine();
-        screen::composer.inputMark = true;
+        screen::markInputPage();
         screen::showPage();
 
         common::Text255 typed = screen::editLine(screen::inputFieldWidth);
         if (typed.empty() || typed == screen::cancelText) return;
-        CalendarDate date = parseDate(typed);
-        if (isValidDate(date.day, date.month, date.year)) {
-            currentDate = date;
+        calendar::CalendarDate date = calendar::parseDate(typed);
+        if (calendar::isValidDate(date.day, date.month, date.year)) {
+            calendar::goTo(date);
             return;
         }
         screen::beep();
     }
 }
 
-}  // namespace calendar
+}  // namespace shell

@@ -1,0 +1,2 @@
+#include "platform/posix/files.h"
+#include "platform/terminal/painter.h"  // flagged: layers

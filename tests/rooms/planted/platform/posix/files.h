@@ -1,0 +1,5 @@
+#pragma once
+
+namespace platform {
+int openFile();
+}  // namespace platform

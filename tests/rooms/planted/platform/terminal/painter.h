@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/posix/files.h"
+
+namespace platform::terminal {
+int paint();
+}  // namespace platform::terminal

@@ -1,0 +1,7 @@
+#include "platform/terminal/painter.h"
+#include "screen/page.h"
+
+int main() {
+    screen::count = 1;  // flagged: state
+    return platform::terminal::paint();
+}

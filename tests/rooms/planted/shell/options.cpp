@@ -1,0 +1,2 @@
+#include "platform/terminal/painter.h"  // flagged: layers
+#include "screen/page.h"

@@ -1,0 +1,14 @@
+#include "texts/year.h"
+
+#include "nowhere/thing.h"  // flagged: layers
+#include "screen/page.h"
+
+namespace texts {
+
+int yearCount = 0;
+
+void show() {
+    screen::page.rows = yearCount;  // flagged: state
+}
+
+}  // namespace texts

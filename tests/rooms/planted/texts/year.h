@@ -1,0 +1,5 @@
+#pragma once
+
+namespace texts {
+extern int yearCount;
+}  // namespace texts

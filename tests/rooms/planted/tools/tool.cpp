@@ -1,0 +1,8 @@
+#include "platform/posix/files.h"
+#include "platform/terminal/painter.h"  // flagged: layers
+#include "texts/year.h"
+
+int main() {
+    texts::yearCount = 1;  // flagged: state
+    return 0;
+}
