@@ -1,5 +1,7 @@
 // The emulated screen painted on the terminal: the cells that changed since the last
-// update, in the terminal's own strings, gathered into one write an update.
+// update, in the terminal's own strings, gathered into one write an update (on a Linux
+// virtual console two, where screen readers need the hidden cursor to come from
+// another row).
 
 #include <linux/kd.h>
 #include <poll.h>
