@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // A day of the diary as data: how each line of the diary reads by itself, which lines
 // apply to a date, and what the diary page of that date holds. The diary page, the search,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The three diary commands of the main loop: Insert adds an entry, F4 chooses one of the
 // entries just shown and edits or deletes it, F3 searches the whole diary and leaves its

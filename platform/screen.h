@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The emulated PC text screen: 80 x 25 cells of a character byte and a text attribute,
 // the cursor, and the video BIOS state the program switches into and back out of.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The page composer: a page of up to 40 rows of 60 columns, composed with a colour
 // stack and an alignment stack, and shown in a 64-column single-line frame centred on

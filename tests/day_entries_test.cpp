@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The diary's day model: each line read by itself, the entries of a date, the search's
 // matches; and the diary page and `--print` showing the same entries on the same diary.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The terminal painter and the terminal screen built on it. The screen paints into a
 // temporary file; each update's bytes are fed to libvterm, whose screen must then show
 // what the emulated PC screen holds. The painter's finer points are checked on a

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Turns screen updates into the bytes a terminal needs, from its terminfo strings: the
 // cells that changed, each reached with as few cursor moves and attribute changes as

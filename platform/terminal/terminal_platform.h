@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The platform on a real terminal, described by its terminfo entry, in the locale's
 // character set.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The emulated screen painted on the terminal: the cells that changed since the last
 // update, in the terminal's own strings, gathered into one write an update (on a Linux
 // virtual console two, where screen readers need the hidden cursor to come from

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "tests/e2e/pty_session.h"
 
 #include "common/utf8.h"

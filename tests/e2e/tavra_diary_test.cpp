@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The diary end to end: the real binary in a pseudo-terminal with today faked to Friday
 // 24 December 1999 10:00; entries added, edited, deleted and searched with the keys, and
 // the diary file checked on the disk afterwards.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The go-to-date dialog end to end: F2 in the real binary in a pseudo-terminal, today
 // faked to Friday 24 December 1999.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The help pages and the command-line options end to end: the built binary in a
 // pseudo-terminal, today faked to Friday 24 December 1999.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The terminal platform end to end: a probe program on it in a pseudo-terminal.
 
 #include <gtest/gtest.h>
