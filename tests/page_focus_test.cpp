@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Where the cursor stands on each kind of page, as the program shows them: on what the
 // page is about, where screen readers and braille displays follow it. It is hidden on
 // pages without input, and visible at the input on the dialogs.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The PC's colours on terminals of every kind: which way a terminal takes them, and the
 // strings that set them.
 

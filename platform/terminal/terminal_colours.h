@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The PC's sixteen colours on a terminal: how the terminal takes colours, and the string
 // that sets each PC colour there, so that the frame, the window and the chosen entry look

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The PC's colours on the terminals people use, end to end: what the program sends for
 // the chosen entry of F4's list (attribute 7Fh, bright white on light grey) on terminals
 // of 256, 16 and 8 colours, of direct colour and with NO_COLOR; and hidden text (the page

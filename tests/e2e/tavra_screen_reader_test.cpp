@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Tavra read by a real screen reader: BRLTTY reading a Linux virtual console (its lx
 // screen driver, given the console as vt=N, so that the console need not be switched
 // to), showing it on a braille display of its virtual driver (vr) that answers on a Unix
