@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The current date and all calendar arithmetic: month lengths, validity, weekdays, DOS
 // packed date and time, and the day, week, month and year moves of the cursor keys.

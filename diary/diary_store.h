@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The diary file in memory: numbered line slots, each with the encoding in which its line
 // stands in the file. Every change is appended to the file at once as a journal record,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // File services shared by the texts and the diary: the program's directory, the test
 // whether a file can be opened, DOS text files with an enlargeable buffer and read-only

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Whole-file steps on top of the DOS text files, for a file that the program keeps for its
 // whole run (the diary): following its name with care, holding it open under a write lock,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The character sets of the terminal and of the plain output: the locale's when that is
 // UTF-8, ISO-8859-2 or CP1250, otherwise UTF-8. Characters a single-byte set lacks are

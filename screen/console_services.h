@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Small console services: key reads by character, the yes/no question, error output,
 // number texts, cursor moves, tones, delays, and the beep that answers user errors.

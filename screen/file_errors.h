@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The one reporter of failed file operations, and the question before a file is
 // overwritten. The file services only return their results; the rooms that use them

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The line editor of every dialog: reads one line with the editing keys in a field that
 // starts at the cursor, echoing through the console output, from the text the dialog

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
-// The long options that end at once, without a terminal: --help, --version and --print.
-// They count only as whole arguments; every other argument is an option of the program.
+// The long options that end at once, without a terminal: --help (also -h), --version and
+// --print. They count only as whole arguments; every other argument is an option of the
+// program.
 
 #include <string>
 #include <string_view>
@@ -21,7 +25,7 @@ struct LongRequest {
 
 LongRequest findLongOption(const std::vector<std::string>& arguments);
 
-// The texts, in UTF-8.
+// The texts, in UTF-8, in the language of the message catalogue in use.
 std::string helpText();
 std::string versionText();
 

@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "shell/help_pages.h"
 
+#include <string>
 #include <string_view>
 
 #include "common/attributes.h"
 #include "common/kamenicky_literal.h"
 #include "common/short_string.h"
+#include "common/version.h"
 #include "screen/page_composer.h"
 #include "shell/shell_state.h"
 
@@ -144,7 +149,9 @@ void showInfoPage() {
         screen::addText(line);
         screen::newLine();
     }
-    // The name in the page's text for screen readers, invisible on the screen.
+    // The name in the page's text for screen readers, invisible on the screen; its row is
+    // the page's focus, since the block letters above it are a picture.
+    screen::markFocus();
     screen::pushColour(colour::hiddenText);
     screen::pushAlignment(Alignment::left);
     screen::addText("TAVRA"_kam);
@@ -157,7 +164,7 @@ void showInfoPage() {
     colouredLine("prohlížecí program a diář"_kam, colour::heading);
     screen::newLine();
     screen::newLine();
-    colouredLine("verze 1.1"_kam, colour::heading);
+    colouredLine(std::string("verze "_kam) + std::string(common::programVersion), colour::heading);
     for (int i = 0; i < 3; ++i) screen::newLine();
     screen::addText("F1 = NÁPOVĚDA"_kam);
     screen::newLine();

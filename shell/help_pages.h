@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The three help pages: the keys, the options, and the information about the program.
 // Each begins a new page in the composer and leaves it pending for the main loop. F1

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "shell/main_loop.h"
 #include "shell/main_loop_internal.h"
 #include "shell/program_state.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // `tavra --print [date]`: the texts page and the diary entries of a day as plain text
 // lines, for a login message, a cron mail or a speech synthesizer. It never writes the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The diary against failing files: every open, write, sync and rename of the diary (and of
 // its new and rescue files) fails in turn, once, at each step of adding, editing, deleting
 // and leaving; then the disk or the file stays unwritable to the end. What the user is

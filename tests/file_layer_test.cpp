@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The file steps of the diary on real files: how a name is followed, what holding a file
 // finds and leaves behind, and what a replacement keeps of the file it replaces.
 

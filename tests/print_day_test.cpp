@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -147,6 +150,8 @@ TEST(LongOptions, OnlyWholeArgumentsCount) {
         {{"/B", "--x"}, LongOption::none, "", false},
         {{"--helpme", "-help", "--Help"}, LongOption::none, "", false},
         {{"/B", "--help"}, LongOption::help, "", false},
+        {{"/B", "-h"}, LongOption::help, "", false},
+        {{"-H", "/h", "h"}, LongOption::none, "", false},  // the program's own option letters
         {{"--version", "--help"}, LongOption::version, "", false},
         {{"--print"}, LongOption::print, "", false},
         {{"--print", "24.12"}, LongOption::print, "24.12", false},

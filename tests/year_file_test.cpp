@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -180,8 +183,12 @@ TEST_F(YearFileTest, AYearWithoutFileSaysSoUnderTheHeadingAndKeepsTheVersion) {
     texts::textVersion = 5;
     show(15, 1, 2001);
     EXPECT_EQ(pageRow(0).substr(48), " LEDEN 2001 ");
+    // Without a home the sample year goes next to the program.
+    std::string program = vp.directory;
+    program.pop_back();
     EXPECT_EQ(pageText(), "Data pro rok 2001 nebyla nalezena!||"s + std::string("Hledáno v adresářích:"_kam) + "|" + vp.directory +
-                              "|/usr/local/share/tavra/|/usr/share/tavra/|" + vp.directory + "sample-data/|");
+                              "|/usr/local/share/tavra/|/usr/share/tavra/|" + vp.directory +
+                              "sample-data/||tavra-data sample --year 2001 -o " + program + "|");
     EXPECT_EQ(texts::textVersion, 5);
     EXPECT_EQ(opened.size(), 27u);  // all 27 names; the directories that do not exist are not tried
     EXPECT_EQ(texts::yearFiles.loadedYear, texts::yearNotFound);
@@ -192,6 +199,25 @@ TEST_F(YearFileTest, AYearWithoutFileSaysSoUnderTheHeadingAndKeepsTheVersion) {
     opened.clear();
     show(16, 1, 2001);
     EXPECT_EQ(opened.size(), 27u);
+}
+
+TEST_F(YearFileTest, AYearWithoutFileNamesTheCommandThatWritesASampleYearWhereItIsFound) {
+    const struct {
+        const char* home;
+        const char* dataHome;
+        const char* directory;
+    } cases[] = {
+        {"/home/eva", "", "~/.local/share/tavra"},
+        {"/home/eva", "/home/eva/data", "~/data/tavra"},
+        {"/home/eva", "/srv/texty", "/srv/texty/tavra"},
+        {"/home/ev", "/home/eva/data", "/home/eva/data/tavra"},  // "~" only for the home itself
+    };
+    for (const auto& c : cases) {
+        vp.environment.variables = {{"HOME", c.home}, {"XDG_DATA_HOME", c.dataHome}};
+        show(15, 1, 2042);
+        const std::string page = pageText();
+        EXPECT_TRUE(page.ends_with("||tavra-data sample --year 2042 -o "s + c.directory + "|")) << page;
+    }
 }
 
 TEST_F(YearFileTest, TheIndexScanAcceptsCompleteYearsAndRejectsBrokenOrder) {

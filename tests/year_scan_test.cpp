@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The index scan and the token reader take the block reader's bytes a block at a time.
 // They must accept, reject and hand on exactly what a reading byte by byte does: these
 // tests hold the byte-by-byte forms as the reference and compare on many files, with

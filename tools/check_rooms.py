@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 """Checks the rules of the rooms of the program (see the README's section for developers).
 
     check_rooms.py layers SOURCE_DIR   includes follow the graph of the rooms

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Installs the Debian packages Tavra needs, when missing: `install-deps.sh build` those
 # that building and running need, `install-deps.sh test` (the default) those and the
-# ones the tests, benchmarks and the manual-page check need as well.
+# ones the tests, benchmarks and the manual-page check need as well (locales for the
+# locales the tests generate with localedef).
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux)
-test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db python3)
+build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux gettext)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db python3 locales ncurses-term brltty)
 
 case "${1:-test}" in
   build) packages=("${build_packages[@]}") ;;

@@ -1,16 +1,33 @@
-// tavra-data: checks, builds, shows and dumps the year files of Tavra for the people
-// who write the texts. See tavra-data --help.
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
 
-#include <ctime>
+// tavra-data: checks, builds, shows and dumps the year files of Tavra for the people
+// who write the texts, and writes the sample year. See tavra-data --help.
+
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "platform/messages.h"
 #include "platform/posix/posix_files.h"
+#include "shell/command_line.h"
 #include "tools/data/tool.h"
+
+namespace {
+
+void writeOut(std::FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::setlocale(LC_CTYPE, "");
+    const common::EncodingId localeSet = shell::localeEncoding(nl_langinfo(CODESET));
+    platform::useMessageCatalogue();
     platform::PosixFiles files;
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
@@ -21,8 +38,9 @@ int main(int argc, char** argv) {
                            {},
                            {}};
     const int status = tools::data::runTool(arguments, io);
-    std::fwrite(io.out.data(), 1, io.out.size(), stdout);
+    // Messages in the locale's character set; a page or a source stays UTF-8.
+    writeOut(stdout, io.outIsData ? io.out : shell::inLocaleCharset(io.out, localeSet));
     std::fflush(stdout);
-    std::fwrite(io.err.data(), 1, io.err.size(), stderr);
+    writeOut(stderr, shell::inLocaleCharset(io.err, localeSet));
     return status;
 }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The bytes a terminal sends, as keys. An escape sequence is taken whole whatever its
 // length: the keys the decoder knows give their BIOS codes, any other sequence (mouse

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Keys from the terminal: its bytes are read straight from the descriptor and decoded
 // by the key decoder.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // How the emulated screen maps onto a terminal: PC attributes as terminal colours,
 // the place of the 80 x 25 screen in a larger terminal, and the cells that changed.
@@ -23,6 +26,7 @@ struct CellStyle {
     int background = 0;
     bool bold = false;
     bool blink = false;
+    bool invisible = false;  // only without colours: text in its own background's colour
     bool reverse = false;  // only without colours
 };
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The terminal platform's smaller services and its installation.
 
 #include "platform/terminal/terminal_platform.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Whether the terminal type can show the program's screen, from its terminfo entry
 // alone: nothing is written to the terminal.
 

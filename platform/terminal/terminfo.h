@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The strings, numbers and flags of the terminfo entry loaded for the terminal, read
 // through ncurses' terminfo library: what the painter, the keys and the type check take.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The in-memory platform of the tests: a screen array, scripted keys, a settable clock,
 // recorded tones and bells, recorded console streams, settable environment and driver

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The diary end to end against the world around it: a small file system that fills up, a
 // diary made read-only during the run, other programs that replace, rewrite, delete or
 // truncate it, links of other users, a root run on another user's diary, a diary with two

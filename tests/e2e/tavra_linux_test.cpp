@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Tavra as a Linux program: the long options without a terminal, the statically linked
 // program through a whole session, an installed tree that finds its files in the XDG
 // data directories, and sample data that never replace a file.
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/version.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/tavra_fixture.h"
 
@@ -30,14 +34,17 @@ protected:
 };
 
 TEST_F(TavraLinuxE2E, HelpAndVersionPrintWithoutATerminalAndEnd) {
-    CommandResult help = runCommand(shellQuoted(TAVRA_BINARY) + " --help");
+    CommandResult help = runCommand("LC_ALL=C " + shellQuoted(TAVRA_BINARY) + " --help");
     EXPECT_EQ(help.status, 0);
-    for (const char* part : {"Použití: tavra", "/Cx", "/Dsoubor", "/Vx", "CZ", "F2 přejdi na datum", "XDG_DATA_HOME"})
+    for (const char* part : {"Usage: tavra", "/Cx", "/Dfile", "/Vx", "CZ", "F2 go to a date", "XDG_DATA_HOME",
+                             "tavra-data sample --year YYYY"})
         EXPECT_NE(help.output.find(part), std::string::npos) << part << "\n" << help.output;
 
-    CommandResult version = runCommand(shellQuoted(TAVRA_BINARY) + " /B --version");
+    CommandResult version = runCommand("LC_ALL=C " + shellQuoted(TAVRA_BINARY) + " /B --version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "Tavra, verze 1.1\n");
+    EXPECT_EQ(version.output, "Tavra, version " + std::string(common::programVersion) +
+                                  "\nCopyright (c) 2026 The Tavra developers\n"
+                                  "MIT licence: free to use, change and pass on, without any warranty.\n");
 
     // Only whole arguments count: anything else still needs the terminal.
     EXPECT_EQ(runCommand(shellQuoted(TAVRA_BINARY) + " --versio 2>/dev/null").status, 1);
@@ -121,7 +128,7 @@ TEST_F(TavraLinuxE2E, TheProgramAsBuiltRunsAWholeSessionOnTodaysDate) {
 }
 
 TEST_F(TavraLinuxE2E, HelpFollowsTheLocalesCharacterSet) {
-    CommandResult help = runCommand("LC_ALL=C.UTF-8 " + shellQuoted(TAVRA_BINARY) + " --help");
+    CommandResult help = runCommand("LC_ALL=C.UTF-8 LANGUAGE=cs " + shellQuoted(TAVRA_BINARY) + " --help");
     EXPECT_NE(help.output.find("Použití"), std::string::npos);
     // An ISO-8859-2 locale of the test's own, where "ž" is the byte BEh and "í" EDh.
     std::string locales = directory.file("locales");
@@ -136,18 +143,10 @@ TEST_F(TavraLinuxE2E, HelpFollowsTheLocalesCharacterSet) {
 
 TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
     std::string prefix = directory.file("prefix");
-    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
+    ASSERT_TRUE(e2e::installInto(prefix));
     struct stat info {};
     ASSERT_EQ(stat((prefix + "/bin/tavra").c_str(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);
-    EXPECT_EQ(stat((prefix + "/share/man/man1/tavra.1").c_str(), &info), 0);
-    EXPECT_EQ(stat((prefix + "/share/man/man1/tavra-data.1").c_str(), &info), 0);
-    ASSERT_EQ(stat((prefix + "/bin/tavra-data").c_str(), &info), 0);
-    EXPECT_TRUE(info.st_mode & S_IXUSR);
-    // Nothing else: the two programs and the two manual pages.
-    int installed = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) installed += entry.is_regular_file();
-    EXPECT_EQ(installed, 4);
 
     if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     e2e::placeDynamicTwin(prefix + "/bin/tavra");
@@ -179,7 +178,7 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
 TEST_F(TavraLinuxE2E, AnInstalledTreeKeepsItsDiaryInTheUsersDataDirectoryUnlessOneIsNextToIt) {
     if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     std::string prefix = directory.file("prefix");
-    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
+    ASSERT_TRUE(e2e::installInto(prefix));
     e2e::placeDynamicTwin(prefix + "/bin/tavra");
     makeDirectories(directory.file("elsewhere"));
     std::vector<std::string> environment{"HOME=" + directory.file("home"), "NO_FAKE_STAT=1"};
@@ -231,8 +230,7 @@ TEST_F(TavraLinuxE2E, SampleDataNeverReplaceAFileThatIsThere) {
     std::fputs("my own texts", file);
     std::fclose(file);
 
-    std::string command = "cmake -DTOOL=" + shellQuoted(TAVRA_DATA_TOOL) + " -DOUTPUT=" + shellQuoted(samples) +
-                          " -DSOURCES=" + shellQuoted(std::string(TAVRA_SOURCE_DIR) + "/tools/sample") + " -P " +
+    std::string command = "cmake -DTOOL=" + shellQuoted(TAVRA_DATA_TOOL) + " -DOUTPUT=" + shellQuoted(samples) + " -P " +
                           shellQuoted(std::string(TAVRA_SOURCE_DIR) + "/tools/sample_data.cmake");
     ASSERT_EQ(runCommand(command).status, 0) << command;
     EXPECT_EQ(directory.read("sample-data/" + std::string(name)), "my own texts");

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Any pre-fill and any sequence of keys in a field anywhere on its row, with any maximum
 // and width: the line stays within its maximum, the field shows the visible part of the
 // line, nothing is written outside the field, the cursor stands at the edit position, and

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 """Runs a check of tools/check_rooms.py on a planted tree and expects it to fail with
 exactly the findings that the tree marks: every line marked "flagged: CHECK" and no other.
 

@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
-// The commands of tavra-data: check, build, show and dump, with their help texts. The
-// real files come in as a service, and what the tool prints is kept, so that the tests
-// run the commands in the test process.
+// The commands of tavra-data: check, build, sample, show and dump, with their help
+// texts. The real files come in as a service, and what the tool prints is kept, so that
+// the tests run the commands in the test process. Messages are in the language of the
+// message catalogue in use (platform/messages.h).
 
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@ struct ToolIo {
     calendar::CalendarDate today;
     std::string out;  // UTF-8, for the standard output
     std::string err;  // UTF-8, for the standard error
+    bool outIsData = false;  // out is a page or a source, UTF-8 whatever the locale's set
 };
 
 constexpr int exitClean = 0;
