@@ -377,6 +377,7 @@ TEST_F(PosixFilesTest, ANewFileGetsExactlyItsModeAndIsNeverMadeThroughALink) {
 }
 
 TEST_F(PosixFilesTest, ALinkIsToldByItselfAndNotFollowedWhereThatIsAsked) {
+    if (geteuid() != 0) GTEST_SKIP() << "a link of another user can only be made by root";
     host.writeFile("file", "text");
     ASSERT_EQ(symlink("file", path("link").c_str()), 0);
     ASSERT_EQ(lchown(path("link").c_str(), 4242, 4343), 0);
