@@ -221,7 +221,8 @@ bool splitSource(std::string_view source, SourceLayout& layout, SourceProblem& p
         segmentStart = brace;
         // What follows the marker of 31 December is that day's, as the program reads it.
         if (month == 12 && day == 31) break;
-        brace += 4;
+        // A brace read as the second digit begins the next marker, as the program reads it.
+        brace += source[brace + 3] == '{' ? 3 : 4;
     }
     *segment = source.substr(segmentStart);
     if (month == 0)
