@@ -624,12 +624,21 @@ int runBuild(const std::vector<std::string>& arguments, ToolIo& io) {
                          BuildRules{options.strict, options.quietEmpty});
 }
 
+// The options of a command that needs --year, and the year; false, with the status of
+// the usage error, when they are wrong.
+bool parseOptionsWithYear(const std::vector<std::string>& arguments, std::string_view command, YearOptions& options,
+                          std::uint16_t& year, ToolIo& io, int& status) {
+    if (!parseYearOptions(arguments, command, options, io, status)) return false;
+    if (parseYear(options.year, year)) return true;
+    status = usageError(io, command, notAYear(options.year));
+    return false;
+}
+
 int runSample(const std::vector<std::string>& arguments, ToolIo& io) {
     YearOptions options;
-    int status = exitClean;
-    if (!parseYearOptions(arguments, "sample", options, io, status)) return status;
     std::uint16_t year = 0;
-    if (!parseYear(options.year, year)) return usageError(io, "sample", notAYear(options.year));
+    int status = exitClean;
+    if (!parseOptionsWithYear(arguments, "sample", options, year, io, status)) return status;
     std::uint8_t version = 0;
     if (!options.version.empty() && (!parseVersion(options.version, version) || sampleSource(version).empty()))
         return usageError(io, "sample",
@@ -667,10 +676,9 @@ bool takeSourceDays(ToolIo& io, const std::string& path, std::uint16_t year, std
 
 int runNew(const std::vector<std::string>& arguments, ToolIo& io) {
     YearOptions options;
-    int status = exitClean;
-    if (!parseYearOptions(arguments, "new", options, io, status)) return status;
     std::uint16_t year = 0;
-    if (!parseYear(options.year, year)) return usageError(io, "new", notAYear(options.year));
+    int status = exitClean;
+    if (!parseOptionsWithYear(arguments, "new", options, year, io, status)) return status;
 
     const std::string& target = options.output;
     std::uint32_t mode = 0;
