@@ -35,6 +35,10 @@ struct PageComposer {
     bool pagePending = false;
     bool inputMark = false;
     bool listMark = false;
+    // The page row of what the page is about, where showPage puts the hidden cursor for
+    // screen readers; 0 until a page marks one: then its first row below the heading
+    // that holds text.
+    std::uint8_t focusRow = 0;
 };
 
 extern PageComposer composer;
@@ -66,6 +70,8 @@ void pushColour(PageComposer& page, std::uint8_t colour);
 void pushAlignment(PageComposer& page, Alignment alignment);
 void popColour(PageComposer& page);
 void popAlignment(PageComposer& page);
+// Marks the current line as the page's focus.
+void markFocus(PageComposer& page);
 // The last row that holds the page's text: the current line, or the one before it while
 // that is still empty; 0, the heading row, at least. Past the page's last row when the
 // text ran beyond it.
@@ -83,6 +89,7 @@ void pushColour(std::uint8_t colour);
 void pushAlignment(Alignment alignment);
 void popColour();
 void popAlignment();
+void markFocus();
 // Shows the composer's page in its frame.
 void showPage();
 // The next showPage shows an input page (mark "E", the cursor at the start of the last
@@ -98,6 +105,8 @@ void clearScreen();
 void clearWindow(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t attribute);
 void setCursor(std::uint8_t row, std::uint8_t column);
 void setCursorShape(std::uint16_t shape);
+// The input field of the page on the screen; width 0 for none.
+void setInputField(std::uint8_t row, std::uint8_t column, std::uint8_t width);
 void drawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t style);
 
 }  // namespace screen

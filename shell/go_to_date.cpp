@@ -16,15 +16,18 @@ namespace shell {
 using namespace common::literals;
 
 void goToDateDialog() {
+    common::Text255 typed;
     for (;;) {
         screen::beginPage("Přejdi na"_kam, common::attribute::frame, screen::Alignment::left);
         screen::newLine();
         screen::markInputPage();
         screen::showPage();
 
-        common::Text255 typed = screen::editLine(screen::inputFieldWidth);
+        // A date that was not valid comes back for correction.
+        typed = screen::editLine(screen::inputFieldWidth, typed);
         if (typed.empty() || typed == screen::cancelText) return;
-        calendar::CalendarDate date = calendar::parseDate(typed);
+        common::Text255 rest = typed;  // parseDate takes the numbers off the text it reads
+        calendar::CalendarDate date = calendar::parseDate(rest);
         if (calendar::isValidDate(date.day, date.month, date.year)) {
             calendar::goTo(date);
             return;

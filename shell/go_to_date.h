@@ -7,8 +7,8 @@
 namespace shell {
 
 // Asks for a date until a valid one, an empty line or Esc; a valid date becomes the
-// current date, an invalid one is answered with a beep and asked again. Leaves no page
-// pending.
+// current date, an invalid one is answered with a beep and offered again for correction
+// (Esc empties it, Esc on the empty line leaves). Leaves no page pending.
 void goToDateDialog();
 
 }  // namespace shell

@@ -149,7 +149,9 @@ void showInfoPage() {
         screen::addText(line);
         screen::newLine();
     }
-    // The name in the page's text for screen readers, invisible on the screen.
+    // The name in the page's text for screen readers, invisible on the screen; its row is
+    // the page's focus, since the block letters above it are a picture.
+    screen::markFocus();
     screen::pushColour(colour::hiddenText);
     screen::pushAlignment(Alignment::left);
     screen::addText("TAVRA"_kam);

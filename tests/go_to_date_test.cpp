@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/calendar.h"
 #include "common/kamenicky_literal.h"
@@ -59,13 +60,38 @@ TEST_F(GoToDateDialog, DayAloneGoesToThatDayOfTheMonthShown) {
     EXPECT_EQ(calendar::currentDate, (CalendarDate{15, 3, 1999}));
 }
 
-TEST_F(GoToDateDialog, InvalidDateBeepsAndAsksAgain) {
-    type("29.2.1999");
-    type("kdy");
-    type("1.4");
-    shell::goToDateDialog();
-    EXPECT_EQ(host.screen.bells, 2);
-    EXPECT_EQ(calendar::currentDate, (CalendarDate{1, 4, 1999}));
+TEST_F(GoToDateDialog, AnInvalidDateBeepsAndComesBackForCorrection) {
+    using platform::KeyCode;
+    struct Case {
+        std::string typed;              // ends in Enter: not a valid date
+        std::vector<KeyCode> thenKeys;  // on the line offered again
+        CalendarDate reached;
+        int bells;
+    };
+    const Case cases[] = {
+        // The year corrected at the end of the line offered again.
+        {"29.2.1999",
+         {keys::backspace, keys::backspace, keys::backspace, keys::backspace, KeyCode{'2'}, KeyCode{'0'}, KeyCode{'0'},
+          KeyCode{'0'}, keys::enter},
+         {29, 2, 2000},
+         1},
+        // Confirmed again unchanged: another beep, and it comes back once more.
+        {"31.6", {keys::enter, keys::home, keys::del, keys::enter}, {1, 6, 1999}, 2},
+        // Esc empties the line offered again, and a new date is typed.
+        {"kdy", {keys::escape, KeyCode{'1'}, KeyCode{'.'}, KeyCode{'4'}, keys::enter}, {1, 4, 1999}, 1},
+        // Esc on the emptied line leaves, the date unchanged.
+        {"31.6", {keys::escape, keys::escape}, {10, 3, 1999}, 1},
+    };
+    for (const Case& c : cases) {
+        calendar::goTo(CalendarDate{10, 3, 1999});
+        host.screen.bells = 0;
+        type(c.typed);
+        host.keyboard.queue.insert(host.keyboard.queue.end(), c.thenKeys.begin(), c.thenKeys.end());
+        shell::goToDateDialog();
+        EXPECT_TRUE(host.keyboard.queue.empty()) << c.typed;
+        EXPECT_EQ(calendar::currentDate, c.reached) << c.typed;
+        EXPECT_EQ(host.screen.bells, c.bells) << c.typed;
+    }
 }
 
 TEST_F(GoToDateDialog, EmptyLineOrEscChangesNothing) {

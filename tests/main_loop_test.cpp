@@ -145,7 +145,8 @@ TEST_F(MainLoop, F2MovesToTheTypedDateAndTheDatePageFollows) {
 TEST_F(MainLoop, F2WithAnInvalidDateBeepsAndEscLeavesTheDateAlone) {
     vp->keyboard.type({platform::keys::f2});
     vp->keyboard.typeText("31.6\r");
-    EXPECT_EQ(run({platform::keys::escape, platform::keys::enter}), 0);
+    // The first Esc empties the date offered again, the second leaves the dialog.
+    EXPECT_EQ(run({platform::keys::escape, platform::keys::escape, platform::keys::enter}), 0);
     EXPECT_EQ(calendar::currentDate, fixedToday);
     EXPECT_EQ(bells(), 1);
 }

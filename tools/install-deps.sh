@@ -9,7 +9,7 @@
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux gettext)
-test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db python3 locales)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db python3 locales ncurses-term brltty)
 
 case "${1:-test}" in
   build) packages=("${build_packages[@]}") ;;

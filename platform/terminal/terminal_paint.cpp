@@ -57,10 +57,12 @@ CellStyle cellStyle(std::uint8_t attribute, int terminalColours) {
         style.background = ansiColour(background);
         style.bold = (foreground & 8) != 0;
     } else {
-        // Without colours: bright as bold; a light background (the chosen entry) reversed.
+        // Without colours: bright as bold; a light background (the chosen entry) reversed;
+        // text as dark as its background (the page marks, hidden text) invisible.
         style.bold = (foreground & 8) != 0;
         style.foreground = 7;
         style.background = 0;
+        style.invisible = foreground == background;
         style.reverse = background == 7;
     }
     return style;
@@ -86,7 +88,7 @@ StyleTable makeStyleTable(int terminalColours) {
     for (int attribute = 0; attribute < 256; ++attribute) {
         CellStyle style = cellStyle(static_cast<std::uint8_t>(attribute), terminalColours);
         bool looksPlain = style.foreground == plain.foreground && style.background == plain.background &&
-                          !style.bold && !style.blink && !style.reverse;
+                          !style.bold && !style.blink && !style.reverse && !style.invisible;
         table.styles[attribute] = looksPlain ? plain : style;
     }
     return table;
@@ -110,7 +112,10 @@ const CellStyle* styleTable(int terminalColours) {
 // itself, or the nearest one to its left that is not a blank on black; -1 for none).
 CellStyle styleFrom(const ScreenCell* row, int column, int source, const CellStyle* styles) {
     if (source < 0 || (source != column && !onBlackWithoutBlink(row[source]))) return CellStyle{};
-    return styles[row[source].attribute];
+    CellStyle style = styles[row[source].attribute];
+    // A blank shows its background alone, hidden or not.
+    if (style.invisible && (row[column].character == ' ' || row[column].character == 0)) style.invisible = false;
+    return style;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct CellStyle {
     int background = 0;
     bool bold = false;
     bool blink = false;
+    bool invisible = false;  // only without colours: text in its own background's colour
     bool reverse = false;  // only without colours
 };
 

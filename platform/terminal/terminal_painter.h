@@ -23,9 +23,10 @@ struct TerminalCapabilities {
     bool ansiCursorAddress = false;  // cup is ESC [ row ; column H, counted from 1
     std::string attributesOff;     // sgr0
     std::string bold, blink, reverse;
+    std::string invisible;         // invis
     std::string foreground;        // setaf
     std::string background;        // setab
-    std::string foregrounds[16], backgrounds[16];  // setaf and setab of each colour
+    std::string foregrounds[16], backgrounds[16];  // what sets each colour of a style (an ANSI number)
     std::string cursorInvisible;   // civis
     std::string cursorNormal;      // cnorm
     std::string enterScreen;       // smcup: the program's own screen
@@ -39,7 +40,7 @@ struct TerminalCapabilities {
     bool backColourErase = false;  // bce: clearing fills with the background in force
     bool autoMargins = false;      // am
     bool wrapsLate = false;        // xenl: writing the last column does not wrap yet
-    int colours = 0;               // 16, 8, or 0 without colours
+    int colours = 0;               // 16, 8, or 0 without colours (or with NO_COLOR): see styleColours
 };
 
 // The strings of the terminal whose terminfo entry is loaded (padding taken out).

@@ -31,6 +31,9 @@ public:
     std::string terminalType;  // empty: $TERM
     // The character set the terminal shows and sends.
     Charset charset = Charset::utf8;
+    // A Linux virtual console, whose screen readers read the console's memory; found out
+    // when the terminal is started.
+    bool linuxConsole = false;
 
     void enterProgramMode() override;
     void leaveProgramMode() override;
@@ -70,6 +73,15 @@ private:
                    const terminal::CellStyle& style);
     void showNotice();
     void sendFrame();
+    // The styles a screen row is painted in: the input field in reverse video where the
+    // terminal has no colours to set it apart.
+    void rowStyles(int row, terminal::CellStyle* styles) const;
+    // Whether a row's look changed with the input field although its cells did not.
+    bool fieldRestyles(int row) const;
+    // After the text changed under a cursor that stays on its row: the blank screen row
+    // the hidden cursor leaves its row for a moment, so that a screen reader takes the
+    // row as a new line; -1 where no reader needs it or no row is blank.
+    int rowForReaders(const terminal::ScreenOrigin& origin, int cursorScreenRow) const;
 
     bool terminalStarted = false;
     bool screenEntered = false;  // the bytes that enter the program's screen have been sent
@@ -83,6 +95,7 @@ private:
     common::EncodingId shownCodePage = common::encodingKamenicky;
     int shownOriginRow = -1, shownOriginColumn = -1;
     int shownHiddenRow = -1;
+    std::uint8_t shownFieldRow = 0, shownFieldColumn = 0, shownFieldWidth = 0;
     ScreenCell shown[screenRows * screenColumns];
     char32_t glyphs[256] = {};  // what each byte shows as, in the code page shown
 };

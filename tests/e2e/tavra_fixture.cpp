@@ -24,6 +24,16 @@ CommandResult runCommand(const std::string& command) {
 
 std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
+std::vector<std::string> splitAt(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0;;) {
+        std::size_t end = text.find(separator, start);
+        pieces.emplace_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) return pieces;
+        start = end + 1;
+    }
+}
+
 void placeDynamicTwin(const std::string& program) {
     if (std::string(TAVRA_DYNAMIC_BINARY) != TAVRA_BINARY)
         std::filesystem::copy_file(TAVRA_DYNAMIC_BINARY, program + "-dynamic",

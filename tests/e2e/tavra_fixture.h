@@ -27,6 +27,8 @@ struct CommandResult {
 CommandResult runCommand(const std::string& command);
 // Text in single quotes, for a shell command (the tests' paths hold no quote).
 std::string shellQuoted(const std::string& text);
+// The pieces of a text between its separators ("a;;b" by ';': "a", "", "b").
+std::vector<std::string> splitAt(std::string_view text, char separator);
 
 // Copies the built program into the directory under the name, with its dynamically
 // linked twin beside it for sessions on a faked date (see PtySession::startOn); the path

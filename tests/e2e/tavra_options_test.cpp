@@ -52,8 +52,8 @@ TEST_F(TavraOptionsE2E, F1FourTimesShowsInformationKeysOptionsThenTheDatePage) {
     std::string name;
     for (int column = 10; column < 15; ++column) name += session.cell(row, column).text;
     EXPECT_EQ(name, "TAVRA");
-    EXPECT_EQ(session.cell(row, 10).foreground, 4);
-    EXPECT_EQ(session.cell(row, 10).background, 4);
+    EXPECT_EQ(session.cell(row, 10).foreground, e2e::paletteEntry(1));
+    EXPECT_EQ(session.cell(row, 10).background, e2e::paletteEntry(1));
     session.type(f1);
     ASSERT_TRUE(session.waitForText("OVLÁDÁNÍ PROGRAMU")) << session.screenText();
     EXPECT_TRUE(shows(session, "Ctrl+PageUp / Ctrl+PageDown      o rok"));
