@@ -662,6 +662,8 @@ TEST_F(YearDataToolTest, NewRefusesWhatIsNoYearNoFreeFileAndNoSourceAndWritesNot
          "tavra-data: stary.txt: is there already: --force replaces it; nothing was written\n"},
         {"a directory", {"--year", "2027", "-o", vp.path("texty")}, 1,
          "tavra-data: texty: is a directory: -o names the file of the source to write\n"},
+        {"a name of a directory, with its slash", {"--year", "2027", "-o", vp.path("nove/")}, 1,
+         "tavra-data: nove/: is a directory: -o names the file of the source to write\n"},
         {"a year file", {"--year", "2027", "--from", vp.path("TAVRA26.TVD")}, 1,
          "tavra-data: TAVRA26.TVD: is a year file, not its source: tavra-data dump FILE writes out its source\n" + noSource},
         {"a year file under another name", {"--year", "2027", "--from", vp.path("rok.bin")}, 1,

@@ -683,7 +683,9 @@ int runNew(const std::vector<std::string>& arguments, ToolIo& io) {
     const std::string& target = options.output;
     std::uint32_t mode = 0;
     bool directory = false;
-    if (!target.empty() && io.files.isDirectory(target, directory) == 0 && directory) {
+    const bool namesDirectory =
+        !target.empty() && (target.back() == '/' || (io.files.isDirectory(target, directory) == 0 && directory));
+    if (namesDirectory) {
         io.err += fileError(target, translated("is a directory: -o names the file of the source to write"));
         return exitProblems;
     }
