@@ -2,7 +2,7 @@
 # Copyright (c) 2026 The Tavra developers
 
 # Bash completion for tavra-data: its commands, each command's options, year files
-# (*.TVD) and sources, directories after -o, years, versions and dates.
+# (*.TVD) and sources, directories after -o (new: a file), years, versions and dates.
 
 _tavra_data_words() {
     mapfile -t COMPREPLY < <(compgen -W "$1" -- "${COMP_WORDS[COMP_CWORD]}")
@@ -21,13 +21,21 @@ _tavra_data() {
     local command=${COMP_WORDS[1]}
     COMPREPLY=()
     if [[ $COMP_CWORD -eq 1 ]]; then
-        _tavra_data_words 'check build sample show dump help --help --version'
+        _tavra_data_words 'check new build sample show dump help --help --version'
         return
     fi
     case $previous in
         -o | --output)
-            compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -d -- "$current")
+            # new writes a source file; build and sample write into a directory.
+            if [[ $command == new ]]; then
+                _tavra_data_files '*'
+            else
+                compopt -o filenames 2>/dev/null
+                mapfile -t COMPREPLY < <(compgen -d -- "$current")
+            fi
+            return ;;
+        --from)
+            _tavra_data_files '*'
             return ;;
         --year)
             local year
@@ -39,8 +47,10 @@ _tavra_data() {
             return ;;
     esac
     case $command in
-        help) [[ $COMP_CWORD -eq 2 ]] && _tavra_data_words 'check build sample show dump' ;;
-        check | dump)
+        help) [[ $COMP_CWORD -eq 2 ]] && _tavra_data_words 'check new build sample show dump markup' ;;
+        check)
+            if [[ $current == -* ]]; then _tavra_data_words '--quiet-empty --help'; else _tavra_data_files '*.[Tt][Vv][Dd]'; fi ;;
+        dump)
             if [[ $current == -* ]]; then _tavra_data_words '--help'; else _tavra_data_files '*.[Tt][Vv][Dd]'; fi ;;
         show)
             if [[ $current == -* ]]; then
@@ -51,8 +61,13 @@ _tavra_data() {
                 _tavra_data_files '*.[Tt][Vv][Dd]'
             fi ;;
         build)
-            if [[ $current == -* ]]; then _tavra_data_words '-o --year --version --help'; else _tavra_data_files '*'; fi ;;
+            if [[ $current == -* ]]; then
+                _tavra_data_words '-o --year --version --strict --quiet-empty --help'
+            else
+                _tavra_data_files '*'
+            fi ;;
         sample) _tavra_data_words '--year --version -o --help' ;;
+        new) _tavra_data_words '--year --from -o --force --help' ;;
     esac
 }
 complete -F _tavra_data tavra-data
