@@ -257,28 +257,48 @@ bool enlargeTextBuffer(TextFile& file, std::uint16_t size) {
     return true;
 }
 
-bool readLine(TextFile& file, common::Text255& line) {
-    line.clear();
+namespace {
+
+// Reads the next line into `out`, at most `room` bytes of it; the rest of a longer line is
+// skipped. A line ends at CR, at LF and at CR LF. The result is the length taken, -1 when
+// the file has no line left.
+long readLineInto(TextFile& file, unsigned char* out, std::size_t room) {
     file.lineCut = false;
-    if (peekText(file) < 0) return false;
+    if (peekText(file) < 0) return -1;
+    std::size_t length = 0;
     while (peekText(file) >= 0) {
-        // The run of ordinary bytes in the buffer is taken at once; beyond 255 it is skipped.
+        // The run of ordinary bytes in the buffer is taken at once; beyond the room it is skipped.
         const unsigned char* start = file.buffer() + file.bufferPosition;
         const unsigned char* end = file.buffer() + file.bufferEnd;
         const unsigned char* stop = start;
-        while (stop < end && *stop != '\r' && *stop != common::ctrlZ) ++stop;
+        while (stop < end && *stop != '\r' && *stop != '\n' && *stop != common::ctrlZ) ++stop;
         std::size_t run = static_cast<std::size_t>(stop - start);
-        std::size_t taken = std::min(run, line.capacity - line.size());
+        std::size_t taken = std::min(run, room - length);
         if (taken < run) file.lineCut = true;
-        std::memcpy(line.data + line.length, start, taken);
-        line.length = static_cast<std::uint8_t>(line.length + taken);
+        std::memcpy(out + length, start, taken);
+        length += taken;
         file.bufferPosition = static_cast<std::uint16_t>(file.bufferPosition + run);
         if (stop == end || *stop == common::ctrlZ) continue;  // refill, or let peekText see the end
-        ++file.bufferPosition;  // the CR
-        if (peekText(file) == '\n') ++file.bufferPosition;
+        ++file.bufferPosition;  // the CR or the LF
+        if (*stop == '\r' && peekText(file) == '\n') ++file.bufferPosition;
         break;
     }
-    return true;
+    return static_cast<long>(length);
+}
+
+}  // namespace
+
+bool readLine(TextFile& file, common::Text255& line) {
+    long length = readLineInto(file, line.data, line.capacity);
+    line.length = static_cast<std::uint8_t>(length < 0 ? 0 : length);
+    return length >= 0;
+}
+
+bool readLongLine(TextFile& file, std::string& line, std::size_t limit) {
+    line.resize(limit);
+    long length = readLineInto(file, reinterpret_cast<unsigned char*>(line.data()), limit);
+    line.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+    return length >= 0;
 }
 
 bool atEndOfText(TextFile& file) { return peekText(file) < 0; }

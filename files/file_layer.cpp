@@ -37,7 +37,6 @@ struct TextEnd {
     std::int64_t end = 0;
     bool marked = false;
     unsigned char last = 0;
-    unsigned char beforeLast = 0;
     bool hidesBytes = false;
 };
 
@@ -63,7 +62,6 @@ DosError readTextEnd(int handle, bool lookPastMark, TextEnd& text) {
                 text.end = position + i;
                 done = !lookPastMark;
             } else {
-                text.beforeLast = text.last;
                 text.last = byte;
             }
         }
@@ -73,9 +71,9 @@ DosError readTextEnd(int handle, bool lookPastMark, TextEnd& text) {
     return 0;
 }
 
+// A CR, an LF and CR LF each end a line.
 bool endsWithoutLineEnd(const TextEnd& text) {
-    return text.end > 0 && text.last != common::carriageReturn &&
-           !(text.last == common::lineFeed && text.end > 1 && text.beforeLast == common::carriageReturn);
+    return text.end > 0 && text.last != common::carriageReturn && text.last != common::lineFeed;
 }
 
 bool isAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
