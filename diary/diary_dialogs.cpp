@@ -38,6 +38,12 @@ constexpr std::string_view recordLikeRemedy =
     "Napiš před \"[\" jiný znak, třeba mezeru nebo datum. Po stisku klávesy můžeš záznam "
     "opravit."_kam;
 
+// Why an entry that holds what the program cannot show is not opened in the editor.
+constexpr std::string_view foreignCharactersReason =
+    "Tento záznam obsahuje znaky, které program neumí zobrazit (na stránce jsou jako \"?\"), a "
+    "aby se neztratily, nelze ho zde upravit. Změnit ho můžeš v textovém editoru; vymazat ho lze "
+    "i zde."_kam;
+
 constexpr std::uint8_t fieldWidth = screen::inputFieldWidth;
 using screen::longestEditedLine;
 constexpr platform::KeyCode closeRequest = 0;
@@ -247,6 +253,21 @@ void deleteEntry(std::uint16_t slot) {
     offeredAgain(editTitle, stored);
 }
 
+// An entry kept as the file has it: the page says why it is not edited here, shows it, and
+// asks whether to delete it.
+void offerDeletionOnly(std::uint16_t slot, const Text255& entry) {
+    screen::pushColour(common::attribute::guard);
+    screen::addText(foreignCharactersReason);
+    screen::newLine();
+    screen::popColour();
+    screen::addText(entry);
+    screen::newLine();
+    screen::newLine();
+    screen::markInputPage();
+    screen::showPage();
+    deleteEntry(slot);
+}
+
 }  // namespace
 
 void addEntryDialog() {
@@ -277,6 +298,10 @@ void editEntryDialog() {
     const std::uint16_t slot = diaryPage.shownLines[choice];
     Text255 stored;
     if (!getLine(slot, stored)) return;
+    if (slotKeepsFileBytes(slot)) {
+        offerDeletionOnly(slot, stored);
+        return;
+    }
     Text255 prefill = stored;
     for (;;) {
         Text255 text = readLine(prefill, longestEditedLine);
