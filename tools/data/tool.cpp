@@ -14,6 +14,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "texts/year_file.h"
 #include "tools/data/day_page.h"
+#include "tools/data/diary_convert.h"
 #include "tools/data/markup_help.h"
 #include "tools/data/sample_sources.h"
 #include "tools/data/skeleton.h"
@@ -52,6 +53,8 @@ constexpr const char* mainHelp = platform::translatable(
     "                       writes the program's sample year as the file of a year\n"
     "  show FILE DATE       shows the page of a day as the program draws it\n"
     "  dump FILE            writes a year file out as a UTF-8 source for build\n"
+    "  diary convert|show   the diary written anew in UTF-8 or a DOS encoding, and\n"
+    "                       its lines with their kinds\n"
     "\n"
     "Help on a command: tavra-data COMMAND --help\n"
     "The markers of the texts and what they do on the page: tavra-data help markup\n"
@@ -182,6 +185,8 @@ struct Command {
 
 bool isHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
 
+}  // namespace
+
 int usageError(ToolIo& io, std::string_view command, const std::string& message) {
     io.err += std::string(toolName) + ": " + message + "\n";
     std::string tool(toolName);
@@ -204,6 +209,8 @@ std::string errorText(platform::DosError error) {
 std::string fileError(const std::string& path, const std::string& what) {
     return std::string(toolName) + ": " + path + ": " + what + "\n";
 }
+
+namespace {
 
 std::string cannotRead(platform::DosError error) {
     return filledIn(translated("cannot read: %s"), {errorText(error)});
@@ -761,6 +768,7 @@ constexpr Command commands[] = {
     {"sample", sampleHelp, runSample},
     {"show", showHelp, runShow},
     {"dump", dumpHelp, runDump},
+    {"diary", diaryConvertHelp, runDiaryForms},
 };
 
 const Command* findCommand(const std::string& name) {

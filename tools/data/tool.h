@@ -2,12 +2,13 @@
 // Copyright (c) 2026 The Tavra developers
 
 #pragma once
-// The commands of tavra-data: check, build, sample, show and dump, with their help
+// The commands of tavra-data: check, build, sample, show, dump and diary, with their help
 // texts. The real files come in as a service, and what the tool prints is kept, so that
 // the tests run the commands in the test process. Messages are in the language of the
 // message catalogue in use (platform/messages.h).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/calendar.h"
@@ -29,5 +30,12 @@ constexpr int exitUsage = 2;
 
 // Runs the command line (without the program's name).
 int runTool(const std::vector<std::string>& arguments, ToolIo& io);
+
+// Shared by the commands.
+// The message of wrong use, with the way to the command's help; exitUsage.
+int usageError(ToolIo& io, std::string_view command, const std::string& message);
+std::string errorText(platform::DosError error);
+// "tavra-data: path: what", a line.
+std::string fileError(const std::string& path, const std::string& what);
 
 }  // namespace tools::data
