@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "common/glyphs.h"
 #include "common/utf8.h"
@@ -39,6 +42,24 @@ const UpperHalf& upperHalfByCharacter() {
     return table;
 }
 
+// The Kamenický byte of each character below U+0800, where a diary's letters lie, found
+// without a search: -1 where it has none.
+constexpr char32_t directlyFound = 0x800;
+using DirectTable = std::array<std::int16_t, directlyFound>;
+
+const DirectTable& directTable() {
+    static const DirectTable table = [] {
+        DirectTable bytes;
+        bytes.fill(-1);
+        for (int byte = 0; byte < 0x100; ++byte) {
+            const char32_t character = kamenickyCharacter(static_cast<unsigned char>(byte));
+            if (character < directlyFound) bytes[character] = static_cast<std::int16_t>(byte);
+        }
+        return bytes;
+    }();
+    return table;
+}
+
 }  // namespace
 
 char32_t kamenickyCharacter(unsigned char byte) {
@@ -49,6 +70,7 @@ char32_t kamenickyCharacter(unsigned char byte) {
 
 int kamenickyByte(char32_t character) {
     if (character < 0x80) return static_cast<int>(character);
+    if (character < directlyFound) return directTable()[character];
     const UpperHalf& table = upperHalfByCharacter();
     auto found = std::lower_bound(table.begin(), table.end(), character,
                                   [](const ByteOfCharacter& entry, char32_t c) { return entry.character < c; });
@@ -66,33 +88,80 @@ std::string kamenickyToUtf8(std::string_view kamenicky) {
     return utf8;
 }
 
-Utf8Reading utf8ToKamenicky(std::string_view utf8, unsigned char* out, std::size_t room) {
+namespace {
+
+// One character that does not begin with ASCII, at `at`: its Kamenický byte or -1, and
+// the bytes it takes; a byte that begins no UTF-8 character is one of its own, "?".
+struct NonAscii {
+    int byte;
+    std::size_t length;
+};
+inline NonAscii readNonAscii(const unsigned char* at, const unsigned char* end, const DirectTable& direct,
+                             Utf8Reading& reading) {
+    const unsigned char lead = *at;
+    if (lead >= 0xC2 && lead <= 0xDF && at + 1 < end && (at[1] & 0xC0) == 0x80)
+        // Two bytes, as the Czech letters take: looked up at once.
+        return {direct[static_cast<std::size_t>((lead & 0x1F) << 6 | (at[1] & 0x3F))], 2};
+    const platform::Utf8Character decoded =
+        platform::decodeUtf8(std::string_view(reinterpret_cast<const char*>(at), static_cast<std::size_t>(end - at)));
+    if (decoded.length > 0) return {kamenickyByte(decoded.character), static_cast<std::size_t>(decoded.length)};
+    reading.wellFormed = false;
+    return {'?', 1};
+}
+
+// The loop of utf8ToKamenicky; `bounded` when the bytes may give more characters than the
+// room holds. Unbounded, the room holds as many bytes as are left to read, so that eight
+// may be copied where fewer are taken.
+template <bool bounded>
+Utf8Reading readUtf8(const unsigned char* at, const unsigned char* end, unsigned char* out, std::size_t room) {
     Utf8Reading reading;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[at]);
-        int byte = lead;
-        std::size_t length = 1;
-        if (lead >= 0x80) {
-            const platform::Utf8Character decoded = platform::decodeUtf8(utf8.substr(at));
-            if (decoded.length <= 0) {
-                reading.wellFormed = false;
-                reading.complete = false;
-                byte = '?';
-            } else {
-                length = static_cast<std::size_t>(decoded.length);
-                byte = kamenickyByte(decoded.character);
-                if (byte < 0) {
-                    reading.complete = false;
-                    byte = '?';
-                }
-            }
+    const DirectTable& direct = directTable();
+    std::size_t characters = 0;
+    const auto put = [&](int byte) {
+        if (byte < 0) {
+            reading.complete = false;
+            byte = '?';
         }
-        if (reading.characters < room) out[reading.characters] = static_cast<unsigned char>(byte);
-        ++reading.characters;
-        at += length;
+        if (!bounded || characters < room) out[characters] = static_cast<unsigned char>(byte);
+        ++characters;
+    };
+    while (at < end) {
+        if (!bounded && end - at >= 8) {
+            // Eight bytes at once: the ASCII they begin with, as most of a line is, copied,
+            // then the character after it.
+            std::uint64_t eight;
+            std::memcpy(&eight, at, 8);
+            const std::uint64_t high = eight & 0x8080808080808080u;
+            std::memcpy(out + characters, at, 8);
+            if (high == 0) {
+                characters += 8;
+                at += 8;
+                continue;
+            }
+            const int before = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
+            const auto ascii = static_cast<std::size_t>(before) / 8;
+            characters += ascii;
+            at += ascii;
+        } else if (*at < 0x80) {
+            put(*at++);
+            continue;
+        }
+        const NonAscii next = readNonAscii(at, end, direct, reading);
+        put(next.byte);
+        at += next.length;
     }
+    reading.characters = characters;
+    if (!reading.wellFormed) reading.complete = false;
     return reading;
+}
+
+}  // namespace
+
+Utf8Reading utf8ToKamenicky(std::string_view utf8, unsigned char* out, std::size_t room) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    // Each byte gives at most one character.
+    if (utf8.size() <= room) return readUtf8<false>(bytes, bytes + utf8.size(), out, room);
+    return readUtf8<true>(bytes, bytes + utf8.size(), out, room);
 }
 
 std::string utf8ToKamenicky(std::string_view utf8) {

@@ -259,12 +259,13 @@ bool enlargeTextBuffer(TextFile& file, std::uint16_t size) {
 
 namespace {
 
-// Reads the next line into `out`, at most `room` bytes of it; the rest of a longer line is
-// skipped. A line ends at CR, at LF and at CR LF. The result is the length taken, -1 when
-// the file has no line left.
-long readLineInto(TextFile& file, unsigned char* out, std::size_t room) {
+// Reads the next line into `out` (which appends the bytes given to it), at most `room`
+// bytes of it; the rest of a longer line is skipped. A line ends at CR, at LF and at CR LF.
+// False when the file has no line left.
+template <class Out>
+bool readLineInto(TextFile& file, Out& out, std::size_t room) {
     file.lineCut = false;
-    if (peekText(file) < 0) return -1;
+    if (peekText(file) < 0) return false;
     std::size_t length = 0;
     while (peekText(file) >= 0) {
         // The run of ordinary bytes in the buffer is taken at once; beyond the room it is skipped.
@@ -275,7 +276,7 @@ long readLineInto(TextFile& file, unsigned char* out, std::size_t room) {
         std::size_t run = static_cast<std::size_t>(stop - start);
         std::size_t taken = std::min(run, room - length);
         if (taken < run) file.lineCut = true;
-        std::memcpy(out + length, start, taken);
+        out.append(reinterpret_cast<const char*>(start), taken);
         length += taken;
         file.bufferPosition = static_cast<std::uint16_t>(file.bufferPosition + run);
         if (stop == end || *stop == common::ctrlZ) continue;  // refill, or let peekText see the end
@@ -283,22 +284,26 @@ long readLineInto(TextFile& file, unsigned char* out, std::size_t room) {
         if (*stop == '\r' && peekText(file) == '\n') ++file.bufferPosition;
         break;
     }
-    return static_cast<long>(length);
+    return true;
 }
+
+// Appends to a short string.
+struct ShortStringOut {
+    common::Text255& text;
+    void append(const char* bytes, std::size_t count) { text.append(std::string_view(bytes, count)); }
+};
 
 }  // namespace
 
 bool readLine(TextFile& file, common::Text255& line) {
-    long length = readLineInto(file, line.data, line.capacity);
-    line.length = static_cast<std::uint8_t>(length < 0 ? 0 : length);
-    return length >= 0;
+    line.clear();
+    ShortStringOut out{line};
+    return readLineInto(file, out, line.capacity);
 }
 
 bool readLongLine(TextFile& file, std::string& line, std::size_t limit) {
-    line.resize(limit);
-    long length = readLineInto(file, reinterpret_cast<unsigned char*>(line.data()), limit);
-    line.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
-    return length >= 0;
+    line.clear();
+    return readLineInto(file, line, limit);
 }
 
 bool atEndOfText(TextFile& file) { return peekText(file) < 0; }
