@@ -46,9 +46,13 @@ expect "$(printf '%s\n' "$(date -d yesterday +%-d.%-m.%Y)" "$today" "$(date -d t
 expect '/C8 /CA /CI /CK /CL /CM /CS /CW' _tavra tavra /B /C
 expect '/? /A /B /C8 /CA /CI /CK /CL /CM /CS /CW /D /F /V' _tavra tavra /
 
-expect '--help --version build check dump help new sample show' _tavra_data tavra-data ''
+expect '--help --version build check diary dump help new sample show' _tavra_data tavra-data ''
 expect 'sample show' _tavra_data tavra-data s
-expect 'build check dump markup new sample show' _tavra_data tavra-data help ''
+expect 'build check diary dump markup new sample show' _tavra_data tavra-data help ''
+expect '--help convert show' _tavra_data tavra-data diary ''
+expect '--help --replace --to' _tavra_data tavra-data diary convert DIAR.TXT -
+expect '8 A I K L M S UTF-8 W' _tavra_data tavra-data diary convert DIAR.TXT --to ''
+expect 'ukazka.txt' _tavra_data tavra-data diary show u
 expect 'TAVRA26.TVD tavra27a.tvd texty' _tavra_data tavra-data check ''
 expect 'TAVRA26.TVD' _tavra_data tavra-data dump T
 expect '--help --quiet-empty' _tavra_data tavra-data check --

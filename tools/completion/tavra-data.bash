@@ -2,7 +2,8 @@
 # Copyright (c) 2026 The Tavra developers
 
 # Bash completion for tavra-data: its commands, each command's options, year files
-# (*.TVD) and sources, directories after -o (new: a file), years, versions and dates.
+# (*.TVD) and sources, directories after -o (new: a file), years, versions and dates,
+# the diary's actions and encodings.
 
 _tavra_data_words() {
     mapfile -t COMPREPLY < <(compgen -W "$1" -- "${COMP_WORDS[COMP_CWORD]}")
@@ -21,7 +22,7 @@ _tavra_data() {
     local command=${COMP_WORDS[1]}
     COMPREPLY=()
     if [[ $COMP_CWORD -eq 1 ]]; then
-        _tavra_data_words 'check new build sample show dump help --help --version'
+        _tavra_data_words 'check new build sample show dump diary help --help --version'
         return
     fi
     case $previous in
@@ -37,6 +38,9 @@ _tavra_data() {
         --from)
             _tavra_data_files '*'
             return ;;
+        --to)
+            _tavra_data_words 'UTF-8 K L W I 8 M S A'
+            return ;;
         --year)
             local year
             year=$(date +%Y)
@@ -47,7 +51,17 @@ _tavra_data() {
             return ;;
     esac
     case $command in
-        help) [[ $COMP_CWORD -eq 2 ]] && _tavra_data_words 'check new build sample show dump markup' ;;
+        help) [[ $COMP_CWORD -eq 2 ]] && _tavra_data_words 'check new build sample show dump diary markup' ;;
+        diary)
+            if [[ $COMP_CWORD -eq 2 ]]; then
+                _tavra_data_words 'convert show --help'
+            elif [[ $current == -* && ${COMP_WORDS[2]} == convert ]]; then
+                _tavra_data_words '--to --replace --help'
+            elif [[ $current == -* ]]; then
+                _tavra_data_words '--help'
+            else
+                _tavra_data_files '*'
+            fi ;;
         check)
             if [[ $current == -* ]]; then _tavra_data_words '--quiet-empty --help'; else _tavra_data_files '*.[Tt][Vv][Dd]'; fi ;;
         dump)
