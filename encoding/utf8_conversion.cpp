@@ -22,6 +22,45 @@ namespace {
 // which keeps every byte's character apart from every other's.
 constexpr char32_t noBreakSpace = 0x00A0;
 
+// The character of each byte.
+char32_t characterOf(unsigned char byte) {
+    if (byte < 0x80) return byte;
+    if (byte == 0xFF) return noBreakSpace;
+    return common::displayGlyph(byte, common::encodingKamenicky);
+}
+
+// The UTF-8 form of each byte, for writing whole lines.
+struct Utf8Form {
+    char bytes[3];
+    std::uint8_t length;
+};
+using Utf8Forms = std::array<Utf8Form, 256>;
+
+const Utf8Forms& utf8Forms() {
+    static const Utf8Forms forms = [] {
+        Utf8Forms all{};
+        for (int byte = 0; byte < 0x100; ++byte) {
+            std::string utf8;
+            common::appendUtf8(utf8, characterOf(static_cast<unsigned char>(byte)));
+            Utf8Form& form = all[static_cast<std::size_t>(byte)];
+            form.length = static_cast<std::uint8_t>(utf8.size());
+            std::memcpy(form.bytes, utf8.data(), utf8.size());
+        }
+        return all;
+    }();
+    return forms;
+}
+
+// How many of the eight bytes at `bytes` are ASCII before the first that is not.
+inline std::size_t asciiBytesOfEight(const void* bytes) {
+    std::uint64_t eight;
+    std::memcpy(&eight, bytes, 8);
+    const std::uint64_t high = eight & 0x8080808080808080u;
+    if (high == 0) return 8;
+    const int before = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
+    return static_cast<std::size_t>(before) / 8;
+}
+
 struct ByteOfCharacter {
     char32_t character;
     unsigned char byte;
@@ -62,11 +101,7 @@ const DirectTable& directTable() {
 
 }  // namespace
 
-char32_t kamenickyCharacter(unsigned char byte) {
-    if (byte < 0x80) return byte;
-    if (byte == 0xFF) return noBreakSpace;
-    return common::displayGlyph(byte, common::encodingKamenicky);
-}
+char32_t kamenickyCharacter(unsigned char byte) { return characterOf(byte); }
 
 int kamenickyByte(char32_t character) {
     if (character < 0x80) return static_cast<int>(character);
@@ -78,13 +113,28 @@ int kamenickyByte(char32_t character) {
 }
 
 std::string kamenickyToUtf8(std::string_view kamenicky) {
-    std::string utf8;
-    utf8.reserve(kamenicky.size() * 2);
-    for (char c : kamenicky) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) utf8 += c;
-        else common::appendUtf8(utf8, kamenickyCharacter(byte));
+    const Utf8Forms& forms = utf8Forms();
+    // At most three bytes a character, written in place and cut to what they took.
+    std::string utf8(kamenicky.size() * 3, '\0');
+    char* const out = utf8.data();
+    std::size_t length = 0;
+    std::size_t at = 0;
+    while (at < kamenicky.size()) {
+        if (kamenicky.size() - at >= 8) {
+            const std::size_t ascii = asciiBytesOfEight(kamenicky.data() + at);
+            std::memcpy(out + length, kamenicky.data() + at, 8);
+            length += ascii;
+            at += ascii;
+            if (ascii == 8) continue;
+        } else if (static_cast<unsigned char>(kamenicky[at]) < 0x80) {
+            out[length++] = kamenicky[at++];
+            continue;
+        }
+        const Utf8Form& form = forms[static_cast<unsigned char>(kamenicky[at++])];
+        std::memcpy(out + length, form.bytes, 3);
+        length += form.length;
     }
+    utf8.resize(length);
     return utf8;
 }
 
@@ -129,19 +179,11 @@ Utf8Reading readUtf8(const unsigned char* at, const unsigned char* end, unsigned
         if (!bounded && end - at >= 8) {
             // Eight bytes at once: the ASCII they begin with, as most of a line is, copied,
             // then the character after it.
-            std::uint64_t eight;
-            std::memcpy(&eight, at, 8);
-            const std::uint64_t high = eight & 0x8080808080808080u;
+            const std::size_t ascii = asciiBytesOfEight(at);
             std::memcpy(out + characters, at, 8);
-            if (high == 0) {
-                characters += 8;
-                at += 8;
-                continue;
-            }
-            const int before = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
-            const auto ascii = static_cast<std::size_t>(before) / 8;
             characters += ascii;
             at += ascii;
+            if (ascii == 8) continue;
         } else if (*at < 0x80) {
             put(*at++);
             continue;
