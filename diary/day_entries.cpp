@@ -119,7 +119,7 @@ bool appliesTo(const LineForm& line, const calendar::CalendarDate& date) {
 
 std::vector<DiaryEntry> entriesOfDay(const DiaryStore& store, const calendar::CalendarDate& date) {
     std::vector<DiaryEntry> entries;
-    for (std::uint16_t slot = 0; slot < store.count; ++slot) {
+    for (SlotNumber slot = 0; slot < store.count; ++slot) {
         const std::string_view line = slotText(store, slot);
         if (line.empty()) continue;
         const LineForm read = classifyLine(line);
@@ -131,7 +131,7 @@ std::vector<DiaryEntry> entriesOfDay(const DiaryStore& store, const calendar::Ca
 std::vector<DiaryEntry> entriesContaining(const DiaryStore& store, std::string_view text) {
     std::vector<DiaryEntry> entries;
     const std::vector<PatternCharacter> pattern = searchPattern(text);
-    for (std::uint16_t slot = 0; slot < store.count; ++slot) {
+    for (SlotNumber slot = 0; slot < store.count; ++slot) {
         const std::string_view line = slotText(store, slot);
         if (line.empty() || !containsPattern(line, pattern)) continue;
         entries.push_back(DiaryEntry{slot, classifyLine(line).form, line});

@@ -48,7 +48,7 @@ bool appliesTo(const LineForm& line, const calendar::CalendarDate& date);
 // A line of the diary as a page lists it. Its text is a view into the store's line: valid
 // until that slot is next changed.
 struct DiaryEntry {
-    std::uint16_t slot = 0;  // its slot in the store, for the edit list
+    SlotNumber slot = 0;  // its slot in the store, for the edit list
     EntryForm form = EntryForm::empty;
     std::string_view text;   // as the page shows it
 };

@@ -282,6 +282,14 @@ IoStatus prepareReplacement(const std::string& target, Replacement& replacement)
     return host().mayWrite(target);
 }
 
+IoStatus replacementRefusal(const std::string& name) {
+    ReachedName reached = reachName(name);
+    if (IoStatus refused = reachFailure(reached)) return refused;
+    if (reached.reach == NameReach::file && reached.status.links > 1) return ioHardLinked;
+    const std::string directory = directoryPart(reached.path);
+    return host().mayWrite(directory.empty() ? "." : directory) != 0 ? ioDirectoryRefuses : ioOk;
+}
+
 IoStatus beginReplacement(Replacement& replacement, std::uint16_t bufferSize, std::uint32_t newOwner,
                           std::uint32_t newGroup) {
     platform::Files& files = host();

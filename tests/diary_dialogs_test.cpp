@@ -573,7 +573,7 @@ TEST_F(DiaryDialogs, ADiaryThatHidesTextAfterAnEndMarkIsOnlyShown) {
     type({keys::space});
     diary::addEntryDialog();  // before the page was ever shown
     EXPECT_TRUE(vp.keyboard.queue.empty());
-    EXPECT_TRUE(screensAtKeys.back().shows("Nelze provést - diář v tuto chvíli"_kam));
+    EXPECT_TRUE(screensAtKeys.back().shows("Nelze provést - diář skrývá za znakem konce souboru (Ctrl+Z)"_kam));
     showPage();
     type({keys::space});
     diary::editEntryDialog();

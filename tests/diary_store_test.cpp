@@ -68,7 +68,7 @@ protected:
     // The texts of all slots; a deleted slot shows as "<deleted>".
     std::vector<std::string> slots() const {
         std::vector<std::string> texts;
-        for (std::uint16_t i = 0; i < diary::diaryStore.count; ++i)
+        for (diary::SlotNumber i = 0; i < diary::diaryStore.count; ++i)
             texts.push_back(diary::diaryStore.lines[i] == nullptr
                                 ? "<deleted>"
                                 : std::string(reinterpret_cast<const char*>(diary::diaryStore.lines[i] + 1), diary::diaryStore.lines[i][0]));
@@ -80,6 +80,23 @@ protected:
         diary::load(diary);
         EXPECT_EQ(diary::diaryStore.status, expected);
         return slots();
+    }
+    // Leaves the heap room for the slot table's first block and `bytes` more.
+    static void leaveFreeMemory(std::size_t bytes) {
+        platform::heap().budget =
+            platform::heap().used + static_cast<std::uint32_t>(diary::slotTableGrowth * diary::slotBytes + bytes);
+    }
+    // Loads ten lines of 100 characters of which memory holds only the first three: a store
+    // that does not hold the whole file. The heap has room again afterwards.
+    std::vector<std::string> loadPartly() {
+        std::vector<std::string> lines(10, std::string(100, 'm'));
+        vp.writeFile("DIAR.TXT", dosLines(lines));
+        leaveFreeMemory(350);  // three texts of 101 bytes
+        EXPECT_FALSE(diary::load(diary));
+        platform::heap().budget = platform::Heap{}.budget;
+        EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::noMemory);
+        EXPECT_EQ(diary::diaryStore.count, 3u);
+        return lines;
     }
     std::vector<std::string> directoryEntries() const {
         std::vector<std::string> names;
@@ -219,6 +236,8 @@ TEST_F(DiaryStoreTest, JournalRecordsWithBadOrForeignNumbers) {
         {{"a", "b", "[$DELabc]"}, {"a", "b"}},
         {{"a", "b", "[$DEL]"}, {"a", "b"}},
         {{"a", "b", "[$DEL  1]"}, {"a", "<deleted>"}},
+        {{"a", "b", "[$DEL0001]"}, {"a", "b"}},         // four digits: beyond any record's slot
+        {{"a", "b", "[$UPD1001]", "x"}, {"a", "b", "x"}},
         {{"a", "b", "[DEL 001]"}, {"a", "<deleted>"}},  // "DEL " stands in "$DEL $UPD " too
         {{"a", "b", "[$UPD000]"}, {"a", "b"}},          // an update without its text
         {{"a", "[$UPDxyz]", "b"}, {"a", "b"}},          // names no slot: nothing pending
@@ -232,37 +251,6 @@ TEST_F(DiaryStoreTest, JournalRecordsWithBadOrForeignNumbers) {
         EXPECT_TRUE(loadFile(dosLines(c.lines)));
         EXPECT_EQ(slots(), c.expected) << c.lines.back();
     }
-}
-
-TEST_F(DiaryStoreTest, SlotLimitWhenLoading) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 1000; ++i) lines.push_back("line " + std::to_string(i));
-    EXPECT_TRUE(loadFile(dosLines(lines)));
-    EXPECT_EQ(diary::diaryStore.count, 1000);
-
-    // Records after the last slot still apply to the stored lines.
-    diary::initDiaryStore();
-    auto withRecords = lines;
-    withRecords.insert(withRecords.end(), {"[$DEL005]", "[$UPD006]", "six"});
-    EXPECT_TRUE(loadFile(dosLines(withRecords)));
-    EXPECT_EQ(slots()[5], "<deleted>");
-    EXPECT_EQ(slots()[6], "six");
-
-    diary::initDiaryStore();
-    lines.push_back("line 1000");
-    EXPECT_FALSE(loadFile(dosLines(lines)));
-    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::full);
-    EXPECT_EQ(diary::diaryStore.count, 1000);
-    EXPECT_EQ(slots()[999], "line 999");
-}
-
-TEST_F(DiaryStoreTest, SlotLimitWhenAppending) {
-    vp.writeFile("DIAR.TXT", "");
-    ASSERT_TRUE(diary::load(diary));
-    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(diary::appendLine("entry " + std::to_string(i))) << i;
-    EXPECT_FALSE(diary::appendLine("one too many"));
-    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::full);
-    EXPECT_EQ(reloaded().size(), 1000u);
 }
 
 TEST_F(DiaryStoreTest, LongLinesAreCutAndCtrlZEndsTheFile) {
@@ -317,14 +305,36 @@ TEST_F(DiaryStoreTest, LoneLineFeedBelongsToTheLine) {
 }
 
 TEST_F(DiaryStoreTest, MemoryRuleStopsTheStoringOfLines) {
-    std::vector<std::string> lines(10, std::string(100, 'm'));
+    loadPartly();
+    EXPECT_FALSE(diary::appendLine(""));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
+    EXPECT_EQ(diary::diaryStore.count, 3u);
+}
+
+// The slot table takes its memory from the heap too: a table that cannot grow stops the
+// loading, and refuses a new line, as a text would.
+TEST_F(DiaryStoreTest, MemoryRuleCountsTheSlotTable) {
+    std::vector<std::string> lines(diary::slotTableGrowth + 1, "");
     vp.writeFile("DIAR.TXT", dosLines(lines));
-    platform::heap().budget = platform::heap().used + 350;  // three texts of 101 bytes
+    // The first block and its empty texts fit (and no file buffer beside them); the
+    // second block does not.
+    leaveFreeMemory(diary::slotTableGrowth);
     EXPECT_FALSE(diary::load(diary));
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::noMemory);
-    EXPECT_EQ(diary::diaryStore.count, 3);
-    EXPECT_FALSE(diary::appendLine(""));
-    EXPECT_EQ(diary::diaryStore.count, 3);
+    EXPECT_EQ(diary::diaryStore.count, diary::slotTableGrowth);
+
+    diary::initDiaryStore();
+    lines.pop_back();
+    vp.writeFile("DIAR.TXT", dosLines(lines));
+    leaveFreeMemory(diary::slotTableGrowth);
+    ASSERT_TRUE(diary::load(diary));
+    EXPECT_FALSE(diary::appendLine("y"));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::noMemory);
+    EXPECT_EQ(diary::diaryStore.count, diary::slotTableGrowth);
+    platform::heap().budget = platform::Heap{}.budget;
+    EXPECT_TRUE(diary::appendLine("y"));
+    lines.push_back("y");
+    EXPECT_EQ(reloaded(), lines);
 }
 
 // ---- Reading in sequence ----
@@ -708,33 +718,16 @@ TEST_F(DiaryStoreTest, KilledRewriteLeavesTheOldOrTheNewFile) {
 // ---- A store that does not hold the whole file ----
 
 TEST_F(DiaryStoreTest, PartlyLoadedStoreIsNeverRewrittenButKeepsItsJournal) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 1001; ++i) lines.push_back("line " + std::to_string(i));
-    ASSERT_FALSE(loadFile(dosLines(lines)));
-    ASSERT_EQ(diary::diaryStore.status, diary::DiaryStatus::full);
+    std::vector<std::string> lines = loadPartly();
     EXPECT_TRUE(diary::updateLine(0, "changed"));
     EXPECT_TRUE(diary::deleteLine(1));
     std::string before = vp.readFile("DIAR.TXT");
     EXPECT_FALSE(diary::rewrite(""));
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
-    EXPECT_NE(before.find("line 1000\r\n"), std::string::npos);
 
-    std::vector<std::string> next = reloaded(diary::DiaryStatus::full);
-    EXPECT_EQ(next[0], "changed");
-    EXPECT_EQ(next[1], "<deleted>");
-}
-
-TEST_F(DiaryStoreTest, StoreShortOfMemoryIsNeverRewritten) {
-    std::vector<std::string> lines(10, std::string(100, 'm'));
-    vp.writeFile("DIAR.TXT", dosLines(lines));
-    platform::heap().budget = platform::heap().used + 350;
-    ASSERT_FALSE(diary::load(diary));
-    platform::heap().budget = 64u << 20;
-    EXPECT_TRUE(diary::updateLine(0, "short"));
-    EXPECT_FALSE(diary::rewrite(""));
-    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
-    lines[0] = "short";
+    lines[0] = "changed";
+    lines[1] = "<deleted>";
     EXPECT_EQ(reloaded(), lines);
 }
 
@@ -854,18 +847,16 @@ TEST_F(DiaryStoreTest, FailedAppendFollowedByFailedRewriteLeavesTheFileAsBefore)
 }
 
 TEST_F(DiaryStoreTest, APartlyLoadedStoreWritesItsFailedRecordBeforeTheNext) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 1001; ++i) lines.push_back("line " + std::to_string(i));
-    ASSERT_FALSE(loadFile(dosLines(lines)));
+    std::vector<std::string> lines = loadPartly();
     std::string before = vp.readFile("DIAR.TXT");
     vp.files.writableBytes = 3;
     EXPECT_FALSE(diary::updateLine(0, "first"));
     vp.files.writableBytes = -1;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
     EXPECT_TRUE(diary::updateLine(1, "second"));
-    std::vector<std::string> next = reloaded(diary::DiaryStatus::full);
-    EXPECT_EQ(next[0], "first");
-    EXPECT_EQ(next[1], "second");
+    lines[0] = "first";
+    lines[1] = "second";
+    EXPECT_EQ(reloaded(), lines);
 }
 
 // A store that may not be rewritten (it holds a line cut to 255 characters) on a full
@@ -1140,7 +1131,7 @@ TEST_F(DiaryStoreTest, JunkLoadsAndRewritesStably) {
     for (const std::string& input : inputs) {
         diary::initDiaryStore();
         loadFile(input);
-        EXPECT_LE(diary::diaryStore.count, diary::diarySlots);
+        EXPECT_LE(diary::diaryStore.count, diary::slotLimit);
         expectStableRewrite();
     }
 }

@@ -31,7 +31,7 @@ constexpr std::string_view sentences[] = {
 void searchFullDiary(benchmark::State& state, std::string_view typed) {
     platform::VirtualPlatform vp;
     std::string file;
-    for (int i = 0; i < diary::diarySlots; ++i)
+    for (int i = 0; i < int{diary::journalSlots}; ++i)
         file += std::to_string(i % 28 + 1) + "." + std::to_string(i % 12 + 1) + ".2020 " +
                 std::string(sentences[i % std::size(sentences)]) + "\r\n";
     vp.writeFile("DIAR.TXT", file);

@@ -19,11 +19,11 @@ namespace {
 
 std::string fullDiary() {
     std::string file;
-    for (int i = 0; i < diary::diarySlots; ++i) {
+    for (int i = 0; i < int{diary::journalSlots}; ++i) {
         std::string line = std::to_string(i) + ". ";
         // Accented letters, so that the Latin2 half is really converted.
         while (line.size() < 255) line += (line.size() % 7 == 0) ? '\x87' : static_cast<char>('a' + line.size() % 26);
-        if (i == diary::diarySlots / 2) file += "[Latin2]\r\n";
+        if (i == diary::journalSlots / 2) file += "[Latin2]\r\n";
         file += line + "\r\n";
     }
     return file;
@@ -62,7 +62,7 @@ void composeDiaryPageOfFullDiary(benchmark::State& state) {
     platform::VirtualPlatform vp;
     std::string file;
     const char* fronts[] = {"24.12.1999 ", "24.12 ", "24 ", "PA ", "po ", "", "; ", "1.1 "};
-    for (int i = 0; i < diary::diarySlots; ++i) file += std::string(fronts[i % 8]) + "záznam číslo " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < int{diary::journalSlots}; ++i) file += std::string(fronts[i % 8]) + "záznam číslo " + std::to_string(i) + "\r\n";
     vp.writeFile("DIAR.TXT", file);
     shell::resetProgramState();
     if (!diary::openDiary(vp.path("DIAR.TXT"))) state.SkipWithError("open failed");

@@ -19,7 +19,7 @@ namespace {
 
 int entries() {
     int found = 0;
-    for (std::uint16_t i = 0; i < diary::diaryStore.count; ++i) found += diary::diaryStore.lines[i] != nullptr;
+    for (diary::SlotNumber i = 0; i < diary::diaryStore.count; ++i) found += diary::diaryStore.lines[i] != nullptr;
     return found;
 }
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     diary::initDiaryStore();
     vp.writeFile("DIAR.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
     bool loaded = diary::load(path);
-    if (diary::diaryStore.count > diary::diarySlots) std::abort();
+    if (diary::diaryStore.count > diary::slotLimit) std::abort();
     if (loaded && (diary::diaryStore.holdsCutLines || diary::diaryStore.hidesBytesAfterEnd)) {
         // A line the store holds cut is never cut in the file as well, nor text hidden
         // after an end mark cut away.
