@@ -2,18 +2,44 @@
 
 namespace shell {
 
+namespace {
+
+LongOption longOptionOf(const std::string& argument) {
+    if (argument == "--help") return LongOption::help;
+    if (argument == "--version") return LongOption::version;
+    if (argument == "--print") return LongOption::print;
+    if (argument == "--agenda") return LongOption::agenda;
+    return LongOption::none;
+}
+
+// An option of the program begins with "/" or "-", or is a single letter (a bare "B" is
+// /B); a date begins with a digit, and any other text is read as a date too, so that it
+// is refused as one.
+bool looksLikeOption(const std::string& argument) {
+    if (argument.empty()) return false;
+    if (argument[0] == '/' || argument[0] == '-') return true;
+    return argument.size() == 1 && !(argument[0] >= '0' && argument[0] <= '9');
+}
+
+}  // namespace
+
 LongRequest findLongOption(const std::vector<std::string>& arguments) {
     LongRequest request;
+    std::size_t at = 0;
+    while (at < arguments.size() && longOptionOf(arguments[at]) == LongOption::none) ++at;
+    if (at == arguments.size()) return request;
+    request.option = longOptionOf(arguments[at]);
+    const bool takesDates = request.option == LongOption::print || request.option == LongOption::agenda;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i == at) continue;
         const std::string& argument = arguments[i];
-        if (argument == "--help") request.option = LongOption::help;
-        else if (argument == "--version") request.option = LongOption::version;
-        else if (argument == "--print") {
-            request.option = LongOption::print;
-            if (i + 1 < arguments.size()) request.dateText = arguments[i + 1];
-            request.tooMany = i + 2 < arguments.size();
-        } else continue;
-        return request;
+        if (!takesDates || i < at || looksLikeOption(argument)) {
+            request.options.push_back(argument);
+        } else if (request.dates.size() < rangeDates) {
+            request.dates.push_back(argument);
+        } else {
+            request.tooMany = true;
+        }
     }
     return request;
 }
@@ -24,7 +50,8 @@ std::string helpText() {
     return "Tavra - prohlížecí program denních textů a diář, verze 1.1\n"
            "\n"
            "Použití: tavra [volby]\n"
-           "         tavra --print [datum]   texty a diář dne jako prostý text\n"
+           "         tavra --print [od [do]]   texty a diář dnů jako prostý text\n"
+           "         tavra --agenda [od [do]]  záznamy diáře dnů, řádek za záznam\n"
            "         tavra --help | --version\n"
            "\n"
            "Volby (lomítko smí chybět, každá nejvýš jednou):\n"

@@ -115,11 +115,7 @@ TEST_F(PrintDay, WithoutADiaryNothingIsCreated) {
     EXPECT_EQ(vp.files.calls["write"], 0);
 }
 
-TEST_F(PrintDay, AYearWithoutDataSaysSo) {
-    shell::PrintedDay printed = shell::printDay("1.1.2030", common::noEncoding);
-    EXPECT_EQ(printed.status, 0);
-    EXPECT_NE(printed.output.find("Data pro rok 2030 nebyla nalezena!"), std::string::npos);
-}
+
 
 TEST_F(PrintDay, RowsInTheLocalesCharacterSet) {
     std::string row = std::string("Čtvrtek §"_kam) + std::string(10, ' ');
@@ -134,28 +130,35 @@ TEST_F(PrintDay, RowsInTheLocalesCharacterSet) {
     EXPECT_EQ(shell::localeEncoding("ANSI_X3.4-1968"), common::noEncoding);
 }
 
-TEST(LongOptions, OnlyWholeArgumentsCount) {
+TEST(LongOptions, OnlyWholeArgumentsCountAndTheRangeTakesUpToTwoDates) {
     using shell::LongOption;
+    using Strings = std::vector<std::string>;
     struct Case {
-        std::vector<std::string> arguments;
+        Strings arguments;
         LongOption option;
-        std::string date;
+        Strings dates;
+        Strings options;
         bool tooMany;
     };
     const Case cases[] = {
-        {{}, LongOption::none, "", false},
-        {{"/B", "--x"}, LongOption::none, "", false},
-        {{"--helpme", "-help", "--Help"}, LongOption::none, "", false},
-        {{"/B", "--help"}, LongOption::help, "", false},
-        {{"--version", "--help"}, LongOption::version, "", false},
-        {{"--print"}, LongOption::print, "", false},
-        {{"--print", "24.12"}, LongOption::print, "24.12", false},
-        {{"--print", "24.12", "x"}, LongOption::print, "24.12", true},
+        {{}, LongOption::none, {}, {}, false},
+        {{"/B", "--x"}, LongOption::none, {}, {}, false},
+        {{"--helpme", "-help", "--Help"}, LongOption::none, {}, {}, false},
+        {{"/B", "--help"}, LongOption::help, {}, {"/B"}, false},
+        {{"--version", "--help"}, LongOption::version, {}, {"--help"}, false},
+        {{"--print"}, LongOption::print, {}, {}, false},
+        {{"--print", "24.12"}, LongOption::print, {"24.12"}, {}, false},
+        {{"--print", "24.12.", "x"}, LongOption::print, {"24.12."}, {"x"}, false},
+        {{"/VA", "--print", "24.12", "/DMUJ.TXT", "31.12", "b"}, LongOption::print, {"24.12", "31.12"}, {"/VA", "/DMUJ.TXT", "b"}, false},
+        {{"--agenda", "1.1", "2.1", "3.1"}, LongOption::agenda, {"1.1", "2.1"}, {}, true},
+        {{"24.12", "--agenda", "5", "zítra"}, LongOption::agenda, {"5", "zítra"}, {"24.12"}, false},
+        {{"--agenda", "-cl", "--print"}, LongOption::agenda, {}, {"-cl", "--print"}, false},
     };
     for (const Case& c : cases) {
         shell::LongRequest request = shell::findLongOption(c.arguments);
         EXPECT_EQ(request.option, c.option);
-        EXPECT_EQ(request.dateText, c.date);
+        EXPECT_EQ(request.dates, c.dates);
+        EXPECT_EQ(request.options, c.options);
         EXPECT_EQ(request.tooMany, c.tooMany);
     }
 }

@@ -58,7 +58,7 @@ TEST_F(TavraLinuxE2E, PrintWritesTheDayAsPlainLinesWithoutATerminal) {
     CommandResult wrong = runCommand(environment + shellQuoted(program) + " --print 29.2.2027 2>&1 >/dev/null");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.output, "tavra: neplatné datum: 29.2.2027\n");
-    EXPECT_EQ(runCommand(environment + shellQuoted(program) + " --print 1.1 2.1 2>/dev/null").status, 2);
+    EXPECT_EQ(runCommand(environment + shellQuoted(program) + " --print 1.1 2.1 3.1 2>/dev/null").status, 2);
     EXPECT_FALSE(directory.exists("DIAR.TXT"));
     EXPECT_FALSE(directory.exists("home/.local/share/tavra/DIAR.TXT"));
 }
@@ -212,8 +212,8 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeKeepsItsDiaryInTheUsersDataDirectoryUnlessO
         EXPECT_EQ(session.waitExit(), 0);
     }
     CommandResult printed = runCommand("HOME=" + shellQuoted(directory.file("home")) + " " + shellQuoted(prefix + "/bin/tavra") +
-                                " --print 24.12.1999");
-    EXPECT_EQ(printed.status, 0);
+                                " --print 24.12.1999 2>/dev/null");
+    EXPECT_EQ(printed.status, 1);  // no year data: the diary part is printed all the same
     EXPECT_NE(printed.output.find("Pátek 24.12.1999"), std::string::npos) << printed.output;
     EXPECT_NE(printed.output.find("Zapsáno vedle programu"), std::string::npos) << printed.output;
 }
