@@ -343,7 +343,7 @@ bool appendLine(std::string_view text) {
         store.status = DiaryStatus::partlyLoaded;
         return false;
     }
-    common::EncodingId encoding = store.count > 0 ? store.encodings[store.count - 1] : common::encodingKamenicky;
+    common::EncodingId encoding = appendEncoding(store);
     common::Text255 inFile = encoding::convertedText(text, common::encodingKamenicky, encoding);
     if (isRecordLike(inFile)) {
         store.status = DiaryStatus::recordLike;
@@ -361,6 +361,10 @@ bool appendLine(std::string_view text) {
     if (appendToFile(header, "", inFile, true)) store.fileEndEncoding = encoding;
     ++store.count;
     return succeeded();
+}
+
+common::EncodingId appendEncoding(const DiaryStore& from) {
+    return from.count > 0 ? from.encodings[from.count - 1] : common::encodingKamenicky;
 }
 
 bool updateLine(std::uint16_t index, std::string_view text) {

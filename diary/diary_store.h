@@ -101,6 +101,8 @@ bool getLine(std::uint16_t index, common::Text255& text);
 bool updateLine(std::uint16_t index, std::string_view text);
 bool deleteLine(std::uint16_t index);
 bool appendLine(std::string_view text);
+// The encoding in which the next appended line is written to the file.
+common::EncodingId appendEncoding(const DiaryStore& store);
 // The text of a slot as the store holds it, without touching its status or cursor; empty
 // for a deleted slot and for a slot not in use.
 std::string_view slotText(const DiaryStore& store, std::uint16_t slot);

@@ -96,7 +96,7 @@ std::uint32_t columnOf(const std::string& data, std::size_t offset) {
 class YearDataToolTest : public ::testing::Test {
 protected:
     platform::VirtualPlatform vp;
-    tools::data::ToolIo io{vp.files, calendar::CalendarDate{22, 12, 2026}, {}, {}};
+    tools::data::ToolIo io{vp.files, calendar::CalendarDate{22, 12, 2026}, {}, {}, {}, {}, 0};
 
     int run(const std::vector<std::string>& arguments) {
         io.out.clear();

@@ -4,8 +4,10 @@
 # ones the tests, benchmarks and the manual-page check need as well.
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux)
-test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db)
+build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux libical-dev)
+# The calendar programs the diary's iCalendar export and import are tested against.
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db
+               khal calcurse vdirsyncer radicale)
 
 case "${1:-test}" in
   build) packages=("${build_packages[@]}") ;;

@@ -1,13 +1,28 @@
 // tavra-data: checks, builds, shows and dumps the year files of Tavra for the people
-// who write the texts. See tavra-data --help.
+// who write the texts, and carries the diary to and from iCalendar. See tavra-data --help.
 
-#include <ctime>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/posix/posix_files.h"
 #include "tools/data/tool.h"
+
+namespace {
+
+// The tool's own path, where the program's default diary is looked for first.
+std::string ownPath(const char* invoked) {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string(invoked != nullptr ? invoked : "");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -19,7 +34,12 @@ int main(int argc, char** argv) {
                                                   static_cast<std::uint8_t>(local.tm_mon + 1),
                                                   static_cast<std::uint16_t>(local.tm_year + 1900)},
                            {},
-                           {}};
+                           {},
+                           ownPath(argc > 0 ? argv[0] : nullptr),
+                           {},
+                           now};
+    for (const char* name : {"HOME", "XDG_DATA_HOME"})
+        if (const char* value = std::getenv(name)) io.environment[name] = value;
     const int status = tools::data::runTool(arguments, io);
     std::fwrite(io.out.data(), 1, io.out.size(), stdout);
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "texts/year_file.h"
 #include "tools/data/day_page.h"
+#include "tools/data/diary_command.h"
 #include "tools/data/source_form.h"
 #include "tools/data/year_check.h"
 
@@ -16,8 +17,6 @@ namespace tools::data {
 namespace {
 
 constexpr std::string_view toolName = "tavra-data";
-// Far more than any year of texts; the whole file is held in memory.
-constexpr std::int64_t largestFile = 64 * 1024 * 1024;
 constexpr std::uint16_t firstYear = 1901;
 constexpr std::uint16_t lastYear = 2099;
 
@@ -26,7 +25,7 @@ constexpr std::string_view mainHelp =
     "\n"
     "Nástroj pro autory ročních souborů programu Tavra (TAVRArr.TVD, TAVRArrV.TVD):\n"
     "zkontroluje je tak, jak je čte program, vyrobí je ze zdroje v UTF-8, ukáže stránku\n"
-    "dne a vypíše soubor jako zdroj.\n"
+    "dne a vypíše soubor jako zdroj; převede diář na kalendář iCalendar a zpět.\n"
     "\n"
     "Příkazy:\n"
     "  check SOUBOR…        zkontroluje roční soubory\n"
@@ -34,6 +33,7 @@ constexpr std::string_view mainHelp =
     "                       převede zdroj v UTF-8 na roční soubor a zkontroluje jej\n"
     "  show SOUBOR DATUM    ukáže stránku dne tak, jak ji program vykreslí\n"
     "  dump SOUBOR          vypíše roční soubor jako zdroj v UTF-8 pro příkaz build\n"
+    "  diary export|import  diář jako kalendář iCalendar a události kalendáře do diáře\n"
     "\n"
     "Nápověda k příkazu: tavra-data PŘÍKAZ --help\n"
     "Návratový kód: 0 v pořádku, 1 nalezené problémy nebo chyba souboru, 2 chybné použití.\n";
@@ -100,6 +100,8 @@ struct Command {
 
 bool isHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
 
+}  // namespace
+
 int usageError(ToolIo& io, std::string_view command, const std::string& message) {
     io.err += std::string(toolName) + ": " + message + "\n";
     io.err += "Nápověda: ";
@@ -127,7 +129,7 @@ std::string fileError(const std::string& path, const std::string& what) {
     return std::string(toolName) + ": " + path + ": " + what + "\n";
 }
 
-bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes) {
+bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes, std::int64_t largest, std::string_view tooLarge) {
     bytes.clear();
     bool directory = false;
     if (io.files.isDirectory(path, directory) == 0 && directory) {
@@ -148,9 +150,9 @@ bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes) {
     }
     std::int64_t size = 0;
     error = io.files.size(handle, size);
-    if (error == 0 && size > largestFile) {
+    if (error == 0 && size > largest) {
         io.files.close(handle);
-        io.err += fileError(path, "je příliš velký na roční soubor (" + std::to_string(size) + " bajtů)");
+        io.err += fileError(path, std::string(tooLarge) + " (" + std::to_string(size) + " bajtů)");
         return false;
     }
     char buffer[65536];
@@ -159,9 +161,9 @@ bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes) {
         error = io.files.read(handle, buffer, sizeof buffer, got);
         if (got == 0) break;
         bytes.append(buffer, got);
-        if (static_cast<std::int64_t>(bytes.size()) > largestFile) {
+        if (static_cast<std::int64_t>(bytes.size()) > largest) {
             io.files.close(handle);
-            io.err += fileError(path, "je příliš velký na roční soubor");
+            io.err += fileError(path, std::string(tooLarge));
             return false;
         }
     }
@@ -182,6 +184,8 @@ std::string joinPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
+
+namespace {
 
 // The name the program gives the file of that year and version.
 std::string yearFileNameOf(std::uint16_t year, std::uint8_t version) {
@@ -243,6 +247,8 @@ YearFileName sourceNameYear(const std::string& path) {
     return parseYearFileName(base + ".TVD");
 }
 
+}  // namespace
+
 // Writes the bytes as directory/name in one step: a temporary file of a name of its own
 // next to it, flushed to the disk, then renamed over the name. After a failure the temporary file is
 // removed again and an existing file of that name is untouched.
@@ -280,6 +286,8 @@ bool writeAtomically(ToolIo& io, const std::string& directory, const std::string
     io.files.syncDirectory(directory);
     return true;
 }
+
+namespace {
 
 struct BuildOptions {
     std::string source;
@@ -428,6 +436,7 @@ constexpr Command commands[] = {
     {"build", buildHelp, runBuild},
     {"show", showHelp, runShow},
     {"dump", dumpHelp, runDump},
+    {"diary", diaryHelp, runDiary},
 };
 
 const Command* findCommand(const std::string& name) {
@@ -461,7 +470,7 @@ int runTool(const std::vector<std::string>& arguments, ToolIo& io) {
         io.out += command->help;
         return exitClean;
     }
-    if (first != "build") {
+    if (first != "build" && first != "diary") {
         // check, show and dump take no options: a mistyped one is wrong use, not a file
         // name; after "--" everything is a file name.
         const auto end = std::find(rest.begin(), rest.end(), "--");

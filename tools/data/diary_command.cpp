@@ -1,0 +1,499 @@
+#include "tools/data/diary_command.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "calendar/date_parsing.h"
+#include "calendar/date_text.h"
+#include "common/glyphs.h"
+#include "common/utf8.h"
+#include "diary/diary_page.h"
+#include "diary/diary_store.h"
+#include "encoding/encoding_tables.h"
+#include "platform/terminal/terminal_charset.h"
+#include "tools/data/diary_run.h"
+#include "tools/data/ical_export.h"
+#include "tools/data/ical_import.h"
+
+namespace tools::data {
+
+namespace {
+
+// A calendar to import, and a file the vdir export finds: far more than a diary holds.
+constexpr std::int64_t largestCalendar = 16 * 1024 * 1024;
+constexpr std::int64_t largestVdirFile = 1024 * 1024;
+constexpr std::uint32_t newDirectoryMode = 0700;
+
+// The report's texts, in UTF-8, kept together.
+std::string noDiaryText(const std::string& path) { return fileError(path, "diář neexistuje"); }
+std::string unreadableDiaryText(const std::string& path) { return fileError(path, "diář nelze přečíst celý; nic nebylo zapsáno"); }
+std::string unopenableDiaryText(const std::string& path) {
+    return fileError(path, "diář nelze otevřít ani založit; nic nebylo zapsáno");
+}
+std::string heldDiaryText(const std::string& path) {
+    return fileError(path, "diář má otevřený běžící program Tavra; nic nebylo zapsáno, zkuste to po jeho ukončení");
+}
+std::string readOnlyDiaryText(const std::string& path) {
+    return fileError(path, "do diáře nelze zapisovat; nic nebylo zapsáno");
+}
+std::string daylessText(std::string_view line) {
+    return "tavra-data: záznam „" + std::string(line) + "“ nepřipadá na žádný den a nebyl vyvezen\n";
+}
+std::string writtenText(const std::string& path, std::size_t count) {
+    return "zapsán " + path + " (" + std::to_string(count) + " událostí)\n";
+}
+std::string notDirectoryText(const std::string& path) { return fileError(path, "není adresář; nic nebylo zapsáno"); }
+std::string vdirSummaryText(const std::string& path, std::size_t written, std::size_t unchanged, std::size_t removed) {
+    return path + ": zapsáno " + std::to_string(written) + ", beze změny " + std::to_string(unchanged) + ", odstraněno " +
+           std::to_string(removed) + "\n";
+}
+std::string foreignFileText(const std::string& path) {
+    return fileError(path, "soubor nezapsal vývoz z diáře (změnil jej jiný program); ponechán, jak je");
+}
+std::string eventHeading(const ImportedEvent& event) {
+    return "událost " + std::to_string(event.number) +
+           (event.line > 0 ? " (řádek " + std::to_string(event.line) + ")" : std::string());
+}
+std::string outcomeWord(EventOutcome outcome) {
+    switch (outcome) {
+        case EventOutcome::taken: return "převzata";
+        case EventOutcome::expanded: return "rozepsána";
+        case EventOutcome::skipped: return "přeskočena";
+        case EventOutcome::error: return "chyba";
+    }
+    return {};
+}
+std::string alreadyThereText() { return "v diáři už je"; }
+std::string partlyThereText(std::size_t there, std::size_t all) {
+    return std::to_string(there) + " z " + std::to_string(all) + " řádků v diáři už je";
+}
+std::string tooLongText() { return "text je delší než řádek diáře (255 znaků)"; }
+std::string recordLikeText() { return "řádek by se v diáři četl jako záhlaví nebo záznam změny"; }
+std::string fileErrorText(const std::string& path, const CalendarRead& read) {
+    return fileError(path + (read.errorLine > 0 ? ":" + std::to_string(read.errorLine) : ""), read.error);
+}
+std::string lackingText(const std::map<char32_t, std::vector<int>>& lacking, bool replaced) {
+    std::string text = replaced ? "nahrazeny znaky, které diář neumí zapsat:" : "diář neumí zapsat znaky:";
+    for (const auto& [character, events] : lacking) {
+        text += " „";
+        common::appendUtf8(text, character);
+        text += "“ (událost";
+        for (int number : events) text += " " + std::to_string(number);
+        text += ")";
+    }
+    if (!replaced) text += "; nic nebylo zapsáno, s volbou --replace je import nahradí podobnými";
+    return "tavra-data: " + text + "\n";
+}
+std::string capacityText(std::size_t room, std::size_t wanted) {
+    return "tavra-data: diář pojme ještě " + std::to_string(room) + " řádků, import by přidal " + std::to_string(wanted) +
+           "; nic nebylo zapsáno\n";
+}
+std::string countsText(std::size_t events, const std::map<EventOutcome, std::size_t>& counts, std::size_t lines, bool written,
+                       bool dryRun) {
+    const auto count = [&counts](EventOutcome outcome) {
+        const auto found = counts.find(outcome);
+        return std::to_string(found == counts.end() ? 0 : found->second);
+    };
+    std::string text = "Událostí " + std::to_string(events) + ": převzato " + count(EventOutcome::taken) + ", rozepsáno " +
+                       count(EventOutcome::expanded) + ", přeskočeno " + count(EventOutcome::skipped) + ", chyb " +
+                       count(EventOutcome::error) + ". ";
+    if (dryRun) return text + "Do diáře by přibylo " + std::to_string(lines) + " řádků (--dry-run: nic nezapsáno).\n";
+    return text + (written ? "Do diáře zapsáno " + std::to_string(lines) + " řádků.\n" : "Do diáře nezapsáno nic.\n");
+}
+std::string appendFailedText(const std::string& path, std::size_t written, std::size_t all) {
+    return fileError(path, "zápis do diáře selhal po " + std::to_string(written) + " z " + std::to_string(all) +
+                               " řádků; zapsané řádky v diáři zůstaly");
+}
+
+// Options as "--name value" or "--name=value", flags alone; the rest are operands.
+struct OptionSpec {
+    std::string_view name;
+    std::string* value = nullptr;  // none: a flag
+    bool* flag = nullptr;
+};
+
+bool readOptions(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs,
+                 std::vector<std::string>& operands, std::string& problem) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const std::size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : specs)
+            if (candidate.name == name) spec = &candidate;
+        if (spec == nullptr) {
+            if (argument.size() > 1 && argument[0] == '-') {
+                problem = "neznámá volba " + argument;
+                return false;
+            }
+            operands.push_back(argument);
+            continue;
+        }
+        if (spec->flag != nullptr) {
+            *spec->flag = true;
+        } else if (equals != std::string::npos) {
+            *spec->value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            *spec->value = arguments[++i];
+        } else {
+            problem = "volbě " + name + " chybí hodnota";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string utf8OfKamenicky(std::string_view text) {
+    std::string utf8;
+    for (char c : text) common::appendUtf8(utf8, common::displayGlyph(static_cast<unsigned char>(c), common::encodingKamenicky));
+    return utf8;
+}
+
+// The lines of the store as it holds them.
+std::vector<std::string_view> storeLines() {
+    std::vector<std::string_view> lines;
+    for (std::uint16_t slot = 0; slot < diary::diaryStore.count; ++slot) lines.push_back(diary::slotText(diary::diaryStore, slot));
+    return lines;
+}
+
+// Loads the diary only to read it. False, with the message, when it is not there or
+// cannot be read whole.
+bool exists(ToolIo& io, const std::string& path) {
+    std::uint32_t mode = 0;
+    return io.files.permissions(path, mode) == 0;
+}
+
+bool loadToRead(ToolIo& io, const std::string& path) {
+    if (!exists(io, path)) {
+        io.err += noDiaryText(path);
+        return false;
+    }
+    diary::ensureDiaryStoreInitialised();
+    diary::diaryStore.fileName = path;
+    diary::loadDiaryIfNeeded();
+    if (diary::diaryStore.wholeFile) return true;
+    io.err += unreadableDiaryText(path);
+    return false;
+}
+
+// The vdir: a file an entry, named by its UID. A file is replaced or removed only when
+// the export wrote it and nothing else has changed it since; an unchanged entry's file
+// is left as it is.
+int exportToVdir(ToolIo& io, const std::string& directory, const DiaryExport& exported) {
+    bool isDirectory = false;
+    if (io.files.isDirectory(directory, isDirectory) == 0 && !isDirectory) {
+        io.err += notDirectoryText(directory);
+        return exitProblems;
+    }
+    if (!exists(io, directory)) {
+        const platform::DosError error = io.files.makeDirectory(directory, newDirectoryMode);
+        if (error != 0) {
+            io.err += fileError(directory, "adresář nelze založit: " + errorText(error) + "; nic nebylo zapsáno");
+            return exitProblems;
+        }
+    }
+    std::set<std::string> current;
+    std::size_t written = 0, unchanged = 0, removed = 0;
+    int status = exitClean;
+    for (const ExportedEntry& entry : exported.entries) {
+        const std::string name = entry.uid + ".ics";
+        current.insert(name);
+        const std::string path = joinPath(directory, name);
+        const std::string text = calendarText({entry}, io.now);
+        if (exists(io, path)) {
+            std::string before;
+            std::string ignored;
+            std::swap(ignored, io.err);
+            const bool readable = readWholeFile(io, path, before, largestVdirFile, "je příliš velký");
+            std::swap(ignored, io.err);
+            if (readable && sameButForStamps(before, text)) {
+                ++unchanged;
+                continue;
+            }
+            if (!readable || !writtenByExport(before, entry.uid)) {
+                io.err += foreignFileText(path);
+                continue;
+            }
+        }
+        if (!writeAtomically(io, directory, name, text)) {
+            status = exitProblems;
+            continue;
+        }
+        ++written;
+    }
+    // The files of entries that are gone: only those of the export, as it wrote them.
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(directory, error)) {
+        const std::string name = file.path().filename().string();
+        if (name.rfind(exportUidPrefix, 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".ics" ||
+            current.count(name) != 0)
+            continue;
+        const std::string path = joinPath(directory, name);
+        std::string before;
+        std::string ignored;
+        std::swap(ignored, io.err);
+        const bool readable = readWholeFile(io, path, before, largestVdirFile, "je příliš velký");
+        std::swap(ignored, io.err);
+        if (!readable || !writtenByExport(before, name.substr(0, name.size() - 4))) {
+            io.err += foreignFileText(path);
+            continue;
+        }
+        if (io.files.remove(path) == 0) ++removed;
+    }
+    io.files.syncDirectory(directory);
+    io.out += vdirSummaryText(directory, written, unchanged, removed);
+    return status;
+}
+
+struct ExportOptions {
+    std::string diary;
+    std::string output;
+    std::string vdir;
+};
+
+int runExport(const std::vector<std::string>& arguments, ToolIo& io) {
+    ExportOptions options;
+    std::vector<std::string> operands;
+    std::string problem;
+    if (!readOptions(arguments, {{"--diary", &options.diary}, {"-o", &options.output}, {"--output", &options.output},
+                                 {"--vdir", &options.vdir}},
+                     operands, problem))
+        return usageError(io, "diary", problem);
+    if (!operands.empty()) return usageError(io, "diary", "export nebere " + operands[0]);
+    if (!options.output.empty() && !options.vdir.empty()) return usageError(io, "diary", "buď -o, nebo --vdir");
+
+    DiaryRun run(io);
+    const std::string path = run.diaryPath(options.diary, files::MissingDirectory::leave);
+    if (!loadToRead(io, path)) return exitProblems;
+    const DiaryExport exported = exportedEntries(storeLines());
+    for (const std::string& line : exported.dayless) io.err += daylessText(utf8OfKamenicky(line));
+    if (!options.vdir.empty()) return exportToVdir(io, options.vdir, exported);
+    const std::string text = calendarText(exported.entries, io.now);
+    if (options.output.empty()) {
+        io.out += text;
+        return exitClean;
+    }
+    std::string directory = directoryPart(options.output);
+    if (directory.empty()) directory = ".";
+    const std::string name = options.output.substr(directoryPart(options.output).size());
+    if (!writeAtomically(io, directory, name, text)) return exitProblems;
+    io.out += writtenText(options.output, exported.entries.size());
+    return exitClean;
+}
+
+struct ImportOptions {
+    std::string calendar;
+    std::string diary;
+    std::string from;
+    std::string to;
+    bool replace = false;
+    bool dryRun = false;
+};
+
+// A date in the program's forms, a missing month or year today's.
+bool readDay(const std::string& text, const calendar::CalendarDate& today, std::int32_t& number) {
+    std::string_view rest = text;
+    const calendar::DateParts parts = calendar::readDateParts(rest);
+    if (parts.day == calendar::noDay || rest.find_first_not_of(" .") != std::string_view::npos) return false;
+    const calendar::CalendarDate date = calendar::completeDate(parts, today);
+    if (!calendar::isValidDate(date.day, date.month, date.year)) return false;
+    number = calendar::dayNumber(date);
+    return true;
+}
+
+// The summary in the diary's characters: each character as its Kamenický byte, a control
+// character as a blank. A character that the diary's file encoding cannot hold is noted
+// and given its ASCII look-alike, or left to the file encoding's own stand-in: what
+// --replace lets the import write.
+std::string diaryText(std::string_view utf8, common::EncodingId fileEncoding, int event,
+                      std::map<char32_t, std::vector<int>>& lacking) {
+    std::string text;
+    while (!utf8.empty()) {
+        const platform::terminal::Utf8Character next = platform::terminal::decodeUtf8(utf8);
+        utf8.remove_prefix(next.length > 0 ? static_cast<std::size_t>(next.length) : 1);
+        if (next.character < 0x20) {
+            text += ' ';
+            continue;
+        }
+        int byte = common::byteForCodePoint(next.character, common::encodingKamenicky);
+        const std::string kamenicky(1, static_cast<char>(byte));
+        const bool held = byte > 0 && encoding::convertedBytes(encoding::convertedBytes(kamenicky, common::encodingKamenicky, fileEncoding),
+                                                               fileEncoding, common::encodingKamenicky) == kamenicky;
+        if (!held) {
+            std::vector<int>& events = lacking[next.character];
+            if (events.empty() || events.back() != event) events.push_back(event);
+            if (byte <= 0) byte = static_cast<unsigned char>(platform::terminal::substituteFor(next.character).ascii);
+        }
+        text += static_cast<char>(byte);
+    }
+    return text;
+}
+
+// The store ready to take lines, as Insert finds it: the diary opened with its lock and
+// loaded whole. False, with the message, otherwise.
+bool openToAppend(ToolIo& io, const std::string& path) {
+    if (!diary::openDiary(path)) {
+        io.err += unopenableDiaryText(path);
+        return false;
+    }
+    diary::loadDiaryIfNeeded();
+    if (diary::diaryPage.lockedElsewhere) {
+        io.err += heldDiaryText(path);
+        return false;
+    }
+    if (diary::diaryPage.diaryReadOnly) {
+        io.err += readOnlyDiaryText(path);
+        return false;
+    }
+    if (!diary::diaryStore.wholeFile) {
+        io.err += unreadableDiaryText(path);
+        return false;
+    }
+    return true;
+}
+
+// The lines that the events add, and what became of each event.
+struct ImportPlan {
+    std::vector<std::string> lines;
+    std::map<char32_t, std::vector<int>> lacking;
+    std::map<EventOutcome, std::size_t> counts;
+};
+
+// The line that an existing diary line means, as the import would write it.
+std::string meaningOf(std::string_view line) {
+    EntryEvent event;
+    return eventOfLine(line, event) ? lineOfEvent(event) : std::string();
+}
+
+void planEvent(ImportedEvent& event, common::EncodingId fileEncoding, std::set<std::string>& present,
+               ImportPlan& plan) {
+    if (event.outcome == EventOutcome::taken || event.outcome == EventOutcome::expanded) {
+        const std::string text = diaryText(event.summary, fileEncoding, event.number, plan.lacking);
+        std::vector<std::string> lines;
+        std::size_t there = 0;
+        for (EntryEvent& entry : event.entries) {
+            entry.text = text;
+            const std::string line = lineOfEvent(entry);
+            if (line.size() > common::Text255::capacity) {
+                event.outcome = EventOutcome::error;
+                event.reason = tooLongText();
+                break;
+            }
+            const std::string inFile = encoding::convertedBytes(line, common::encodingKamenicky, fileEncoding);
+            if (diary::classifyDiaryLine(inFile).kind != diary::DiaryLineKind::data) {
+                event.outcome = EventOutcome::error;
+                event.reason = recordLikeText();
+                break;
+            }
+            if (!present.insert(line).second) {
+                ++there;
+                continue;
+            }
+            lines.push_back(line);
+        }
+        if (event.outcome != EventOutcome::error) {
+            if (lines.empty()) {
+                event.outcome = EventOutcome::skipped;
+                event.reason = alreadyThereText();
+            } else if (there > 0) {
+                event.reason += (event.reason.empty() ? "" : "; ") + partlyThereText(there, event.entries.size());
+            }
+            plan.lines.insert(plan.lines.end(), lines.begin(), lines.end());
+            if (event.outcome != EventOutcome::skipped && event.reason.empty()) event.reason = utf8OfKamenicky(lines.front());
+        }
+    }
+    ++plan.counts[event.outcome];
+}
+
+int runImport(const std::vector<std::string>& arguments, ToolIo& io) {
+    ImportOptions options;
+    std::vector<std::string> operands;
+    std::string problem;
+    if (!readOptions(arguments, {{"--diary", &options.diary}, {"--from", &options.from}, {"--to", &options.to},
+                                 {"--replace", nullptr, &options.replace}, {"--dry-run", nullptr, &options.dryRun}},
+                     operands, problem))
+        return usageError(io, "diary", problem);
+    if (operands.size() != 1) return usageError(io, "diary", operands.empty() ? "chybí soubor .ics" : "import bere jen jeden soubor");
+    options.calendar = operands[0];
+    DayWindow window{calendar::dayNumber({1, 1, io.today.year}),
+                     calendar::dayNumber({31, 12, static_cast<std::uint16_t>(std::min(io.today.year + 1, 2099))})};
+    if (!options.from.empty() && !readDay(options.from, io.today, window.first))
+        return usageError(io, "diary", "„" + options.from + "“ není platné datum");
+    if (!options.to.empty() && !readDay(options.to, io.today, window.last))
+        return usageError(io, "diary", "„" + options.to + "“ není platné datum");
+    if (window.last < window.first) return usageError(io, "diary", "konec období je před jeho začátkem");
+
+    std::string bytes;
+    if (!readWholeFile(io, options.calendar, bytes, largestCalendar, "je příliš velký na kalendář pro diář")) return exitProblems;
+    DiaryRun run(io);
+    const std::string path = run.diaryPath(options.diary, options.dryRun ? files::MissingDirectory::leave : files::MissingDirectory::create);
+    if (options.dryRun) {
+        diary::ensureDiaryStoreInitialised();
+        diary::diaryStore.fileName = path;
+        diary::loadDiaryIfNeeded();
+        if (!diary::diaryStore.wholeFile) {
+            io.err += unreadableDiaryText(path);
+            return exitProblems;
+        }
+    } else if (!openToAppend(io, path)) {
+        return exitProblems;
+    }
+    const std::size_t room = diary::diarySlots - diary::diaryStore.count;
+    CalendarRead read = readCalendar(bytes, window, room);
+    if (!read.error.empty()) {
+        io.err += fileErrorText(options.calendar, read) + fileError(options.calendar, "nic nebylo zapsáno");
+        return exitProblems;
+    }
+    std::set<std::string> present;
+    for (std::string_view line : storeLines()) present.insert(meaningOf(line));
+    ImportPlan plan;
+    const common::EncodingId fileEncoding = diary::appendEncoding(diary::diaryStore);
+    for (ImportedEvent& event : read.events) {
+        planEvent(event, fileEncoding, present, plan);
+        const std::string report = eventHeading(event) + " " + outcomeWord(event.outcome) + ": " +
+                                   (event.summary.empty() || event.outcome == EventOutcome::taken ? "" : "„" + event.summary + "“ ") +
+                                   event.reason + "\n";
+        (event.outcome == EventOutcome::error ? io.err : io.out) += report;
+    }
+    const bool errors = plan.counts[EventOutcome::error] > 0;
+    const bool lacking = !plan.lacking.empty() && !options.replace;
+    const bool tooMany = plan.lines.size() > room;
+    if (!plan.lacking.empty()) io.err += lackingText(plan.lacking, options.replace);
+    if (tooMany) io.err += capacityText(room, plan.lines.size());
+    if (errors || lacking || tooMany) {
+        io.out += countsText(read.events.size(), plan.counts, 0, false, false);
+        return exitProblems;
+    }
+    if (options.dryRun) {
+        io.out += countsText(read.events.size(), plan.counts, plan.lines.size(), false, true);
+        return exitClean;
+    }
+    // Every line goes to the store even after a journal record failed: the store keeps
+    // it, and the rewrite at the end brings the file up to the store.
+    std::size_t journaled = 0;
+    bool failed = false;
+    for (const std::string& line : plan.lines) {
+        if (!diary::appendLine(line)) failed = true;
+        else if (!failed) ++journaled;
+    }
+    diary::saveDiaryOnExit();
+    const bool allInFile = !failed || (!diary::diaryStore.rewriteNeeded && diary::diaryStore.status == diary::DiaryStatus::ok);
+    io.out += countsText(read.events.size(), plan.counts, allInFile ? plan.lines.size() : journaled, true, false);
+    if (allInFile) return exitClean;
+    io.err += appendFailedText(path, journaled, plan.lines.size());
+    return exitProblems;
+}
+
+}  // namespace
+
+int runDiary(const std::vector<std::string>& arguments, ToolIo& io) {
+    if (arguments.empty()) return usageError(io, "diary", "chybí export nebo import");
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (arguments[0] == "export") return runExport(rest, io);
+    if (arguments[0] == "import") return runImport(rest, io);
+    return usageError(io, "diary", "neznámá činnost " + arguments[0] + " (export, nebo import)");
+}
+
+}  // namespace tools::data

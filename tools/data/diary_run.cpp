@@ -1,0 +1,32 @@
+#include "tools/data/diary_run.h"
+
+#include "diary/diary_page.h"
+#include "files/file_access.h"
+#include "shell/program_state.h"
+
+namespace tools::data {
+
+DiaryRun::DiaryRun(ToolIo& io) : files(io.files), previous(platform::installed()), previousHeap(platform::heap()) {
+    environment.executable = io.programPath;
+    environment.variables = io.environment;
+    clock.current.day = io.today.day;
+    clock.current.month = io.today.month;
+    clock.current.year = io.today.year;
+    platform::install(platform::servicesOf(*this));
+    platform::heap() = platform::Heap{};
+    shell::resetProgramState();
+    files::fileErrorsFatal = false;
+    files::initProgramDirectory();
+}
+
+DiaryRun::~DiaryRun() {
+    diary::releaseDiary();
+    platform::install(previous);
+    platform::heap() = previousHeap;
+}
+
+std::string DiaryRun::diaryPath(const std::string& named, files::MissingDirectory missing) const {
+    return named.empty() ? files::defaultDiaryPath(missing) : named;
+}
+
+}  // namespace tools::data
