@@ -93,8 +93,9 @@ TEST(DiaryCalendarExport, EachFormOfEntryIsItsVevent) {
     const Case cases[] = {
         {std::string("24.12.2026 Štědrý den"_kam),
          {"DTSTART;VALUE=DATE:20261224", "DTEND;VALUE=DATE:20261225", "SUMMARY:Štědrý den"}},
-        {"24.12.2026 19:00 Kino", {"DTSTART:20261224T190000", "SUMMARY:Kino"}},
-        {"31.12.2026 7.30 Snidane", {"DTSTART:20261231T073000", "SUMMARY:Snidane"}},
+        {"24.12.2026 19:00 Kino", {"DTSTART:20261224T190000", "DTEND:20261224T200000", "SUMMARY:Kino"}},
+        {"31.12.2026 7.30 Snidane", {"DTSTART:20261231T073000", "DTEND:20261231T083000", "SUMMARY:Snidane"}},
+        {"31.12.2026 23:30 Silvestr", {"DTSTART:20261231T233000", "DTEND:20270101T000000", "SUMMARY:Silvestr"}},
         {"24.12. Vanoce", {"DTSTART;VALUE=DATE:20001224", "DTEND;VALUE=DATE:20001225", "RRULE:FREQ=YEARLY", "SUMMARY:Vanoce"}},
         {"24.12. Kino (19:00)",
          {"DTSTART;VALUE=DATE:20001224", "DTEND;VALUE=DATE:20001225", "RRULE:FREQ=YEARLY", "SUMMARY:Kino (19:00)"}},
@@ -107,7 +108,7 @@ TEST(DiaryCalendarExport, EachFormOfEntryIsItsVevent) {
         {std::string("Každý den, i; ten \\ další"_kam),
          {"DTSTART;VALUE=DATE:20000101", "DTEND;VALUE=DATE:20000102", "RRULE:FREQ=DAILY",
           "SUMMARY:Každý den\\, i\\; ten \\\\ další"}},
-        {"1.1.2027", {"DTSTART;VALUE=DATE:20270101", "DTEND;VALUE=DATE:20270102"}},
+        {"1.1.2027", {"DTSTART;VALUE=DATE:20270101", "DTEND;VALUE=DATE:20270102", "SUMMARY:"}},
     };
     for (const Case& c : cases) {
         const tools::data::DiaryExport exported = tools::data::exportedEntries({c.line});

@@ -73,14 +73,21 @@ icalcomponent* veventOf(const ExportedEntry& entry, const icaltimetype& stamp) {
         start.hour = event.time.hour;
         start.minute = event.time.minute;
         icalcomponent_add_property(vevent, icalproperty_new_dtstart(start));
+        // The diary gives no end: the hour that calendars take for an event without one
+        // (khal also for one that ends as it begins), but no further than midnight, so that
+        // the event stays on its day.
+        icaltimetype end = start;
+        icaltime_adjust(&end, 0, 1, 0, 0);
+        if (end.day != start.day) end.hour = end.minute = end.second = 0;
+        icalcomponent_add_property(vevent, icalproperty_new_dtend(end));
     } else {
         icalcomponent_add_property(vevent, icalproperty_new_dtstart(dateValue(first)));
         icalcomponent_add_property(vevent,
                                    icalproperty_new_dtend(dateValue(calendar::dateOfDayNumber(calendar::dayNumber(first) + 1))));
     }
     if (event.repeat != Repeat::once) icalcomponent_add_property(vevent, icalproperty_new_rrule(ruleOf(event)));
-    // An empty text has no SUMMARY: a property without a value is no property.
-    if (!event.text.empty()) icalcomponent_add_property(vevent, icalproperty_new_summary(summaryOf(event).c_str()));
+    // Also an empty one: calcurse cannot read an event without a SUMMARY.
+    icalcomponent_add_property(vevent, icalproperty_new_summary(summaryOf(event).c_str()));
     return vevent;
 }
 
