@@ -63,6 +63,73 @@ TEST_F(TavraLinuxE2E, PrintWritesTheDayAsPlainLinesWithoutATerminal) {
     EXPECT_FALSE(directory.exists("home/.local/share/tavra/DIAR.TXT"));
 }
 
+// --print and --agenda as a cron job meets them, on today's year: the go-to-date dialog's
+// forms, the full-screen view's options, and a year without data, which the standard
+// error says and the status tells.
+TEST_F(TavraLinuxE2E, PrintAndAgendaTakeTheDialogsDatesTheViewsOptionsAndTellAMissingYear) {
+    std::string program = copyProgramIn(directory);
+    const std::time_t now = std::time(nullptr);
+    const int year = std::localtime(&now)->tm_year + 1900;
+    const std::string thisYear = std::to_string(year);
+    e2e::writeSampleYear(directory.path(), thisYear);
+    e2e::writeSampleYear(directory.path(), thisYear, "A");
+    FILE* diary = std::fopen(directory.file("DIAR.TXT").c_str(), "wb");
+    ASSERT_NE(diary, nullptr);
+    std::fputs("24.12 V\xA0noce\r\n", diary);  // "á" in Kamenický
+    std::fclose(diary);
+    FILE* other = std::fopen(directory.file("JINY.TXT").c_str(), "wb");
+    ASSERT_NE(other, nullptr);
+    std::fputs("24.12 Jin\x98 di\xA0\xA9\r\n", other);  // "ý", "á", "ř"
+    std::fclose(other);
+    const std::string environment = "HOME=" + shellQuoted(directory.file("home")) + " XDG_DATA_DIRS=/nonexistent LC_ALL=C.UTF-8 ";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::vector<std::string> output;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--print 24.12.", 0, {"PROSINEC " + thisYear + "\n", "24. prosince " + thisYear, "- Tavra\n", "Vánoce\n"}, ""},
+        {"--print 24.12", 0, {"24. prosince " + thisYear, "Vánoce\n"}, ""},
+        {"--print '24 12'", 0, {"24. prosince " + thisYear}, ""},
+        {"/VA --print 24.12.", 0, {"- Tavra, verze A\n", "Vánoce\n"}, ""},
+        {"--print 24.12. /va", 0, {"- Tavra, verze A\n"}, ""},
+        {"/DJINY.TXT --print 24.12.", 0, {"Jiný diář\n"}, ""},
+        {"/CA --print 24.12.", 0, {"24. prosince " + thisYear, "Vanoce\n"}, ""},
+        {"--print 24.12. 26.12.", 0, {"24. prosince", "\fPROSINEC", "25. prosince", "\fPROSINEC", "26. prosince"}, ""},
+        {"--print 1.1.2099", 1, {"1.1.2099", "Nic důležitého nezapsáno..."}, "Data pro rok 2099 nebyla nalezena!"},
+        {"--print 29.2.2027", 2, {}, "tavra: neplatné datum: 29.2.2027\n"},
+        {"/Q --print", 2, {}, "tavra: neplatný parametr: /Q\n"},
+        {"--agenda 24.12. 25.12.", 0, {"24.12." + thisYear + "  Vánoce\n"}, ""},
+        {"/DJINY.TXT --agenda 24.12. 24.12.", 0, {"24.12." + thisYear + "  Jiný diář\n"}, ""},
+        {"--agenda 25.12. 26.12.", 0, {}, ""},
+        {"--agenda 26.12. 25.12.", 0, {"24.12." + std::to_string(year + 1) + "  Vánoce\n"}, ""},
+        {"/DNENI.TXT --agenda", 1, {}, "tavra: diář NENI.TXT neexistuje\n"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult printed = runCommand("cd " + shellQuoted(directory.path()) + " && " + environment + shellQuoted(program) + " " +
+                                                 c.arguments + " 2>" + shellQuoted(directory.file("err")));
+        EXPECT_EQ(printed.status, c.status) << c.arguments << "\n" << directory.read("err");
+        std::size_t at = 0;
+        for (const std::string& part : c.output) {
+            at = printed.output.find(part, at);
+            ASSERT_NE(at, std::string::npos) << c.arguments << ": " << part << "\n" << printed.output;
+        }
+        if (c.output.empty()) {
+            EXPECT_EQ(printed.output, "") << c.arguments;
+        }
+        const std::string error = directory.read("err");
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "") << c.arguments;
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.arguments << "\n" << error;
+        }
+        EXPECT_EQ(printed.output.find("nebyla nalezena"), std::string::npos) << c.arguments;
+    }
+    EXPECT_EQ(directory.read("DIAR.TXT"), "24.12 V\xA0noce\r\n");
+    EXPECT_FALSE(directory.exists("NENI.TXT"));
+}
+
 TEST_F(TavraLinuxE2E, AnyOtherDoubleDashArgumentIsAnOptionOfTheProgram) {
     std::string program = copyProgramIn(directory);
     PtySession session(25, 80);
