@@ -136,8 +136,8 @@ struct ComponentFree {
 };
 using ComponentPointer = std::unique_ptr<icalcomponent, ComponentFree>;
 
-// What libical says when it drops a property written without a value ("SUMMARY:"):
-// nothing is lost by that.
+// What libical says when it drops a property written without a value ("SUMMARY:", which
+// RFC 5545 allows): nothing is lost by that.
 constexpr std::string_view emptyValueNote = "No value for ";
 
 // The first error libical noted in the component or below it, as its message.
