@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "calendar/calendar.h"
 
 #include <algorithm>
@@ -39,6 +42,8 @@ CalendarDate readToday() {
 }
 
 void goToday() { currentDate = readToday(); }
+
+void goTo(CalendarDate date) { currentDate = date; }
 
 // No century rule: within 1901..2099 every fourth year is a leap year. A month outside
 // 1..12 has no length.

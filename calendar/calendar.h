@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The current date and all calendar arithmetic: month lengths, validity, weekdays, DOS
 // packed date and time, and the day, week, month and year moves of the cursor keys.
@@ -23,6 +26,8 @@ extern const std::uint8_t monthLengths[13];  // index 1..12
 void initCalendar();
 CalendarDate readToday();
 void goToday();
+// Makes a valid date the current date.
+void goTo(CalendarDate date);
 std::uint8_t daysInMonth(std::uint8_t month, std::uint16_t year);
 bool isValidDate(std::uint8_t day, std::uint8_t month, std::uint16_t year);
 std::uint8_t weekdayOf(std::uint8_t day, std::uint8_t month, std::uint16_t year);  // 0 = Sunday

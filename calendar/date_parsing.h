@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Dates and weekdays read from the front of a text: the typed date of the go-to dialog and
 // the date or weekday that a diary line starts with.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The PC text attributes the pages use (bits 0-3 foreground, 4-6 background, 7 blink).
 

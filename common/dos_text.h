@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The bytes of DOS text files: lines end in CR LF, and Ctrl+Z ends the file.
 

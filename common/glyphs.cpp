@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "common/glyphs.h"
 
 #include "common/code_page_437.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // What each byte looks like: code page 437 glyphs, with the accented letters of a
 // Czech code page taking the place of its letter bytes.

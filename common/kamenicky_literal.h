@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Texts of the program written in UTF-8 in the source and stored in the internal code
 // page (Kamenický): "NÁPOVĚDA"_kam is a std::string_view of Kamenický bytes, converted

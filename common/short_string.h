@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // A byte string of at most N bytes, the form in which the program keeps its texts.
 // Assignment and appending cut the text to N bytes. Bytes are unsigned (0..255).

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "diary/day_entries.h"
 
 #include <algorithm>
@@ -16,6 +19,71 @@ EntryForm dateForm(const calendar::DateParts& date) {
     if (date.year != calendar::noYear) return EntryForm::fullDate;
     if (date.month != calendar::noMonth) return EntryForm::dayAndMonth;
     return EntryForm::day;
+}
+
+// The search's view of a character of the diary, both tables indexed by its Kamenický
+// byte: `upper` is the character up-cased; `base` is, for a plain or accented letter, its
+// plain capital (Š, š and s all give S), and 0 for any other character.
+struct SearchFolding {
+    unsigned char upper[256] = {};
+    unsigned char base[256] = {};
+};
+
+bool isPlainLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+SearchFolding makeSearchFolding() {
+    SearchFolding folding;
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        folding.upper[c] = encoding::upcaseChar(byte, common::encodingKamenicky);
+        if (isPlainLetter(byte)) folding.base[c] = folding.upper[c];
+    }
+    // Plain ASCII writes each accented letter as its base letter.
+    for (int p = 0; p < common::alphabetSize; ++p) {
+        const unsigned char plain = common::encodingAlphabets[common::encodingAscii7][p];
+        if (!isPlainLetter(plain)) continue;
+        folding.base[common::encodingAlphabets[common::encodingKamenicky][p]] =
+            encoding::upcaseChar(plain, common::encodingKamenicky);
+    }
+    return folding;
+}
+
+const SearchFolding& searchFolding() {
+    static const SearchFolding folding = makeSearchFolding();
+    return folding;
+}
+
+// One character of the typed text: a diary character matches it when the table gives
+// the key for it. A plain letter is compared by base letters, so that it matches the
+// letter with any diacritic or none; every other character, an accented letter
+// included, is compared up-cased, so that it matches only itself in either case.
+struct PatternCharacter {
+    const unsigned char* table = nullptr;
+    unsigned char key = 0;
+};
+
+std::vector<PatternCharacter> searchPattern(std::string_view typed) {
+    const SearchFolding& folding = searchFolding();
+    std::vector<PatternCharacter> pattern;
+    pattern.reserve(typed.size());
+    for (const char typedChar : typed) {
+        const auto c = static_cast<unsigned char>(typedChar);
+        if (isPlainLetter(c)) pattern.push_back({folding.base, folding.base[c]});
+        else pattern.push_back({folding.upper, folding.upper[c]});
+    }
+    return pattern;
+}
+
+bool containsPattern(std::string_view line, const std::vector<PatternCharacter>& pattern) {
+    if (pattern.size() > line.size()) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t lastStart = line.size() - pattern.size();
+    for (std::size_t start = 0; start <= lastStart; ++start) {
+        std::size_t i = 0;
+        while (i < pattern.size() && pattern[i].table[bytes[start + i]] == pattern[i].key) ++i;
+        if (i == pattern.size()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -64,12 +132,10 @@ std::vector<DiaryEntry> entriesOfDay(const DiaryStore& store, const calendar::Ca
 
 std::vector<DiaryEntry> entriesContaining(const DiaryStore& store, std::string_view text) {
     std::vector<DiaryEntry> entries;
-    const common::Text255 pattern = encoding::upcaseText(text, common::encodingKamenicky);
+    const std::vector<PatternCharacter> pattern = searchPattern(text);
     for (std::uint16_t slot = 0; slot < store.count; ++slot) {
         const std::string_view line = slotText(store, slot);
-        if (line.empty()) continue;
-        if (encoding::upcaseText(line, common::encodingKamenicky).view().find(pattern.view()) == std::string_view::npos)
-            continue;
+        if (line.empty() || !containsPattern(line, pattern)) continue;
         entries.push_back(DiaryEntry{slot, classifyLine(line).form, line});
     }
     return entries;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // A day of the diary as data: how each line of the diary reads by itself, which lines
 // apply to a date, and what the diary page of that date holds. The diary page, the search,
@@ -54,8 +57,11 @@ struct DiaryEntry {
 // The entries that apply to the date, in the diary's order, their weekday prefix or date
 // taken off.
 std::vector<DiaryEntry> entriesOfDay(const DiaryStore& store, const calendar::CalendarDate& date);
-// The lines that hold the text, whatever its case (accented letters included), comments
-// too, each whole as stored: what the search finds.
+// The lines that hold the text, comments too, each whole as stored: what the search
+// finds. Case does not count, accented letters included. A letter typed without a
+// diacritic matches that letter with any diacritic or none ("stedry" finds "Štědrý"); a
+// letter typed with one matches only that letter ("kůň" does not find "kun", "kůn" finds
+// "kůň"). Every other character matches only itself.
 std::vector<DiaryEntry> entriesContaining(const DiaryStore& store, std::string_view text);
 
 // The diary page of a date: its heading and its entries.

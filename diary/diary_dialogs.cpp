@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "diary/diary_dialogs.h"
 
 #include <algorithm>
@@ -43,13 +46,13 @@ void beginDialog(std::string_view title) {
     screen::beginPage(title, common::attribute::frame, screen::Alignment::left);
 }
 
-// Ends the dialog's page with its empty input row and reads one line into it.
+// Ends the dialog's page with its empty input row and reads one line into it, in a field
+// that scrolls a line longer than itself.
 Text255 readLine(std::string_view prefill, std::uint8_t maxLength) {
     screen::newLine();
-    screen::composer.inputMark = true;
+    screen::markInputPage();
     screen::showPage();
-    screen::lineEditorDefault = prefill;
-    return screen::editLine(maxLength, fieldWidth);
+    return screen::editLine(maxLength, prefill, fieldWidth);
 }
 
 bool isCancel(const Text255& text) { return text == screen::cancelText; }
@@ -138,7 +141,7 @@ void showList(std::uint8_t chosenRow, ListExtent& shown) {
     const ListExtent extent{top, last};
     if (shown.top >= 0 && !(extent == shown)) screen::clearScreen();
     shown = extent;
-    screen::composer.listMark = true;
+    screen::markListPage();
     screen::showPage();
     screen::setCursor(static_cast<std::uint8_t>(top + chosenRow), static_cast<std::uint8_t>(left + 2));
 }
@@ -208,7 +211,7 @@ void addEntryDialog() {
     Text255 prefill(calendar::dateText());
     prefill += " ";
     for (;;) {
-        Text255 text = readLine(prefill, fieldWidth);
+        Text255 text = readLine(prefill, longestEditedLine);
         if (text.empty() || isCancel(text)) return;
         loadDiaryIfNeeded();
         if (appendLine(text)) {
@@ -232,11 +235,9 @@ void editEntryDialog() {
     const std::uint16_t slot = diaryPage.shownLines[choice];
     Text255 stored;
     if (!getLine(slot, stored)) return;
-    // A long entry is edited whole, in a field that scrolls, and may grow.
-    const std::uint8_t maxLength = stored.size() > fieldWidth ? longestEditedLine : fieldWidth;
     Text255 prefill = stored;
     for (;;) {
-        Text255 text = readLine(prefill, maxLength);
+        Text255 text = readLine(prefill, longestEditedLine);
         if (isCancel(text)) return;
         if (text.empty()) {
             deleteEntry(slot);

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The diary's side of the user interface: opening the diary file, the diary page of the
 // current date, the guard that refuses changes to a diary that may not be written, and

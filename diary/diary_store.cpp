@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "diary/diary_store.h"
 
 #include <cstring>
@@ -8,6 +11,7 @@
 #include "files/file_access.h"
 #include "files/file_layer.h"
 #include "platform/platform.h"
+#include "screen/file_errors.h"
 
 namespace diary {
 
@@ -110,7 +114,7 @@ bool appendToFile(std::string_view header, std::string_view record, std::string_
         }
         files::openTextForAppend(path, file, 0);
     } else if (present == platform::dosFileNotFound) {
-        files::createText(path, file, 0);
+        files::createText(path, file, 0, store.overwritesWithoutAsking ? nullptr : screen::mayOverwrite);
     } else {
         // The file is there but cannot be read: creating it anew would destroy it.
         journalFailed(true);
@@ -156,6 +160,7 @@ void resetStore() {
     store.rewriteNeeded = false;
     store.fileEndEncoding = common::encodingKamenicky;
     store.updatePendingAtEnd = false;
+    store.overwritesWithoutAsking = false;
 }
 
 // What loading has met so far: the encoding block in force, an update record waiting
@@ -286,10 +291,16 @@ void ensureDiaryStoreInitialised() {
     store.initialised = true;
 }
 
+void nameDiaryFile(std::string_view name) {
+    ensureDiaryStoreInitialised();
+    store.fileName = name;
+}
+
 bool load(std::string_view name) {
     ensureDiaryStoreInitialised();
     if (!name.empty()) store.fileName = name;
-    files::reportFileErrors = false;
+    // From the first load on, file errors are no longer reported: the store answers them.
+    screen::stopFileErrorReports();
     if (store.fileName.empty()) {
         store.status = DiaryStatus::cannotOpen;
         return false;
@@ -403,8 +414,8 @@ bool deleteLine(std::uint16_t index) {
 bool rewrite(std::string_view name) {
     ensureDiaryStoreInitialised();
     if (!name.empty()) store.fileName = name;
-    files::reportFileErrors = false;
-    files::overwriteWithoutAsking = true;
+    screen::stopFileErrorReports();
+    store.overwritesWithoutAsking = true;
     if (!store.wholeFile || store.holdsCutLines || store.hidesBytesAfterEnd) {
         store.status = DiaryStatus::partlyLoaded;
         return false;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The diary file in memory: numbered line slots, each with the encoding in which its line
 // stands in the file. Every change is appended to the file at once as a journal record,
@@ -86,6 +89,9 @@ struct DiaryStore {
     // update record still waiting for its text.
     common::EncodingId fileEndEncoding = common::encodingKamenicky;
     bool updatePendingAtEnd = false;
+    // Set by the first rewrite: a file that appears where the store found none is
+    // overwritten without the question.
+    bool overwritesWithoutAsking = false;
 };
 
 extern DiaryStore diaryStore;
@@ -94,6 +100,8 @@ extern DiaryStore diaryStore;
 void initDiaryStore();
 // Brings the store into its initial state if its marker is not set, and sets the marker.
 void ensureDiaryStoreInitialised();
+// Names the file that the store loads and writes, without opening it.
+void nameDiaryFile(std::string_view name);
 
 bool load(std::string_view name);
 bool rewrite(std::string_view name);

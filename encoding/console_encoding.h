@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The encodings of the console: what the screen shows and what the keyboard delivers,
 // chosen at start-up from CZ, the display driver's code page or a probe of the keyboard

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The eight Czech encodings: the bytes of the 44 accented letters and the section sign
 // in each of them, translation maps between them, and accent-aware upper-casing.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Where the program's files live: the year files are looked for next to the program, then
 // in the user's and the system's data directories (XDG), then among the sample data next

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "files/file_access.h"
 
 #include <algorithm>
@@ -5,18 +8,11 @@
 #include <string>
 
 #include "common/dos_text.h"
-#include "common/kamenicky_literal.h"
 #include "platform/platform.h"
-#include "screen/console_services.h"
 
 namespace files {
 
-using namespace common::literals;
-
 IoStatus lastIoStatus = ioOk;
-bool reportFileErrors = true;
-bool fileErrorsFatal = true;
-bool overwriteWithoutAsking = false;
 PathText programDirectory;
 
 namespace {
@@ -24,7 +20,6 @@ namespace {
 using platform::OpenMode;
 
 constexpr std::size_t appendTailLength = 128;
-constexpr int reportedErrorExitCode = 3;
 
 platform::Files& files() { return platform::files(); }
 
@@ -133,54 +128,14 @@ int peekText(TextFile& file) {
     return byte;
 }
 
-common::Text255 messageFor(IoStatus status, std::string_view name) {
-    common::Text255 message;
-    auto inFile = [&](std::string_view before, std::string_view after) {
-        message = before;
-        message += " (soubor ";
-        message += name;
-        message += after;
-    };
-    switch (status) {
-        case 2:
-            message = "Soubor ";
-            message += name;
-            message += " nebyl nalezen!";
-            break;
-        case 3:
-            message = "Cesta k souboru ";
-            message += name;
-            message += " nebyla nalezena!";
-            break;
-        case 5:
-            message = "Soubor ";
-            message += name;
-            message += " je pouze ke čtení!"_kam;
-            break;
-        case 150: inFile("Disk je chráněn proti zápisu"_kam, ")!"); break;
-        case 152: inFile("Disk není připraven"_kam, ")!"); break;
-        case 154: case 155: case 156: case 157: case 158: {
-            common::Text255 before("Disková chyba "_kam);
-            before += screen::numberText(status);
-            inFile(before, ")!");
-            break;
-        }
-        case 162: inFile("Hardwarová nebo síťová chyba"_kam, ")!"); break;
-        case ioOverwriteDeclined: break;
-        default: inFile(screen::numberText(status), ")"); break;
-    }
-    return message;
-}
-
 }  // namespace
 
 void initFileAccess() {
     lastIoStatus = ioOk;
-    reportFileErrors = true;
-    fileErrorsFatal = true;
-    overwriteWithoutAsking = false;
     programDirectory.clear();
 }
+
+void clearIoStatus() { lastIoStatus = ioOk; }
 
 PathText directoryOf(std::string_view path) {
     bool directory = false;
@@ -204,10 +159,7 @@ IoStatus fileStatus(std::string_view name) {
 }
 
 void openBinaryForRead(std::string_view name, BinaryFile& file, std::uint16_t recordSize) {
-    if (fileStatus(name) != ioOk) {
-        reportFileError(name);
-        return;
-    }
+    if (fileStatus(name) != ioOk) return;
     file.name = name;
     file.recordSize = recordSize == 0 ? 1 : recordSize;
     file.open = false;
@@ -216,10 +168,7 @@ void openBinaryForRead(std::string_view name, BinaryFile& file, std::uint16_t re
 }
 
 void openTextForRead(std::string_view name, TextFile& file, std::uint16_t bufferSize) {
-    if (fileStatus(name) != ioOk) {
-        reportFileError(name);
-        return;
-    }
+    if (fileStatus(name) != ioOk) return;
     bindText(file, name);
     enlargeTextBuffer(file, bufferSize);
     int handle = -1;
@@ -227,27 +176,18 @@ void openTextForRead(std::string_view name, TextFile& file, std::uint16_t buffer
     markOpen(file, handle, TextFileMode::reading);
 }
 
-void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize) {
-    bool declined = false;
-    if (fileStatus(name) == ioOk && !overwriteWithoutAsking && !name.empty()) {
-        common::Text255 question("Soubor ");
-        question += name;
-        question += " již exitstuje! Přepsat"_kam;
-        declined = !screen::askYesNo(question);
-    }
-    if (declined) {
+void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize, OverwriteQuestion mayOverwrite) {
+    if (fileStatus(name) == ioOk && mayOverwrite != nullptr && !name.empty() && !mayOverwrite(name)) {
         lastIoStatus = ioOverwriteDeclined;
-    } else {
-        bindText(file, name);
-        int handle = -1;
-        lastIoStatus = files().open(pathOf(name), OpenMode::create, handle);
-        if (lastIoStatus == ioOk) {
-            markOpen(file, handle, TextFileMode::writing);
-            // Nothing is written yet, so the new buffer needs no second create.
-            enlargeTextBuffer(file, bufferSize);
-        }
+        return;
     }
-    if (lastIoStatus != ioOk) reportFileError(name);
+    bindText(file, name);
+    int handle = -1;
+    lastIoStatus = files().open(pathOf(name), OpenMode::create, handle);
+    if (lastIoStatus != ioOk) return;
+    markOpen(file, handle, TextFileMode::writing);
+    // Nothing is written yet, so the new buffer needs no second create.
+    enlargeTextBuffer(file, bufferSize);
 }
 
 void createUniqueText(std::string_view prefix, std::uint32_t mode, TextFile& file, std::uint16_t bufferSize,
@@ -255,10 +195,7 @@ void createUniqueText(std::string_view prefix, std::uint32_t mode, TextFile& fil
     int handle = -1;
     PathText created;
     lastIoStatus = files().createUnique(pathOf(prefix), mode, handle, created);
-    if (lastIoStatus != ioOk) {
-        reportFileError(prefix);
-        return;
-    }
+    if (lastIoStatus != ioOk) return;
     name = created;
     bindText(file, created);
     markOpen(file, handle, TextFileMode::writing);
@@ -266,10 +203,7 @@ void createUniqueText(std::string_view prefix, std::uint32_t mode, TextFile& fil
 }
 
 void openTextForAppend(std::string_view name, TextFile& file, std::uint16_t bufferSize) {
-    if (fileStatus(name) != ioOk) {
-        reportFileError(name);
-        return;
-    }
+    if (fileStatus(name) != ioOk) return;
     bindText(file, name);
     int handle = -1;
     // Reading as well as writing: the end-of-file mark is looked for in the last bytes.
@@ -361,20 +295,6 @@ IoStatus syncText(TextFile& file) {
     }
     lastIoStatus = file.writeFailure;
     return lastIoStatus;
-}
-
-void reportFileError(std::string_view name) {
-    if (!reportFileErrors) return;
-    common::Text255 message = messageFor(lastIoStatus, name);
-    if (!message.empty()) {
-        screen::lineBreakIfNeeded();
-        // The line end and the bell are kept even when the message fills its 255 bytes.
-        std::string line = "CHYBA! ";
-        line += message.view();
-        line += "\r\n\a";
-        screen::writeErrorMessage(line);
-    }
-    if (fileErrorsFatal) platform::endProgram(reportedErrorExitCode);
 }
 
 std::uint32_t blockRead(BinaryFile& file, unsigned char* buffer, std::uint32_t count) {

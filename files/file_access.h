@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // File services shared by the texts and the diary: the program's directory, the test
-// whether a file can be opened, DOS text files with an enlargeable buffer, read-only
-// record files, and the one reporter that turns a failed file operation into Czech.
+// whether a file can be opened, DOS text files with an enlargeable buffer and read-only
+// record files. They return their results and say nothing to the user: the callers
+// hand failures to the one reporter, above them in screen/.
 
 #include <cstdint>
 #include <string>
@@ -17,10 +21,9 @@ using IoStatus = std::uint8_t;
 constexpr IoStatus ioOk = 0;
 constexpr IoStatus ioOverwriteDeclined = 255;
 
+// The result of the last test, open, create, read or write of these services (and of
+// the block reader's reads).
 extern IoStatus lastIoStatus;
-extern bool reportFileErrors;        // initially on
-extern bool fileErrorsFatal;         // initially on
-extern bool overwriteWithoutAsking;  // initially off
 // Paths are held in full, never cut: a cut path names another file. A path that the system
 // refuses as too long is an error of its own (path not found).
 using PathText = std::string;
@@ -62,16 +65,25 @@ struct BinaryFile {
 PathText directoryOf(std::string_view path);
 // Sets programDirectory from the running executable's path.
 void initProgramDirectory();
-// Puts the flags and lastIoStatus in their initial state; programDirectory empty.
+// Puts lastIoStatus in its initial state; programDirectory empty.
 void initFileAccess();
+// lastIoStatus back to success, for a step that needed no call to the system.
+void clearIoStatus();
 
+// Each of the tests, opens and creates leaves its result in lastIoStatus; 0 means that
+// the file is open, anything else that it is not.
 IoStatus fileStatus(std::string_view name);
 void openBinaryForRead(std::string_view name, BinaryFile& file, std::uint16_t recordSize);
 void openTextForRead(std::string_view name, TextFile& file, std::uint16_t bufferSize);
-void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize);
+// Asked before an existing file is overwritten; true lets it be overwritten.
+using OverwriteQuestion = bool (*)(std::string_view name);
+// Creates or truncates a text file for writing. An existing file is overwritten only
+// when mayOverwrite lets it (nullptr: without asking); a declined one stays as it was,
+// with ioOverwriteDeclined.
+void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize, OverwriteQuestion mayOverwrite);
 // Creates a new text file for writing under a name of its own that begins with prefix:
 // never an existing file, never through a symbolic link. mode: its permission bits
-// (before the umask). name is the name it got; a failure is reported with the prefix.
+// (before the umask). name is the name it got.
 void createUniqueText(std::string_view prefix, std::uint32_t mode, TextFile& file, std::uint16_t bufferSize,
                       PathText& name);
 void openTextForAppend(std::string_view name, TextFile& file, std::uint16_t bufferSize);
@@ -89,8 +101,6 @@ bool atEndOfText(TextFile& file);
 IoStatus writeLine(TextFile& file, std::string_view text);
 // Writes what is buffered and asks the disk to keep it.
 IoStatus syncText(TextFile& file);
-
-void reportFileError(std::string_view name);
 
 // Record-file steps of the block reader; failures of these are fatal run-time errors,
 // except the read, whose status goes to lastIoStatus.

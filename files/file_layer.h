@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Whole-file steps on top of the DOS text files: where appending to a text file starts,
 // cutting a file back to a length, and replacing a file by a new one in one step.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Console text output: what the program writes to its standard output and standard
 // error. While the program's screen is up it goes into the emulated screen as the BIOS

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The program's environment, command line and own path, and the answer of the DOS
 // display driver (which a POSIX host does not have).

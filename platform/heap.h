@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The program's heap: allocations are counted against a budget, so that the "largest
 // free block" is a figure the memory rules can test before they allocate.

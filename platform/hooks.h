@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The places where the program hooks itself into the console, as it did into the
 // interrupt vectors of the DOS and BIOS console services: each holds a handler, or

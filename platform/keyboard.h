@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Keys as the BIOS enhanced keyboard service gives them: low byte the character,
 // high byte the scan code. Grey cursor and editing keys keep E0h as their character.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The services the program takes from its host, each behind its own interface, and the
 // one set of implementations in use (the terminal, or the virtual platform of the tests).

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // How the program ends: exit handlers run in the reverse order of their registration,
 // then the process ends with its exit code. A fatal run-time error ends it the same way.

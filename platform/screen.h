@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The emulated PC text screen: 80 x 25 cells of a character byte and a text attribute,
 // the cursor, and the video BIOS state the program switches into and back out of.
@@ -38,6 +41,9 @@ public:
     std::uint8_t cursorRow = 0;     // the cursor of display page 0
     std::uint8_t cursorColumn = 0;
     std::uint16_t cursorShape = 0x0607;
+    // The input field of the page shown, where the line editor writes: a terminal without
+    // colours shows it in reverse video, as the PC's colours set it apart. Width 0: none.
+    std::uint8_t fieldRow = 0, fieldColumn = 0, fieldWidth = 0;
     // The code page the display shows bytes 80h and above in.
     common::EncodingId displayCodePage = common::encodingKamenicky;
     // True between enterProgramMode and leaveProgramMode.

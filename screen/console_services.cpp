@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "screen/console_services.h"
 
 #include "platform/platform.h"
@@ -5,7 +8,6 @@
 namespace screen {
 
 std::uint8_t pendingScanCode = 0;
-std::uint32_t delayIterationsPerMs = 0;
 
 namespace {
 
@@ -18,7 +20,6 @@ constexpr std::string_view yesCharacters = "+1AYay";
 void initConsoleServices() {
     beepChar = 7;
     pendingScanCode = 0;
-    delayIterationsPerMs = 0;
 }
 
 bool keyPressed() { return platform::keyboard().keyWaiting(); }
@@ -130,10 +131,6 @@ void moveCursor(std::uint16_t position, std::int16_t delta) {
 void toneOn(std::uint16_t frequency) { platform::speaker().toneOn(frequency); }
 
 void toneOff() { platform::speaker().toneOff(); }
-
-// Waits sleep on the host's clock; there is no loop to calibrate, so one round per
-// millisecond stands for the measured figure.
-void calibrateDelay() { delayIterationsPerMs = 1; }
 
 void delayMs(std::uint16_t milliseconds) {
     if (milliseconds == 0) return;

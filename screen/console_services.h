@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Small console services: key reads by character, the yes/no question, error output,
 // number texts, cursor moves, tones, delays, and the beep that answers user errors.
@@ -13,9 +16,10 @@ namespace screen {
 extern std::uint8_t beepChar;
 // Writes beepChar to the standard output at once.
 void beep();
+// Makes the beep silent: beepChar 0 (option /B).
+void silenceBeeps();
 
 extern std::uint8_t pendingScanCode;
-extern std::uint32_t delayIterationsPerMs;
 
 // Puts this module's state in its initial values (beepChar 7, nothing pending).
 void initConsoleServices();
@@ -40,7 +44,7 @@ void moveCursor(std::uint16_t position, std::int16_t delta);
 
 void toneOn(std::uint16_t frequency);
 void toneOff();
-void calibrateDelay();
+// Sleeps on the host's clock.
 void delayMs(std::uint16_t milliseconds);
 
 }  // namespace screen

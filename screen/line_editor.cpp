@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "screen/line_editor.h"
 
 #include <algorithm>
@@ -9,7 +12,6 @@
 
 namespace screen {
 
-common::Text255 lineEditorDefault;
 const common::Text255 cancelText("\x1b");
 
 namespace internal {
@@ -247,7 +249,7 @@ int historyEntrySize(std::uint8_t n) {
 
 namespace internal {
 
-LineEdit beginEdit(std::uint8_t maxLength, std::uint8_t fieldWidth) {
+LineEdit beginEdit(std::uint8_t maxLength, std::string_view prefill, std::uint8_t fieldWidth) {
     LineEdit edit;
     edit.maxLength = std::min(maxLength, longestEditedLine);
     edit.fieldStart = cursorPosition();
@@ -255,9 +257,8 @@ LineEdit beginEdit(std::uint8_t maxLength, std::uint8_t fieldWidth) {
     // that starts in the row's last column is that one cell.
     int room = platform::screenColumns - 1 - (edit.fieldStart & 0xFF);
     edit.fieldWidth = static_cast<std::uint8_t>(std::clamp<int>(fieldWidth, 1, std::max(1, room)));
-    edit.line = lineEditorDefault;
+    edit.line = prefill;
     edit.line.truncate(edit.maxLength);
-    lineEditorDefault.clear();
     edit.pos = static_cast<std::uint8_t>(edit.line.size() + 1);
     keepPositionVisible(edit);
     if (!edit.line.empty()) {
@@ -305,8 +306,8 @@ void editKey(LineEdit& edit, KeyCode key) {
 
 }  // namespace internal
 
-Text255 editLine(std::uint8_t maxLength, std::uint8_t fieldWidth) {
-    LineEdit edit = internal::beginEdit(maxLength, fieldWidth);
+Text255 editLine(std::uint8_t maxLength, std::string_view prefill, std::uint8_t fieldWidth) {
+    LineEdit edit = internal::beginEdit(maxLength, prefill, fieldWidth);
     // Text the user pastes is typing here, and only here.
     platform::keyboard().pasteAccepted = true;
     while (!edit.finished) internal::editKey(edit, platform::keyboard().readKey());
@@ -355,7 +356,6 @@ Text255 getHistory(std::uint8_t n, std::uint8_t maxLength) {
 
 void initLineEditor() {
     inputHistory = internal::InputHistory{};
-    lineEditorDefault.clear();
 }
 
 }  // namespace screen

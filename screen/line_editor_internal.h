@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The line editor's state and its one-key step, and the history ring, for their tests.
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/short_string.h"
 #include "platform/keyboard.h"
@@ -39,7 +43,7 @@ struct LineEdit {
 };
 
 // Starts an edit at the cursor: takes the pre-fill and writes it.
-LineEdit beginEdit(std::uint8_t maxLength, std::uint8_t fieldWidth);
+LineEdit beginEdit(std::uint8_t maxLength, std::string_view prefill, std::uint8_t fieldWidth);
 // Handles one key: changes the line, echoes what changed and puts the cursor at the edit
 // position.
 void editKey(LineEdit& edit, platform::KeyCode key);

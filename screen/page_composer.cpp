@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "screen/page_composer.h"
 #include "screen/page_composer_internal.h"
 
@@ -14,7 +17,6 @@ PageComposer composer;
 
 std::uint8_t screenColumns = 80;
 std::uint8_t lastScreenRow = 24;
-std::uint8_t activePage = 0;
 std::uint8_t screenColour = common::attribute::startScreen;
 
 namespace {
@@ -92,6 +94,26 @@ void putText(PageComposer& page, const common::Text255& text, int row, int colum
     }
 }
 
+bool blankPageCell(int row, int column) { return composer.pageChars[row * pageColumns + column] == space; }
+
+// The page row the hidden cursor goes to: the one the page marked, else the first row
+// below the heading that holds text; the heading row on a page of nothing else.
+int focusRowOf(int last) {
+    if (composer.focusRow > 0) return std::min<int>(composer.focusRow, last);
+    for (int row = 1; row <= last && row < pageRows; ++row)
+        for (int column = 0; column < pageColumns; ++column)
+            if (!blankPageCell(row, column)) return row;
+    return last > 0 ? 1 : 0;
+}
+
+// The column where the text of a page row begins; 0 for a blank row.
+int textStartOf(int row) {
+    if (row >= pageRows) return 0;
+    for (int column = 0; column < pageColumns; ++column)
+        if (!blankPageCell(row, column)) return column;
+    return 0;
+}
+
 void encodePage() {
     common::TranslationMap map;
     encoding::buildMap(map, common::encodingKamenicky, encoding::screenEncoding);
@@ -104,7 +126,6 @@ void initPageComposer() {
     composer = PageComposer{};
     screenColumns = 80;
     lastScreenRow = 24;
-    activePage = 0;
     setScreenColour(common::attribute::startScreen);
 }
 
@@ -130,6 +151,7 @@ void beginPage(PageComposer& page, std::string_view title, std::uint8_t colour, 
         popAlignment(page);
     }
     newLine(page);
+    page.focusRow = 0;
     page.pagePending = true;
 }
 
@@ -238,6 +260,8 @@ void popAlignment(PageComposer& page) {
     if (page.alignmentTop > 0) --page.alignmentTop;
 }
 
+void markFocus(PageComposer& page) { page.focusRow = static_cast<std::uint8_t>(std::min<int>(page.currentLine, pageRows - 1)); }
+
 int lastTextRow(const PageComposer& page) {
     return page.currentColumn == 0 && page.currentLine > 0 ? page.currentLine - 1 : page.currentLine;
 }
@@ -264,6 +288,7 @@ void pushColour(std::uint8_t colour) { pushColour(composer, colour); }
 void pushAlignment(Alignment alignment) { pushAlignment(composer, alignment); }
 void popColour() { popColour(composer); }
 void popAlignment() { popAlignment(composer); }
+void markFocus() { markFocus(composer); }
 
 void showPage() {
     if (composer.listMark) {
@@ -296,14 +321,26 @@ void showPage() {
     if (composer.inputMark) {
         setCursorShape(visibleCursor);
         setCursor(byte(top + last), byte(left + 2));
+        setInputField(byte(top + last), byte(left + 2), pageColumns);
         putScreenCell(0, 0, inputMarkChar, markAttribute);
         composer.inputMark = false;
     } else {
+        // Hidden, but on what the page is about: screen readers and braille displays
+        // follow the cursor.
         setCursorShape(hiddenCursor);
+        setInputField(0, 0, 0);
+        int focus = focusRowOf(last);
+        setCursor(byte(top + focus), byte(left + 2 + textStartOf(focus)));
     }
     if (composer.currentColumn == 0) composer.currentLine = byte(last + 1);
     composer.pagePending = false;
 }
+
+void markInputPage() { composer.inputMark = true; }
+
+void markListPage() { composer.listMark = true; }
+
+void dropPendingPage() { composer.pagePending = false; }
 
 void setScreenColour(std::uint8_t attribute) { screenColour = attribute; }
 
@@ -323,6 +360,13 @@ void setCursor(std::uint8_t row, std::uint8_t column) {
 }
 
 void setCursorShape(std::uint16_t shape) { platform::screen().cursorShape = shape; }
+
+void setInputField(std::uint8_t row, std::uint8_t column, std::uint8_t width) {
+    platform::TextScreen& screen = platform::screen();
+    screen.fieldRow = row;
+    screen.fieldColumn = column;
+    screen.fieldWidth = width;
+}
 
 void drawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t style) {
     style = style == 0 ? 0 : 1;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The page composer: a page of up to 40 rows of 60 columns, composed with a colour
 // stack and an alignment stack, and shown in a 64-column single-line frame centred on
@@ -32,6 +35,10 @@ struct PageComposer {
     bool pagePending = false;
     bool inputMark = false;
     bool listMark = false;
+    // The page row of what the page is about, where showPage puts the hidden cursor for
+    // screen readers; 0 until a page marks one: then its first row below the heading
+    // that holds text.
+    std::uint8_t focusRow = 0;
 };
 
 extern PageComposer composer;
@@ -47,7 +54,6 @@ struct PageRow {
 // Screen geometry, set by the video set-up; the values of the program's mode.
 extern std::uint8_t screenColumns;   // 80
 extern std::uint8_t lastScreenRow;   // 24
-extern std::uint8_t activePage;      // 0
 extern std::uint8_t screenColour;    // 15 after start-up
 
 // Puts the composer and the geometry in their initial state; setScreenColour(15).
@@ -64,6 +70,8 @@ void pushColour(PageComposer& page, std::uint8_t colour);
 void pushAlignment(PageComposer& page, Alignment alignment);
 void popColour(PageComposer& page);
 void popAlignment(PageComposer& page);
+// Marks the current line as the page's focus.
+void markFocus(PageComposer& page);
 // The last row that holds the page's text: the current line, or the one before it while
 // that is still empty; 0, the heading row, at least. Past the page's last row when the
 // text ran beyond it.
@@ -81,8 +89,15 @@ void pushColour(std::uint8_t colour);
 void pushAlignment(Alignment alignment);
 void popColour();
 void popAlignment();
+void markFocus();
 // Shows the composer's page in its frame.
 void showPage();
+// The next showPage shows an input page (mark "E", the cursor at the start of the last
+// row) or a selection list (mark "L", the screen around the window left as it is).
+void markInputPage();
+void markListPage();
+// Throws the pending page away, so that the main loop composes the date page instead.
+void dropPendingPage();
 
 // Screen access.
 void setScreenColour(std::uint8_t attribute);
@@ -90,6 +105,8 @@ void clearScreen();
 void clearWindow(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t attribute);
 void setCursor(std::uint8_t row, std::uint8_t column);
 void setCursorShape(std::uint16_t shape);
+// The input field of the page on the screen; width 0 for none.
+void setInputField(std::uint8_t row, std::uint8_t column, std::uint8_t width);
 void drawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right, std::uint8_t style);
 
 }  // namespace screen

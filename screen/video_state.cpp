@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "screen/video_state.h"
 
 #include "platform/platform.h"
@@ -41,7 +44,6 @@ void initVideo() {
 
     video.setVideoMode(programVideoMode);
     screenColumns = video.modeColumns;
-    activePage = video.displayPage;
     lastScreenRow = video.lastRow;
     video.cursorShape = programCursorShape;
 

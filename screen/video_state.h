@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The user's video state and screen, kept at start and put back at exit; the program's
 // own video mode, and its own font whose glyphs follow the Kamenický code page.

@@ -1,11 +1,17 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "shell/command_line.h"
+
+#include "common/version.h"
+#include "platform/messages.h"
 
 namespace shell {
 
 namespace {
 
 LongOption longOptionOf(const std::string& argument) {
-    if (argument == "--help") return LongOption::help;
+    if (argument == "--help" || argument == "-h") return LongOption::help;
     if (argument == "--version") return LongOption::version;
     if (argument == "--print") return LongOption::print;
     if (argument == "--agenda") return LongOption::agenda;
@@ -44,58 +50,71 @@ LongRequest findLongOption(const std::vector<std::string>& arguments) {
     return request;
 }
 
-std::string versionText() { return "Tavra, verze 1.1\n"; }
+std::string versionText() {
+    return platform::filledIn(platform::translated("Tavra, version %s\n"
+                                                   "Copyright (c) 2026 The Tavra developers\n"
+                                                   "MIT licence: free to use, change and pass on, without any warranty.\n"),
+                              {common::programVersion});
+}
 
 std::string helpText() {
-    return "Tavra - prohlížecí program denních textů a diář, verze 1.1\n"
-           "\n"
-           "Použití: tavra [volby]\n"
-           "         tavra --print [od [do]]   texty a diář dnů jako prostý text\n"
-           "         tavra --agenda [od [do]]  záznamy diáře dnů, řádek za záznam\n"
-           "         tavra --help | --version\n"
-           "\n"
-           "Volby (lomítko smí chybět, každá nejvýš jednou):\n"
-           "  /?     začít informační stránkou\n"
-           "  /A     při přihlášení: dnes už spuštěno, hned skončit (kód 65)\n"
-           "  /B     bez pípání\n"
-           "  /Cx    kódování obrazovky a klávesnice: K L W I 8 M S A\n"
-           "  /Dsoubor  jiný soubor diáře\n"
-           "  /F     vlastní písmo programu\n"
-           "  /Vx    preferovaná verze textů, písmeno A až Z\n"
-           "\n"
-           "Proměnná prostředí CZ: písmeno kódování konzole, s \"!\" má přednost.\n"
-           "\n"
-           "Klávesy: šipky o den, Ctrl+šipky o týden, PageUp/PageDown o měsíc,\n"
-           "Ctrl+PageUp/PageDown o rok, Home/End začátek a konec měsíce, Ctrl+Home/End\n"
-           "roku, mezerník texty/diář, Tab verze textů, F1 nápověda, F2 přejdi na datum,\n"
-           "Insert nový záznam, F4 oprava záznamu, F3 hledání, Esc dnešek, Enter konec.\n"
-           "\n"
-           "Soubory: roční data TAVRArr[V].TVD se hledají v adresáři programu,\n"
-           "v $XDG_DATA_HOME/tavra (~/.local/share/tavra), v $XDG_DATA_DIRS/tavra\n"
-           "(/usr/local/share/tavra, /usr/share/tavra) a v sample-data vedle programu.\n"
-           "Diář je DIAR.TXT vedle programu, je-li tam, jinak v $XDG_DATA_HOME/tavra.\n"
-           "Více v manuálové stránce tavra(1).\n";
+    return platform::filledIn(
+        platform::translated(
+            "Tavra - viewer of daily texts with a diary, version %s\n"
+            "\n"
+            "Usage: tavra [options]\n"
+            "       tavra [options] --print [FROM [TO]]\n"
+            "                 each day's texts and diary entries as plain text\n"
+            "       tavra [options] --agenda [FROM [TO]]\n"
+            "                 each diary entry of the days on a line of its own\n"
+            "       tavra -h | --help | --version\n"
+            "\n"
+            "Options (the slash may be left out, each one at most once):\n"
+            "  /?     start on the information page\n"
+            "  /A     at login: already run today, end at once (status 65)\n"
+            "  /B     no beeps\n"
+            "  /Cx    screen and keyboard encoding: K L W I 8 M S A\n"
+            "  /Dfile another diary file\n"
+            "  /F     the program's own font\n"
+            "  /Vx    preferred version of the texts, a letter A to Z\n"
+            "\n"
+            "Environment variable CZ: the letter of the console's encoding; with \"!\" it wins.\n"
+            "\n"
+            "Keys: arrows by a day, Ctrl+arrows by a week, PageUp/PageDown by a month,\n"
+            "Ctrl+PageUp/PageDown by a year, Home/End to the start and end of the month,\n"
+            "Ctrl+Home/End of the year, Space texts/diary, Tab version of the texts, F1 help,\n"
+            "F2 go to a date, Insert new entry, F4 edit an entry, F3 search, Esc today,\n"
+            "Enter quit. The full-screen view is in Czech.\n"
+            "\n"
+            "Files: the year files TAVRAyy[V].TVD are looked for in the program's directory,\n"
+            "in $XDG_DATA_HOME/tavra (~/.local/share/tavra), in $XDG_DATA_DIRS/tavra\n"
+            "(/usr/local/share/tavra, /usr/share/tavra) and in sample-data next to the\n"
+            "program; tavra-data sample --year YYYY -o ~/.local/share/tavra writes a sample\n"
+            "year there.\n"
+            "The diary is DIAR.TXT next to the program when it is there, else in\n"
+            "$XDG_DATA_HOME/tavra. More in the manual page tavra(1).\n"),
+        {common::programVersion});
 }
 
 common::EncodingId localeEncoding(std::string_view codeset) {
-    platform::terminal::Charset charset = platform::terminal::Charset::utf8;
-    if (!platform::terminal::charsetOfCodeset(codeset, charset)) return common::noEncoding;
+    platform::Charset charset = platform::Charset::utf8;
+    if (!platform::charsetOfCodeset(codeset, charset)) return common::noEncoding;
     switch (charset) {
-        case platform::terminal::Charset::iso88592: return common::encodingIso8859_2;
-        case platform::terminal::Charset::cp1250: return common::encodingWindows1250;
-        case platform::terminal::Charset::utf8: break;
+        case platform::Charset::iso88592: return common::encodingIso8859_2;
+        case platform::Charset::cp1250: return common::encodingWindows1250;
+        case platform::Charset::utf8: break;
     }
     return common::noEncoding;
 }
 
-platform::terminal::Charset localeCharset(common::EncodingId localeSet) {
-    if (localeSet == common::encodingIso8859_2) return platform::terminal::Charset::iso88592;
-    if (localeSet == common::encodingWindows1250) return platform::terminal::Charset::cp1250;
-    return platform::terminal::Charset::utf8;
+platform::Charset localeCharset(common::EncodingId localeSet) {
+    if (localeSet == common::encodingIso8859_2) return platform::Charset::iso88592;
+    if (localeSet == common::encodingWindows1250) return platform::Charset::cp1250;
+    return platform::Charset::utf8;
 }
 
 std::string inLocaleCharset(std::string_view utf8, common::EncodingId localeSet) {
-    return platform::terminal::fromUtf8(utf8, localeCharset(localeSet));
+    return platform::fromUtf8(utf8, localeCharset(localeSet));
 }
 
 }  // namespace shell

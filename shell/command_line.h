@@ -1,14 +1,18 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
-// The long options that end at once, without a terminal: --help, --version, --print and
-// --agenda. They count only as whole arguments; every other argument is an option of the
-// program, and --print and --agenda take those that concern them (/C, /D, /V).
+// The long options that end at once, without a terminal: --help (also -h), --version,
+// --print and --agenda. They count only as whole arguments; every other argument is an
+// option of the program, and --print and --agenda take those that concern them (/C,
+// /D, /V).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/code_pages.h"
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 
 namespace shell {
 
@@ -28,7 +32,7 @@ struct LongRequest {
 
 LongRequest findLongOption(const std::vector<std::string>& arguments);
 
-// The texts, in UTF-8.
+// The texts, in UTF-8, in the language of the message catalogue in use.
 std::string helpText();
 std::string versionText();
 
@@ -36,7 +40,7 @@ std::string versionText();
 // CODESET names one of them, noEncoding for UTF-8 (and any other set).
 common::EncodingId localeEncoding(std::string_view codeset);
 // The terminal's form of that set, in which the conversions are made.
-platform::terminal::Charset localeCharset(common::EncodingId localeSet);
+platform::Charset localeCharset(common::EncodingId localeSet);
 // UTF-8 text in the locale's character set, as the terminal converts it: a character the
 // set lacks becomes its ASCII look-alike or "?".
 std::string inLocaleCharset(std::string_view utf8, common::EncodingId localeSet);

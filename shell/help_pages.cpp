@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "shell/help_pages.h"
 
+#include <string>
 #include <string_view>
 
 #include "common/attributes.h"
 #include "common/kamenicky_literal.h"
 #include "common/short_string.h"
+#include "common/version.h"
 #include "screen/page_composer.h"
 #include "shell/shell_state.h"
 
@@ -103,6 +108,12 @@ void pageHeading(std::string_view heading) {
     screen::popAlignment();
 }
 
+// This iteration's key showed a page of the round; next goes on with it.
+void roundShowed(HelpPage next) {
+    state.nextHelpPage = next;
+    state.helpPageJustShown = true;
+}
+
 }  // namespace
 
 void showKeysPage() {
@@ -138,7 +149,9 @@ void showInfoPage() {
         screen::addText(line);
         screen::newLine();
     }
-    // The name in the page's text for screen readers, invisible on the screen.
+    // The name in the page's text for screen readers, invisible on the screen; its row is
+    // the page's focus, since the block letters above it are a picture.
+    screen::markFocus();
     screen::pushColour(colour::hiddenText);
     screen::pushAlignment(Alignment::left);
     screen::addText("TAVRA"_kam);
@@ -151,11 +164,34 @@ void showInfoPage() {
     colouredLine("prohlížecí program a diář"_kam, colour::heading);
     screen::newLine();
     screen::newLine();
-    colouredLine("verze 1.1"_kam, colour::heading);
+    colouredLine(std::string("verze "_kam) + std::string(common::programVersion), colour::heading);
     for (int i = 0; i < 3; ++i) screen::newLine();
     screen::addText("F1 = NÁPOVĚDA"_kam);
     screen::newLine();
-    state.helpStep = 0;
+    roundShowed(HelpPage::keys);
+}
+
+void nextHelpPage() {
+    switch (state.helpRoundGoesOn ? state.nextHelpPage : HelpPage::information) {
+        case HelpPage::information: showInfoPage(); break;
+        case HelpPage::keys: keysPageAtOnce(); break;
+        case HelpPage::options:
+            showOptionsPage();
+            roundShowed(HelpPage::datePage);
+            break;
+        // The date page ends the round: the next F1 shows the information page.
+        case HelpPage::datePage: state.nextHelpPage = HelpPage::information; break;
+    }
+}
+
+void keysPageAtOnce() {
+    showKeysPage();
+    roundShowed(HelpPage::options);
+}
+
+void helpRoundAwaitsKey() {
+    state.helpRoundGoesOn = state.helpPageJustShown;
+    state.helpPageJustShown = false;
 }
 
 }  // namespace shell

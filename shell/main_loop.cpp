@@ -1,60 +1,30 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "shell/main_loop.h"
 #include "shell/main_loop_internal.h"
 #include "shell/program_state.h"
 
-#include "common/attributes.h"
-
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "calendar/calendar.h"
-#include "calendar/go_to_date.h"
 #include "diary/diary_dialogs.h"
 #include "diary/diary_page.h"
 #include "encoding/console_encoding.h"
+#include "files/data_locations.h"
 #include "platform/platform.h"
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
+#include "shell/go_to_date.h"
 #include "shell/help_pages.h"
 #include "shell/options.h"
 #include "shell/shell_state.h"
-#include "texts/block_reader.h"
-#include "files/data_locations.h"
-#include "files/file_access.h"
 #include "texts/year_file.h"
 
 namespace shell {
 
 namespace {
-
-
-// helpStep values: the +10 of each iteration stops at 20, so that a key between two
-// F1 presses makes the next F1 start again at the information page.
-constexpr std::uint8_t helpStepIncrement = 10;
-constexpr std::uint8_t helpStepCeiling = 20;
-constexpr std::uint8_t helpKeysPage = 1;
-constexpr std::uint8_t helpOptionsPage = 2;
-constexpr std::uint8_t helpDatePage = 3;
-
-// F1: the information, keys and options pages, then the date page, in turn.
-void nextHelpPage() {
-    if (state.helpStep > helpStepIncrement) state.helpStep -= helpStepIncrement;
-    switch (state.helpStep) {
-        case helpKeysPage: showKeysPage(); break;
-        case helpOptionsPage: showOptionsPage(); break;
-        case helpDatePage: break;
-        default: showInfoPage(); break;
-    }
-    ++state.helpStep;
-}
-
-// Ctrl+F1: the keys page at once; the next F1 shows the options page.
-void keysPage() {
-    showKeysPage();
-    state.helpStep = helpOptionsPage;
-}
 
 // F3 and F4 work on the diary page; on the texts page they beep.
 void searchDiary() {
@@ -85,8 +55,6 @@ void escape() {
 void toggleTextMode() {
     state.textMode = state.textMode == PageMode::texts ? PageMode::diary : PageMode::texts;
 }
-
-void nextTextVersion() { texts::textVersion = static_cast<std::uint8_t>((texts::textVersion + 1) % texts::versionCount); }
 
 // The same unmapped key twice in a row on the date page ends the program; once, it beeps.
 // What the terminal sends for no key at all (a mouse report, say) only beeps, however often.
@@ -121,8 +89,8 @@ constexpr KeyBinding extendedKeyTable[] = {
     {platform::scanCodeOf(platform::keys::ctrlHome), calendar::goYearStart},
     {platform::scanCodeOf(platform::keys::ctrlEnd), calendar::goYearEnd},
     {platform::scanCodeOf(platform::keys::f1), nextHelpPage},
-    {platform::scanCodeOf(platform::keys::ctrlF1), keysPage},
-    {platform::scanCodeOf(platform::keys::f2), calendar::goToDateDialog},
+    {platform::scanCodeOf(platform::keys::ctrlF1), keysPageAtOnce},
+    {platform::scanCodeOf(platform::keys::f2), goToDateDialog},
     {platform::scanCodeOf(platform::keys::f3), searchDiary},
     {platform::scanCodeOf(platform::keys::f4), editDiaryEntry},
     {platform::scanCodeOf(platform::keys::insert), diary::addEntryDialog},
@@ -132,7 +100,7 @@ constexpr KeyBinding characterKeyTable[] = {
     {platform::characterOf(platform::keys::enter), leaveWithEnter},
     {platform::characterOf(platform::keys::escape), escape},
     {platform::characterOf(platform::keys::space), toggleTextMode},
-    {platform::characterOf(platform::keys::tab), nextTextVersion},
+    {platform::characterOf(platform::keys::tab), texts::nextTextVersion},
 };
 
 template <std::size_t N>
@@ -168,17 +136,16 @@ void exitSequence() {
 
 void internal::startUp() {
     resetProgramState();
-    // The screen's choice comes first among the initialisations and the keyboard's last;
-    // none of those between reads or changes what either choice depends on.
+    // The screen's encoding is chosen first and the keyboard's last among the
+    // initialisations.
     encoding::detectScreenEncoding();
-    screen::calibrateDelay();
     encoding::detectKeyboardEncoding();
 
     diary::openDiary(files::defaultDiaryPath());
 
     // The warning page, or the information page of /?, is the first page shown; with
     // every argument valid the empty warning page is thrown away. /A may end here.
-    if (parseOptions()) screen::composer.pagePending = false;
+    if (parseOptions()) screen::dropPendingPage();
 
     // The user's screen is kept before the program's mode clears it; the exit chain
     // puts it back on every way out. A mode set replaces a loaded font: the font last.
@@ -188,7 +155,7 @@ void internal::startUp() {
 }
 
 void internal::mainLoopIteration() {
-    if (state.helpStep < helpStepCeiling) state.helpStep = static_cast<std::uint8_t>(state.helpStep + helpStepIncrement);
+    helpRoundAwaitsKey();
     state.datePageShown = !screen::composer.pagePending;
     if (state.datePageShown) showDatePage();
     screen::showPage();

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "shell/options.h"
 
 #include <string>
@@ -17,7 +20,6 @@
 #include "screen/console_services.h"
 #include "screen/page_composer.h"
 #include "shell/help_pages.h"
-#include "shell/shell_state.h"
 #include "texts/year_file.h"
 
 namespace shell {
@@ -111,7 +113,7 @@ std::uint8_t versionOfArgument(std::string_view argument) {
 bool versionOption(std::string_view argument) {
     const std::uint8_t version = versionOfArgument(argument);
     if (version == 0) return false;
-    texts::textVersion = version;
+    texts::preferTextVersion(version);
     return true;
 }
 
@@ -132,7 +134,7 @@ OptionArgument optionArgument(const std::string& typed) {
 bool applyOption(char letter, std::string_view argument, const SeenLetters& seen) {
     switch (letter) {
         case 'B':
-            screen::beepChar = 0;
+            screen::silenceBeeps();
             return true;
         case 'C':
             return encodingOption(argument, seen);
@@ -222,7 +224,6 @@ bool parseOptions() {
     }
     if (seen.has('?')) {
         showInfoPage();
-        ++state.helpStep;
         allValid = false;
     }
     if (seen.has('A') && calendar::packedToday() == diary::diaryPage.diaryFileDate) endAlreadyRanToday(seen.has('B'));

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The command-line options: /A once a day, /B silent, /C console encodings, /D another
 // diary, /F the program's font, /V the preferred text version, /? the information page.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "shell/print_day.h"
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include "diary/diary_store.h"
 #include "encoding/encoding_tables.h"
 #include "files/data_locations.h"
+#include "platform/messages.h"
 #include "screen/page_composer.h"
 #include "shell/options.h"
 #include "shell/program_state.h"
@@ -25,24 +29,31 @@ namespace shell {
 
 namespace {
 
-// What the plain output says when it cannot do all it was asked, in UTF-8, a line each.
-std::string invalidDateMessage(std::string_view text) { return "tavra: neplatné datum: " + std::string(text) + "\n"; }
+using platform::filledIn;
+using platform::translated;
+
+// What the plain output says when it cannot do all it was asked, in UTF-8, a line each,
+// in the user's language.
+std::string invalidDateMessage(std::string_view text) { return filledIn(translated("tavra: invalid date: %s\n"), {text}); }
 std::string invalidOptionMessage(std::string_view text) {
-    return "tavra: neplatný parametr: " + std::string(text) + "\n";
+    return filledIn(translated("tavra: invalid option: %s\n"), {text});
 }
 std::string tooManyDatesMessage(LongOption option) {
-    return std::string("tavra: ") + (option == LongOption::agenda ? "--agenda" : "--print") +
-           " bere nejvýš dvě data, od a do\n";
+    return filledIn(translated("tavra: %s takes at most two dates, FROM and TO\n"),
+                    {option == LongOption::agenda ? "--agenda" : "--print"});
 }
 std::string rangeBackwardsMessage(std::string_view from, std::string_view to) {
-    return "tavra: konec rozsahu " + std::string(to) + " je před jeho začátkem " + std::string(from) + "\n";
+    // Translators: the first value is the range's start, the second its end.
+    return filledIn(translated("tavra: the end of the range, %2$s, comes before its start, %1$s\n"), {from, to});
 }
-std::string noNamedDiaryMessage(std::string_view name) { return "tavra: diář " + std::string(name) + " neexistuje\n"; }
+std::string noNamedDiaryMessage(std::string_view name) {
+    return filledIn(translated("tavra: the diary %s does not exist\n"), {name});
+}
 std::string unreadableDiaryMessage(std::string_view path) {
-    return "tavra: diář " + std::string(path) + " nelze přečíst\n";
+    return filledIn(translated("tavra: cannot read the diary %s\n"), {path});
 }
 std::string partlyReadDiaryMessage(std::string_view path) {
-    return "tavra: diář " + std::string(path) + " se nepodařilo přečíst celý; vypsáno je jen to, co se přečetlo\n";
+    return filledIn(translated("tavra: the diary %s could not be read whole; only what was read is printed\n"), {path});
 }
 
 // How rows are written: the locale's character set, and the screen encoding of /C whose
@@ -212,8 +223,7 @@ bool loadDiaryToRead(const PlainOptions& options, PrintedDay& printed) {
             return false;
         }
     }
-    diary::ensureDiaryStoreInitialised();
-    diary::diaryStore.fileName = path;
+    diary::nameDiaryFile(path);
     diary::loadDiaryIfNeeded();
     if (diary::diaryStore.wholeFile) return true;
     printed.error += diary::diaryStore.count == 0 ? unreadableDiaryMessage(path) : partlyReadDiaryMessage(path);
@@ -250,16 +260,16 @@ std::string rowInLocaleCharset(std::string_view row, common::EncodingId localeSe
     std::size_t end = row.find_last_not_of(std::string_view(" \0", 2));
     if (end == std::string_view::npos) return {};
     const std::string onScreen = encoding::convertedBytes(row.substr(0, end + 1), common::encodingKamenicky, screenEncoding);
-    const platform::terminal::Charset charset = localeCharset(localeSet);
+    const platform::Charset charset = localeCharset(localeSet);
     std::string out;
     for (char c : onScreen) {
         char32_t glyph = common::displayGlyph(static_cast<unsigned char>(c), screenEncoding);
-        if (charset == platform::terminal::Charset::utf8) {
+        if (charset == platform::Charset::utf8) {
             common::appendUtf8(out, glyph);
             continue;
         }
         // What the set lacks is "?": in plain lines a look-alike would read as text.
-        int byte = platform::terminal::byteInCharset(glyph, charset);
+        int byte = platform::byteInCharset(glyph, charset);
         out += byte >= 0 ? static_cast<char>(byte) : '?';
     }
     return out;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // `tavra --print [FROM [TO]]` and `tavra --agenda [FROM [TO]]`: the days as plain text
 // lines in the locale's character set, for a login message, a cron mail or a speech

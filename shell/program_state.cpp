@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "shell/program_state.h"
 
 #include "calendar/calendar.h"
@@ -7,6 +10,7 @@
 #include "encoding/console_encoding.h"
 #include "files/file_access.h"
 #include "screen/console_services.h"
+#include "screen/file_errors.h"
 #include "screen/line_editor.h"
 #include "screen/page_composer.h"
 #include "screen/video_state.h"
@@ -28,6 +32,7 @@ void resetProgramState() {
     screen::initLineEditor();
     calendar::initCalendar();
     files::initFileAccess();
+    screen::initFileErrors();
     texts::initBlockReaders();
     texts::initYearFiles();
     diary::initDiaryStore();

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // One reset for the whole program's state, in start-up order, so that start-up and every
 // test begin from the same state without knowing which globals each room keeps.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,6 +9,7 @@
 
 #include "platform/virtual/virtual_platform.h"
 #include "screen/console_services.h"
+#include "screen/file_errors.h"
 #include "texts/block_reader.h"
 #include "shell/program_state.h"
 
@@ -226,9 +230,19 @@ TEST_F(BlockReaderTest, PositionsBeyond2GiBReadTheBytesThere) {
     EXPECT_TRUE(reader.atEnd);
 }
 
-TEST_F(BlockReaderTest, AMissingFileLeavesTheReaderAlone) {
-    files::reportFileErrors = false;
+TEST_F(BlockReaderTest, AMissingFileIsReportedAndLeavesTheReaderAlone) {
+    try {
+        texts::openReader(host.path("TAVRA99.TVD"), reader, 1.0);
+        ADD_FAILURE() << "a missing file went unreported";
+    } catch (const platform::ProgramEnded& ended) {
+        EXPECT_EQ(ended.exitCode, 3);
+    }
+    EXPECT_EQ(host.streams.error, "CHYBA! Soubor " + host.path("TAVRA99.TVD") + " nebyl nalezen!\r\n\a");
+
+    host.streams.error.clear();
+    screen::stopFileErrorReports();
     texts::openReader(host.path("TAVRA99.TVD"), reader, 1.0);
+    EXPECT_TRUE(host.streams.error.empty());
     EXPECT_EQ(files::lastIoStatus, 2);
     EXPECT_EQ(reader.buffer, nullptr);
     EXPECT_FALSE(reader.file.open);
@@ -257,7 +271,7 @@ TEST_F(BlockReaderTest, WithReportingOffAReadErrorCountsAsTheEnd) {
     std::string name = makeFile("year", 100000);
     setFreeMemory(10000);
     texts::openReader(name, reader, 1.0);
-    files::reportFileErrors = false;
+    screen::stopFileErrorReports();
     host.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
         return operation == "read" ? 154 : 0;
     };

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -163,7 +166,6 @@ TEST_F(ConsoleServices, CursorPositionCarriesRowHighAndColumnLowAndStaysOnTheScr
 }
 
 TEST_F(ConsoleServices, TonesAndDelaysUseTheSpeakerAndSleep) {
-    screen::calibrateDelay();
     screen::toneOn(440);
     screen::delayMs(0);
     EXPECT_EQ(host.clock.sleptMs, 0u);

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -6,18 +9,12 @@
 
 #include "calendar/calendar.h"
 #include "calendar/date_parsing.h"
-#include "calendar/go_to_date.h"
 #include "common/kamenicky_literal.h"
-#include "platform/virtual/virtual_platform.h"
-#include "screen/console_services.h"
-#include "screen/line_editor.h"
-#include "screen/page_composer.h"
 
 using namespace common::literals;
 
 namespace {
 
-namespace keys = platform::keys;
 using calendar::CalendarDate;
 
 struct NumberCase {
@@ -227,86 +224,6 @@ TEST(DateParsing, AnyBytesGiveAWeekdayInRangeAndADateThatIsValidOrRefused) {
         ASSERT_EQ(date.year, made.date.year) << made.text;
         ASSERT_EQ(text.view(), made.rest) << made.text;
     }
-}
-
-class GoToDateDialog : public ::testing::Test {
-protected:
-    platform::VirtualPlatform host;
-
-    void SetUp() override {
-        host.screen.enterProgramMode();
-        screen::initPageComposer();
-        screen::initConsoleServices();
-        screen::initLineEditor();
-        calendar::currentDate = CalendarDate{10, 3, 1999};
-    }
-
-    void type(std::string_view text) {
-        host.keyboard.typeText(text);
-        host.keyboard.type({keys::enter});
-    }
-
-    bool pageShowsTitle() const {
-        for (int row = 0; row < platform::screenRows; ++row)
-            if (host.screenRow(row).find("Přejdi na"_kam) != std::string::npos) return true;
-        return false;
-    }
-};
-
-TEST_F(GoToDateDialog, ValidDateBecomesTheCurrentDate) {
-    type("29.2.2000");
-    calendar::goToDateDialog();
-    EXPECT_EQ(calendar::currentDate, (CalendarDate{29, 2, 2000}));
-    EXPECT_FALSE(screen::composer.pagePending);
-    EXPECT_EQ(host.screen.bells, 0);
-}
-
-TEST_F(GoToDateDialog, DayAloneGoesToThatDayOfTheMonthShown) {
-    type("15");
-    calendar::goToDateDialog();
-    EXPECT_EQ(calendar::currentDate, (CalendarDate{15, 3, 1999}));
-}
-
-TEST_F(GoToDateDialog, InvalidDateBeepsAndAsksAgain) {
-    type("29.2.1999");
-    type("kdy");
-    type("1.4");
-    calendar::goToDateDialog();
-    EXPECT_EQ(host.screen.bells, 2);
-    EXPECT_EQ(calendar::currentDate, (CalendarDate{1, 4, 1999}));
-}
-
-TEST_F(GoToDateDialog, EmptyLineOrEscChangesNothing) {
-    type("");
-    calendar::goToDateDialog();
-    EXPECT_EQ(calendar::currentDate, (CalendarDate{10, 3, 1999}));
-
-    host.keyboard.typeText("1.1.2000");
-    host.keyboard.type({keys::escape, keys::escape});
-    calendar::goToDateDialog();
-    EXPECT_EQ(calendar::currentDate, (CalendarDate{10, 3, 1999}));
-    EXPECT_EQ(host.screen.bells, 0);
-}
-
-TEST_F(GoToDateDialog, PageIsAnInputPageWithTheCursorAtTheStartOfItsEmptyRow) {
-    type("");
-    calendar::goToDateDialog();
-    EXPECT_TRUE(pageShowsTitle());
-    EXPECT_EQ(host.screen.at(0, 0).character, 'E');
-    EXPECT_EQ(host.screen.at(0, 0).attribute, 0);
-    EXPECT_EQ(host.screen.cursorColumn, 10);
-    EXPECT_EQ(host.screen.cursorShape & platform::cursorHiddenBit, 0);
-    // The row of the input lies inside the frame, under the title.
-    EXPECT_EQ(host.screen.at(host.screen.cursorRow, 8).character, 0xB3);
-}
-
-TEST_F(GoToDateDialog, ConfirmedDatesAreInTheHistoryOfTheNextDialog) {
-    type("24.12.2000");
-    calendar::goToDateDialog();
-    calendar::currentDate = CalendarDate{10, 3, 1999};
-    host.keyboard.type({keys::up, keys::enter});
-    calendar::goToDateDialog();
-    EXPECT_EQ(calendar::currentDate, (CalendarDate{24, 12, 2000}));
 }
 
 }  // namespace

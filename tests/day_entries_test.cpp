@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The diary's day model: each line read by itself, the entries of a date, the search's
 // matches; and the diary page and `--print` showing the same entries on the same diary.
 
@@ -15,6 +18,7 @@
 #include "diary/day_entries.h"
 #include "diary/diary_page.h"
 #include "diary/diary_store.h"
+#include "encoding/encoding_tables.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
 #include "shell/print_day.h"
@@ -249,6 +253,69 @@ TEST_F(DiaryDayModel, TheSearchFindsWholeLinesCommentsIncludedAndSkipsDeletedOne
     EXPECT_EQ(comments[0].form, EntryForm::comment);
     EXPECT_EQ(comments[0].text, "; komentar 24.12");
     diary::releaseDiary();
+}
+
+// The search as people type: a letter typed without its diacritic finds the letter with
+// or without one, a letter typed with it only itself, in any case. The diary's lines
+// stand in the file in each of its eight encodings and are searched as loaded: code page
+// 437 keeps some accented letters (á é í ó ú among them) and writes the others as their
+// base letters, plain ASCII writes all of them so.
+TEST(DiarySearch, LettersTypedWithoutDiacriticsFindThemInEveryEncodingOfTheFile) {
+    const std::vector<std::string> lines = {
+        std::string("24.12 Štědrý den"_kam),
+        std::string("Žlutý kůň úpěl ďábelské ódy"_kam),
+        "kun a kuna",
+        "; STEDRY VECER",
+    };
+    using Slots = std::vector<std::uint16_t>;
+    struct Case {
+        std::string typed;
+        Slots accented;  // found where the file keeps every accented letter
+        Slots cp437;
+        Slots ascii;
+    };
+    const Case cases[] = {
+        {"stedry", {0, 3}, {0, 3}, {0, 3}},
+        {"STEDRY DEN", {0}, {0}, {0}},
+        {"zluty kun", {1}, {1}, {1}},
+        {"kun", {1, 2}, {1, 2}, {1, 2}},
+        {"UPEL DABELSKE ODY", {1}, {1}, {1}},
+        {std::string("štědrý"_kam), {0}, {}, {}},
+        {std::string("kůň"_kam), {1}, {}, {}},
+        {std::string("KŮŇ"_kam), {1}, {}, {}},
+        {std::string("kůn"_kam), {1}, {}, {}},  // ů only itself, n with or without its háček
+        {std::string("úpel"_kam), {1}, {1}, {}},
+        {std::string("dábelské ÓDY"_kam), {1}, {1}, {}},
+        {"24.12 s", {0}, {0}, {0}},
+        {"; s", {3}, {3}, {3}},
+        {"", {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}},
+    };
+    platform::VirtualPlatform vp;
+    for (common::EncodingId encoding = 0; encoding < common::encodingCount; ++encoding) {
+        std::string file = std::string(diary::encodingHeader(encoding).view()) + "\r\n";
+        for (const std::string& line : lines)
+            file += encoding::convertedBytes(line, common::encodingKamenicky, encoding) + "\r\n";
+        vp.writeFile("DIAR.TXT", file);
+        shell::resetProgramState();
+        ASSERT_TRUE(diary::openDiary(vp.path("DIAR.TXT")));
+        diary::loadDiaryIfNeeded();
+        ASSERT_EQ(diary::diaryStore.count, lines.size());
+        const bool keepsAccents = encoding != common::encodingStandard437 && encoding != common::encodingAscii7;
+        for (const Case& c : cases) {
+            const Slots& expected = keepsAccents                                  ? c.accented
+                                    : encoding == common::encodingStandard437 ? c.cp437
+                                                                              : c.ascii;
+            Slots found;
+            for (const diary::DiaryEntry& entry : diary::entriesContaining(diary::diaryStore, c.typed)) {
+                found.push_back(entry.slot);
+                if (keepsAccents) {
+                    EXPECT_EQ(entry.text, lines[entry.slot]) << c.typed;
+                }
+            }
+            EXPECT_EQ(found, expected) << c.typed << " in " << encoding::encodingLetters[encoding];
+        }
+        diary::releaseDiary();
+    }
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The diary as an iCalendar file and back, through libical: each form of entry and the
 // VEVENT it is written as, each kind of VEVENT and the diary line it becomes, export and
 // import giving the same lines back; the import through the diary store and what bad
@@ -261,10 +264,11 @@ TEST(DiaryCalendarImport, AnInstanceWithAVeventOfItsOwnTakesThePlaceOfItsOccurre
 class DiaryCommand : public ::testing::Test {
 protected:
     platform::VirtualPlatform vp;
-    tools::data::ToolIo io{vp.files, calendar::CalendarDate{15, 1, 2027}, {}, {}, {}, {}, 1'800'000'000};
+    tools::data::ToolIo io{vp.files, calendar::CalendarDate{15, 1, 2027}, {}, {}};
     LocalZone prague{"Europe/Prague"};
 
     void SetUp() override {
+        io.now = 1'800'000'000;
         io.programPath = vp.path("tavra-data");
         io.environment["HOME"] = vp.path("home");
     }
@@ -296,21 +300,21 @@ TEST_F(DiaryCommand, ExportAndImportGiveTheSameLinesBack) {
     };
     vp.writeFile("DIAR.TXT", dosLines(lines));
     ASSERT_EQ(run({"diary", "export", "--diary", vp.path("DIAR.TXT"), "-o", vp.path("out.ics")}), 0) << io.err;
-    EXPECT_EQ(io.out, "zapsán " + vp.path("out.ics") + " (15 událostí)\n");
+    EXPECT_EQ(io.out, "written " + vp.path("out.ics") + " (15 events)\n");
     ASSERT_EQ(run({"diary", "import", vp.path("out.ics"), "--diary", vp.path("NOVY.TXT")}), 0) << io.err;
     EXPECT_EQ(vp.readFile("NOVY.TXT"), dosLines(lines)) << io.out;
-    EXPECT_NE(io.out.find("Událostí 15: převzato 15, rozepsáno 0, přeskočeno 0, chyb 0. Do diáře zapsáno 15 řádků."),
+    EXPECT_NE(io.out.find("Events 15: taken 15, spelled out 0, skipped 0, errors 0. Written to the diary: 15 lines."),
               std::string::npos)
         << io.out;
 
     // Again: everything is there already, nothing is added twice.
     ASSERT_EQ(run({"diary", "import", vp.path("out.ics"), "--diary", vp.path("NOVY.TXT")}), 0) << io.err;
     EXPECT_EQ(vp.readFile("NOVY.TXT"), dosLines(lines));
-    EXPECT_NE(io.out.find("přeskočeno 15"), std::string::npos) << io.out;
+    EXPECT_NE(io.out.find("skipped 15"), std::string::npos) << io.out;
     // Lines of the same meaning in other forms count as there too.
     vp.writeFile("JINY.TXT", dosLines({std::string("24.12.26 Štědrý den"_kam), "24.12.2026 19.00 Kino", std::string("24.12 Vánoce"_kam)}));
     ASSERT_EQ(run({"diary", "import", vp.path("out.ics"), "--diary", vp.path("JINY.TXT"), "--dry-run"}), 0) << io.err;
-    EXPECT_NE(io.out.find("převzato 12, rozepsáno 0, přeskočeno 3"), std::string::npos) << io.out;
+    EXPECT_NE(io.out.find("taken 12, spelled out 0, skipped 3"), std::string::npos) << io.out;
     EXPECT_EQ(vp.readFile("JINY.TXT"), dosLines({std::string("24.12.26 Štědrý den"_kam), "24.12.2026 19.00 Kino", std::string("24.12 Vánoce"_kam)}));
 }
 
@@ -331,23 +335,23 @@ TEST_F(DiaryCommand, BadCalendarsAreReportedWithTheirLineOrEventAndWriteNothing)
         const char* said;  // in the standard error
     };
     const Case cases[] = {
-        {"binary", std::string("BEGIN:VCALENDAR\r\n\0\x01\x02\xff", 21), "in.ics:2: není to text"},
-        {"empty", "", "soubor je prázdný"},
-        {"not a calendar", "Ahoj\r\n", "in.ics:1: není to kalendář"},
+        {"binary", std::string("BEGIN:VCALENDAR\r\n\0\x01\x02\xff", 21), "in.ics:2: not a text"},
+        {"empty", "", "the file is empty"},
+        {"not a calendar", "Ahoj\r\n", "in.ics:1: not an iCalendar calendar"},
         {"truncated mid-event", "BEGIN:VCALENDAR\r\n" + good + "BEGIN:VEVENT\r\nUID:x\r\nDTSTART:20270101\r\n",
-         "in.ics:7: soubor končí uprostřed BEGIN:VEVENT"},
-        {"an END of another", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nEND:VTODO\r\nEND:VCALENDAR\r\n", "in.ics:3: END:VTODO neuzavírá"},
+         "in.ics:7: the file ends in the middle of BEGIN:VEVENT"},
+        {"an END of another", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nEND:VTODO\r\nEND:VCALENDAR\r\n", "in.ics:3: END:VTODO does not close"},
         {"broken folding", calendarOf({"BEGIN:VEVENT", "UID:f", "DTSTART;VALUE=DATE:20270101", "SUMMARY:Zlo", "mena", "END:VEVENT"}),
-         "událost 1 (řádek 4) chyba"},
+         "event 1 (line 4) error"},
         {"an unknown zone", calendarOf(event({"DTSTART;TZID=Mars/Olympus:20270101T100000", "SUMMARY:K"})),
-         "neznámé časové pásmo „Mars/Olympus“"},
+         "unknown time zone \"Mars/Olympus\""},
         {"a rule that never ends", calendarOf(event({"DTSTART:20270101T000000", "RRULE:FREQ=MINUTELY", "SUMMARY:T"})),
-         "událost 1 (řádek 4) chyba"},
-        {"outside 1901-2099", outsideYears, "událost 2 (řádek 10) chyba: „S“ den 1.1.1800 leží mimo roky 1901–2099"},
+         "event 1 (line 4) error"},
+        {"outside 1901-2099", outsideYears, "event 2 (line 10) error: \"S\" the day 1.1.1800 lies outside the years 1901–2099"},
         {"a line of 1 MB", calendarOf(event({"DTSTART;VALUE=DATE:20270101", "SUMMARY:" + std::string(1 << 20, 'x')})),
-         "text je delší než řádek diáře"},
-        {"100 000 events", manyEvents, "diář pojme ještě 999 řádků, import by přidal 100000"},
-        {"50 MB", calendarOf({std::string(50 << 20, 'x')}), "je příliš velký na kalendář pro diář"},
+         "the text is longer than a diary line"},
+        {"100 000 events", manyEvents, "the diary takes 999 more lines, the import would add 100000"},
+        {"50 MB", calendarOf({std::string(50 << 20, 'x')}), "is too large for a calendar of the diary"},
     };
     for (const Case& c : cases) {
         vp.writeFile("DIAR.TXT", diary);
@@ -363,7 +367,7 @@ TEST_F(DiaryCommand, TheImportGoesThroughTheStoreAndItsRules) {
     // Characters the diary cannot hold: listed, nothing written; --replace writes look-alikes.
     vp.writeFile("DIAR.TXT", dosLines({"24.12. Vanoce"}));
     EXPECT_EQ(importFile(calendar), 1);
-    EXPECT_NE(io.err.find("diář neumí zapsat znaky: „–“ (událost 1) „€“ (událost 1)"), std::string::npos) << io.err;
+    EXPECT_NE(io.err.find("the diary cannot hold the characters: \"–\" (event 1) \"€\" (event 1)"), std::string::npos) << io.err;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"24.12. Vanoce"}));
     EXPECT_EQ(importFile(calendar, {"--replace"}), 0) << io.err;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"24.12. Vanoce", std::string("1.1.2027 Nový rok - 2027 ? 1"_kam)}));
@@ -371,7 +375,7 @@ TEST_F(DiaryCommand, TheImportGoesThroughTheStoreAndItsRules) {
     // A diary in plain ASCII has no accented letters: its encoding decides.
     vp.writeFile("DIAR.TXT", dosLines({"[ASCII7]", "24.12. Vanoce"}));
     EXPECT_EQ(importFile(calendarOf(event({"DTSTART;VALUE=DATE:20270101", "SUMMARY:Čaj"}))), 1);
-    EXPECT_NE(io.err.find("„Č“ (událost 1)"), std::string::npos) << io.err;
+    EXPECT_NE(io.err.find("\"Č\" (event 1)"), std::string::npos) << io.err;
     EXPECT_EQ(importFile(calendarOf(event({"DTSTART;VALUE=DATE:20270101", "SUMMARY:Čaj"})), {"--replace"}), 0) << io.err;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"[ASCII7]", "24.12. Vanoce", "1.1.2027 Caj"}));
 
@@ -381,7 +385,7 @@ TEST_F(DiaryCommand, TheImportGoesThroughTheStoreAndItsRules) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(importFile(calendarOf(event({"DTSTART;VALUE=DATE:20270101", "SUMMARY:Rok"}))), 1);
-    EXPECT_NE(io.err.find("diář má otevřený běžící program Tavra"), std::string::npos) << io.err;
+    EXPECT_NE(io.err.find("a running Tavra has the diary open"), std::string::npos) << io.err;
     ::close(held);
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"24.12. Vanoce"}));
 
@@ -405,14 +409,14 @@ TEST_F(DiaryCommand, TheImportGoesThroughTheStoreAndItsRules) {
     std::vector<std::string> events = two;
     for (const std::string& line : event({"DTSTART;VALUE=DATE:20270103", "SUMMARY:Dva"}, "b")) events.push_back(line);
     EXPECT_EQ(importFile(calendarOf(events)), 0) << io.err;
-    EXPECT_NE(io.out.find("Do diáře zapsáno 2 řádků."), std::string::npos) << io.out;
+    EXPECT_NE(io.out.find("Written to the diary: 2 lines."), std::string::npos) << io.out;
     vp.files.fault = nullptr;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"24.12. Vanoce", "1.1.2027 Rok", "2.1.2027 Jedna", "3.1.2027 Dva"}));
     // A disk that takes nothing more: the report says how far the import came, and the
     // file keeps every line it had.
     vp.files.writableBytes = 4;
     EXPECT_EQ(importFile(calendarOf(event({"DTSTART;VALUE=DATE:20270104", "SUMMARY:Tri"}, "c"))), 1);
-    EXPECT_NE(io.err.find("zápis do diáře selhal po 0 z 1 řádků"), std::string::npos) << io.err;
+    EXPECT_NE(io.err.find("writing to the diary failed after 0 of 1 lines"), std::string::npos) << io.err;
     vp.files.writableBytes = -1;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"24.12. Vanoce", "1.1.2027 Rok", "2.1.2027 Jedna", "3.1.2027 Dva"}));
 }
@@ -421,7 +425,7 @@ TEST_F(DiaryCommand, TheVdirExportTouchesOnlyItsOwnFiles) {
     vp.writeFile("DIAR.TXT", dosLines({"24.12. Vanoce", "PO schuze", "1.1.2027 Rok"}));
     const std::vector<std::string> exportArguments{"diary", "export", "--diary", vp.path("DIAR.TXT"), "--vdir", vp.path("vdir")};
     ASSERT_EQ(run(exportArguments), 0) << io.err;
-    EXPECT_EQ(io.out, vp.path("vdir") + ": zapsáno 3, beze změny 0, odstraněno 0\n");
+    EXPECT_EQ(io.out, vp.path("vdir") + ": written 3, unchanged 0, removed 0\n");
     std::vector<std::string> ours = directoryNames("vdir");
     ASSERT_EQ(ours.size(), 3u);
     struct stat info {};
@@ -445,8 +449,8 @@ TEST_F(DiaryCommand, TheVdirExportTouchesOnlyItsOwnFiles) {
 
     // The same diary again: unchanged files stay as they are, the changed one is left alone.
     ASSERT_EQ(run(exportArguments), 0) << io.err;
-    EXPECT_EQ(io.out, vp.path("vdir") + ": zapsáno 0, beze změny 2, odstraněno 0\n");
-    EXPECT_NE(io.err.find(changedName + ": soubor nezapsal vývoz z diáře"), std::string::npos) << io.err;
+    EXPECT_EQ(io.out, vp.path("vdir") + ": written 0, unchanged 2, removed 0\n");
+    EXPECT_NE(io.err.find(changedName + ": not a file of the diary's export"), std::string::npos) << io.err;
     struct stat after {};
     ASSERT_EQ(stat(vp.path("vdir/" + ours[0]).c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -455,7 +459,7 @@ TEST_F(DiaryCommand, TheVdirExportTouchesOnlyItsOwnFiles) {
     // An entry gone: its file goes, and nothing else does.
     vp.writeFile("DIAR.TXT", dosLines({"PO schuze", "1.1.2027 Rok"}));
     ASSERT_EQ(run(exportArguments), 0) << io.err;
-    EXPECT_EQ(io.out, vp.path("vdir") + ": zapsáno 0, beze změny 1, odstraněno 1\n");
+    EXPECT_EQ(io.out, vp.path("vdir") + ": written 0, unchanged 1, removed 1\n");
     EXPECT_EQ(directoryNames("vdir").size(), 5u);
     EXPECT_EQ(vp.readFile("vdir/notes.txt"), "poznamky");
     EXPECT_EQ(vp.readFile("vdir/jiny.ics"), foreignIcs);
@@ -465,7 +469,7 @@ TEST_F(DiaryCommand, TheVdirExportTouchesOnlyItsOwnFiles) {
     // A vdir path that is a file: it stays as it is.
     vp.writeFile("soubor", "muj soubor");
     EXPECT_EQ(run({"diary", "export", "--diary", vp.path("DIAR.TXT"), "--vdir", vp.path("soubor")}), 1);
-    EXPECT_NE(io.err.find("není adresář"), std::string::npos) << io.err;
+    EXPECT_NE(io.err.find("is not a directory"), std::string::npos) << io.err;
     EXPECT_EQ(vp.readFile("soubor"), "muj soubor");
 }
 
@@ -476,14 +480,14 @@ TEST_F(DiaryCommand, WrongUseAndMissingDiariesAreSaid) {
         const char* said;
     };
     const Case cases[] = {
-        {{"diary"}, 2, "chybí export nebo import"},
-        {{"diary", "smaz"}, 2, "neznámá činnost smaz"},
-        {{"diary", "export", "-o", "a.ics", "--vdir", "d"}, 2, "buď -o, nebo --vdir"},
-        {{"diary", "export", "--nic"}, 2, "neznámá volba --nic"},
-        {{"diary", "import"}, 2, "chybí soubor .ics"},
-        {{"diary", "import", "a.ics", "--from", "31.2."}, 2, "„31.2.“ není platné datum"},
-        {{"diary", "import", "a.ics", "--from", "2.1.", "--to", "1.1."}, 2, "konec období je před jeho začátkem"},
-        {{"diary", "export", "--diary", "/neni/DIAR.TXT"}, 1, "/neni/DIAR.TXT: diář neexistuje"},
+        {{"diary"}, 2, "no export or import"},
+        {{"diary", "smaz"}, 2, "unknown action smaz"},
+        {{"diary", "export", "-o", "a.ics", "--vdir", "d"}, 2, "either -o or --vdir"},
+        {{"diary", "export", "--nic"}, 2, "unknown option --nic"},
+        {{"diary", "import"}, 2, "no .ics file"},
+        {{"diary", "import", "a.ics", "--from", "31.2."}, 2, "\"31.2.\" is not a valid date"},
+        {{"diary", "import", "a.ics", "--from", "2.1.", "--to", "1.1."}, 2, "the end of the period comes before its start"},
+        {{"diary", "export", "--diary", "/neni/DIAR.TXT"}, 1, "/neni/DIAR.TXT: the diary does not exist"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.arguments), c.status);

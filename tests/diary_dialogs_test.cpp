@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -186,6 +189,32 @@ TEST_F(DiaryDialogs, ARefusedEntryCancelledAfterItsExplanationStoresNothing) {
     diary::addEntryDialog();
     EXPECT_EQ(file(), dosLines({"a"}));
     EXPECT_FALSE(diaryPage.diaryAppended);
+}
+
+TEST_F(DiaryDialogs, NewAndEditedEntriesTakeUpToTheEditorsLongestLine) {
+    openWith({"kratky"});
+    showPage();
+    // After the pre-filled date (11 characters), 243 more fit; the rest ring, once for
+    // the one burst of keys.
+    const std::string typed(250, 'x');
+    typeText(typed);
+    type({keys::enter});
+    diary::addEntryDialog();
+    const std::string added = "24.12.1999 " + typed.substr(0, 243);
+    EXPECT_EQ(file(), dosLines({"kratky", added}));
+    EXPECT_EQ(bells(), 1);
+    // A short entry edited grows as far as well.
+    showPage();
+    ASSERT_EQ(diaryPage.shownCount, 2);
+    type({keys::enter, keys::end});
+    typeText(std::string(300, 'y'));
+    type({keys::enter});
+    diary::editEntryDialog();
+    const std::string edited = "kratky" + std::string(248, 'y');
+    EXPECT_EQ(file(), dosLines({"kratky", added, "[$UPD000]", edited}));
+    common::Text255 stored;
+    ASSERT_TRUE(diary::getLine(0, stored));
+    EXPECT_EQ(stored.view(), edited);
 }
 
 TEST_F(DiaryDialogs, AFailedAppendBeepsAndLeavesTheFlags) {
@@ -442,6 +471,9 @@ TEST_F(DiaryDialogs, SearchFindsTheTextInAnyCaseCzechLettersIncluded) {
         {k("ČeRvN"_kam), {0, 1}},
         {k("čt"_kam), {3}},
         {k("ŮZE"_kam), {0}},
+        // Letters typed without their diacritics find them.
+        {"cerv", {0, 1, 3}},
+        {"SCHUZE V CERVNU", {0}},
     };
     for (const Case& c : cases) {
         typeText(c.pattern);

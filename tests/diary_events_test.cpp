@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // A diary entry as a calendar event and back: what each form of line means, and the
 // line that the diary reads back as each event.
 

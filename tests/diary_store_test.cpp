@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,7 +19,9 @@
 #include "common/kamenicky_literal.h"
 #include "platform/virtual/virtual_platform.h"
 #include "files/file_access.h"
+#include "screen/file_errors.h"
 #include "shell/program_state.h"
+#include "texts/block_reader.h"
 #include "tests/returns_in_time.h"
 
 using namespace common::literals;
@@ -134,6 +139,25 @@ TEST_F(DiaryStoreTest, MissingFileOrEmptyNameCannotBeOpened) {
     EXPECT_FALSE(diary::load(""));
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotOpen);
     EXPECT_TRUE(vp.streams.error.empty());
+}
+
+TEST_F(DiaryStoreTest, LoadingOrRewritingStopsTheFileErrorReportsForTheRestOfTheRun) {
+    // Before: a missing year file is reported and ends the program.
+    texts::BlockReader reader;
+    EXPECT_THROW(texts::openReader(vp.path("TAVRA99.TVD"), reader, 1.0), platform::ProgramEnded);
+    EXPECT_FALSE(vp.streams.error.empty());
+
+    for (bool rewriting : {false, true}) {
+        shell::resetProgramState();
+        vp.streams.error.clear();
+        if (rewriting) diary::rewrite(diary);
+        else diary::load(diary);
+        // After: the same is only its status, for the texts page to show.
+        texts::openReader(vp.path("TAVRA99.TVD"), reader, 1.0);
+        EXPECT_EQ(files::lastIoStatus, platform::dosFileNotFound) << rewriting;
+        EXPECT_FALSE(reader.file.open) << rewriting;
+        EXPECT_TRUE(vp.streams.error.empty()) << rewriting;
+    }
 }
 
 TEST_F(DiaryStoreTest, MixedFileReplaysItsJournal) {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -12,6 +15,7 @@
 #include "common/kamenicky_literal.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/console_services.h"
+#include "screen/file_errors.h"
 #include "files/file_access.h"
 #include "shell/program_state.h"
 
@@ -74,9 +78,8 @@ TEST_F(FileAccess, EveryStatusHasItsMessageAndEndsTheProgramWithCode3) {
     };
     for (const MessageRow& row : rows) {
         host.streams.error.clear();
-        files::lastIoStatus = row.status;
         try {
-            files::reportFileError(czechName);
+            screen::reportFileError(row.status, czechName);
             ADD_FAILURE() << "status " << int(row.status) << " did not end the program";
         } catch (const platform::ProgramEnded& ended) {
             EXPECT_EQ(ended.exitCode, 3) << int(row.status);
@@ -88,29 +91,32 @@ TEST_F(FileAccess, EveryStatusHasItsMessageAndEndsTheProgramWithCode3) {
 
 TEST_F(FileAccess, AMessageIsCutTo255BytesButKeepsItsLineEndAndBell) {
     std::string name(250, 'n');
-    files::lastIoStatus = 2;
-    files::fileErrorsFatal = false;
-    files::reportFileError(name);
+    screen::keepRunningAfterFileErrors();
+    screen::reportFileError(2, name);
     std::string expected = "CHYBA! " + ("Soubor " + name + " nebyl nalezen!").substr(0, 255) + "\r\n\a";
     EXPECT_EQ(host.streams.error, expected);
 }
 
 TEST_F(FileAccess, ReportingFlags) {
-    // Reporting off: nothing is written and the program goes on, also for a declined overwrite.
-    files::reportFileErrors = false;
+    // The file services say nothing: a missing file is its status.
     files::openTextForRead(path("chybi.txt"), file, 10240);
     EXPECT_EQ(files::lastIoStatus, 2);
     EXPECT_EQ(file.mode, files::TextFileMode::closed);
-    files::lastIoStatus = files::ioOverwriteDeclined;
-    files::reportFileError("x");
     EXPECT_TRUE(host.streams.error.empty());
 
     // Reporting on, not fatal: the message is written and the program goes on.
-    files::reportFileErrors = true;
-    files::fileErrorsFatal = false;
-    files::openTextForRead(path("chybi.txt"), file, 10240);
-    EXPECT_EQ(files::lastIoStatus, 2);
+    screen::keepRunningAfterFileErrors();
+    screen::reportFileError(files::lastIoStatus, path("chybi.txt"));
     EXPECT_EQ(host.streams.error, "CHYBA! Soubor " + path("chybi.txt") + " nebyl nalezen!\r\n\a");
+
+    // Reports stopped, with errors fatal again: nothing is written and the program goes
+    // on, also for a declined overwrite.
+    host.streams.error.clear();
+    screen::initFileErrors();
+    screen::stopFileErrorReports();
+    screen::reportFileError(2, "x");
+    screen::reportFileError(files::ioOverwriteDeclined, "x");
+    EXPECT_TRUE(host.streams.error.empty());
 }
 
 TEST_F(FileAccess, AMissingFileOnTheProgramScreenIsReportedOnAFreshLineAndKeptForAfterExit) {
@@ -122,6 +128,7 @@ TEST_F(FileAccess, AMissingFileOnTheProgramScreenIsReportedOnAFreshLineAndKeptFo
     std::string name = path("DIAR.TXT");
     try {
         files::openTextForRead(name, file, 10240);
+        screen::reportFileError(files::lastIoStatus, name);
         ADD_FAILURE() << "the program went on";
     } catch (const platform::ProgramEnded& ended) {
         EXPECT_EQ(ended.exitCode, 3);
@@ -160,8 +167,9 @@ TEST_F(FileAccess, APathTooLongForTheSystemIsAnErrorWithItsMessageAndNeverAnothe
     std::string cut = std::string(255, 'n');
     host.writeFile(cut, "the file at the cut name");
     std::string tooLong = path(cut + "nnnnn.txt");
-    files::fileErrorsFatal = false;
+    screen::keepRunningAfterFileErrors();
     files::openTextForRead(tooLong, file, 0);
+    screen::reportFileError(files::lastIoStatus, tooLong);
     EXPECT_EQ(files::lastIoStatus, platform::dosPathNotFound);
     EXPECT_EQ(file.mode, files::TextFileMode::closed);
     EXPECT_TRUE(host.files.openPaths.empty());
@@ -209,7 +217,6 @@ TEST_F(FileAccess, AFileWithoutReadPermissionIsAccessDenied) {
     ASSERT_EQ(chmod(host.directory.c_str(), 0755), 0);
     int result = inChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return childCannot;
-        files::reportFileErrors = false;
         files::TextFile reader;
         files::openTextForRead(path("tajne.txt"), reader, 0);
         return int(files::lastIoStatus);
@@ -234,10 +241,11 @@ TEST_F(FileAccess, AReadOnlyFileCannotBeAppendedToNorOverwritten) {
 
     int created = inChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return childCannot;
-        files::fileErrorsFatal = false;
+        screen::keepRunningAfterFileErrors();
         host.keyboard.type({0x1559});
         files::TextFile writer;
-        files::createText(path("DIAR.TXT"), writer, 10240);
+        files::createText(path("DIAR.TXT"), writer, 10240, screen::mayOverwrite);
+        screen::reportFileError(files::lastIoStatus, path("DIAR.TXT"));
         std::string expected = "Soubor " + path("DIAR.TXT") + " již exitstuje! Přepsat (a/n) ?\bano\r\n" +
                                "CHYBA! Soubor " + path("DIAR.TXT") + " je pouze ke čtení!\r\n\a";
         return host.streams.error == expected ? int(files::lastIoStatus) : 98;
@@ -253,9 +261,8 @@ TEST_F(FileAccess, CreatingOnAReadOnlyFileSystemIsWriteProtected) {
         if (unshare(CLONE_NEWNS) != 0) return childCannot;
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return childCannot;
         if (mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0) return childCannot;
-        files::reportFileErrors = false;
         files::TextFile writer;
-        files::createText(mountPoint + "/DIAR.TXT", writer, 0);
+        files::createText(mountPoint + "/DIAR.TXT", writer, 0, nullptr);
         return int(files::lastIoStatus);
     });
     if (result == childCannot) GTEST_SKIP() << "no read-only file system can be mounted here";
@@ -267,10 +274,12 @@ TEST_F(FileAccess, CreateTextAsksBeforeOverwritingAndANoLeavesTheFileAlone) {
     host.writeFile("DIAR.TXT", "staré\r\n");
     std::string question = "Soubor " + name + " již exitstuje! Přepsat (a/n) ?\b";
 
-    // No: nothing changes, the status is 255, and while both flags are on the program ends.
+    // No: nothing changes, the status is 255, and while both flags are on its report ends
+    // the program.
     host.keyboard.type({0x316E});
     try {
-        files::createText(name, file, 10240);
+        files::createText(name, file, 10240, screen::mayOverwrite);
+        screen::reportFileError(files::lastIoStatus, name);
         ADD_FAILURE() << "a declined overwrite went on";
     } catch (const platform::ProgramEnded& ended) {
         EXPECT_EQ(ended.exitCode, 3);
@@ -282,18 +291,19 @@ TEST_F(FileAccess, CreateTextAsksBeforeOverwritingAndANoLeavesTheFileAlone) {
 
     // No, with reporting off: the same, and the program goes on.
     host.streams.error.clear();
-    files::reportFileErrors = false;
+    screen::stopFileErrorReports();
     host.keyboard.type({platform::keys::escape});
-    files::createText(name, file, 10240);
+    files::createText(name, file, 10240, screen::mayOverwrite);
+    screen::reportFileError(files::lastIoStatus, name);
     EXPECT_EQ(files::lastIoStatus, files::ioOverwriteDeclined);
     EXPECT_EQ(host.readFile("DIAR.TXT"), "staré\r\n");
     EXPECT_EQ(host.streams.error, question + "ne\r\n");
 
     // Yes: the file is truncated and written anew.
     host.streams.error.clear();
-    files::reportFileErrors = true;
+    screen::initFileErrors();
     host.keyboard.type({0x1E61});
-    files::createText(name, file, 10240);
+    files::createText(name, file, 10240, screen::mayOverwrite);
     EXPECT_EQ(files::lastIoStatus, files::ioOk);
     EXPECT_EQ(host.streams.error, question + "ano\r\n");
     EXPECT_EQ(host.readFile("DIAR.TXT"), "");
@@ -303,13 +313,12 @@ TEST_F(FileAccess, CreateTextAsksBeforeOverwritingAndANoLeavesTheFileAlone) {
 }
 
 TEST_F(FileAccess, CreateTextAsksNothingForAMissingFileOrWhenOverwritingIsAllowed) {
-    files::createText(path("novy.txt"), file, 0);
+    files::createText(path("novy.txt"), file, 0, screen::mayOverwrite);
     EXPECT_EQ(files::lastIoStatus, files::ioOk);
     EXPECT_EQ(files::closeText(file), files::ioOk);
 
     host.writeFile("DIAR.TXT", "staré\r\n");
-    files::overwriteWithoutAsking = true;
-    files::createText(path("DIAR.TXT"), file, 10240);
+    files::createText(path("DIAR.TXT"), file, 10240, nullptr);
     EXPECT_EQ(files::lastIoStatus, files::ioOk);
     EXPECT_EQ(host.readFile("DIAR.TXT"), "");
     EXPECT_EQ(files::closeText(file), files::ioOk);
@@ -350,9 +359,8 @@ TEST_F(FileAccess, ReadLineFollowsTheDosTextFileRules) {
 }
 
 TEST_F(FileAccess, WriteLineEndsEveryLineInCrLfThroughAnyBuffer) {
-    files::overwriteWithoutAsking = true;
     for (std::uint16_t bufferSize : {std::uint16_t(0), std::uint16_t(600)}) {
-        files::createText(path("w.txt"), file, bufferSize);
+        files::createText(path("w.txt"), file, bufferSize, nullptr);
         std::string expected;
         for (int i = 0; i < 500; ++i) {
             std::string text = std::string(i % 70, static_cast<char>('a' + i % 26)) + std::string("čř"_kam);
@@ -383,9 +391,8 @@ TEST_F(FileAccess, LinesComeBackAsTheyWereWrittenWhateverTheBuffers) {
     }
     std::vector<std::string> expected;
     for (const std::string& line : lines) expected.push_back(line.substr(0, 255));
-    files::overwriteWithoutAsking = true;
     for (std::uint16_t writeBuffer : {std::uint16_t(0), std::uint16_t(512), std::uint16_t(10240)}) {
-        files::createText(path("r.txt"), file, writeBuffer);
+        files::createText(path("r.txt"), file, writeBuffer, nullptr);
         for (const std::string& line : lines) ASSERT_EQ(files::writeLine(file, line), files::ioOk);
         ASSERT_EQ(files::closeText(file), files::ioOk);
         for (std::uint16_t readBuffer : {std::uint16_t(0), std::uint16_t(777), std::uint16_t(10240)})
@@ -415,12 +422,11 @@ TEST_F(FileAccess, AppendingCutsAtTheFirstCtrlZOfTheLastBytes) {
     }
 }
 
-TEST_F(FileAccess, AppendingToAMissingFileIsReported) {
-    files::fileErrorsFatal = false;
+TEST_F(FileAccess, AppendingToAMissingFileLeavesItsStatusAndSaysNothing) {
     files::openTextForAppend(path("chybi.txt"), file, 10240);
     EXPECT_EQ(files::lastIoStatus, 2);
     EXPECT_EQ(file.mode, files::TextFileMode::closed);
-    EXPECT_EQ(host.streams.error, "CHYBA! Soubor " + path("chybi.txt") + " nebyl nalezen!\r\n\a");
+    EXPECT_TRUE(host.streams.error.empty());
 }
 
 TEST_F(FileAccess, AFailedOpenForAppendingAfterTheTestIsLeftToTheCaller) {
@@ -437,7 +443,7 @@ TEST_F(FileAccess, AFailedOpenForAppendingAfterTheTestIsLeftToTheCaller) {
 }
 
 TEST_F(FileAccess, AFullDiskIsReportedByTheWriteThatHitsItAndByTheClose) {
-    files::createText(path("w.txt"), file, 0);
+    files::createText(path("w.txt"), file, 0, nullptr);
     host.files.writableBytes = 200;
     files::IoStatus first = files::ioOk;
     int failedAt = -1;
@@ -461,7 +467,7 @@ TEST_F(FileAccess, AFullDiskIsReportedByTheWriteThatHitsItAndByTheClose) {
 }
 
 TEST_F(FileAccess, ALastBufferThatDoesNotFitFailsTheClose) {
-    files::createText(path("w.txt"), file, 10240);
+    files::createText(path("w.txt"), file, 10240, nullptr);
     host.files.writableBytes = 10;
     EXPECT_EQ(files::writeLine(file, "dvacet bajtů textu"_kam), files::ioOk);  // still in the buffer
     EXPECT_EQ(files::closeText(file), platform::dosDiskFull);
@@ -470,7 +476,7 @@ TEST_F(FileAccess, ALastBufferThatDoesNotFitFailsTheClose) {
 }
 
 TEST_F(FileAccess, SyncAndCloseReportTheirOwnFailures) {
-    files::createText(path("w.txt"), file, 0);
+    files::createText(path("w.txt"), file, 0, nullptr);
     files::writeLine(file, "zapsáno"_kam);
     EXPECT_EQ(files::syncText(file), files::ioOk);
     EXPECT_EQ(host.readFile("w.txt"), std::string("zapsáno"_kam) + "\r\n");
@@ -484,7 +490,7 @@ TEST_F(FileAccess, SyncAndCloseReportTheirOwnFailures) {
     host.files.fault = nullptr;
     EXPECT_EQ(files::closeText(file), 162);
 
-    files::createText(path("v.txt"), file, 0);
+    files::createText(path("v.txt"), file, 0, nullptr);
     files::writeLine(file, "a");
     host.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
         return operation == "close" ? 154 : 0;
@@ -496,7 +502,7 @@ TEST_F(FileAccess, SyncAndCloseReportTheirOwnFailures) {
     host.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
         return operation == "write" ? 162 : 0;
     };
-    files::createText(path("u.txt"), file, 0);
+    files::createText(path("u.txt"), file, 0, nullptr);
     files::writeLine(file, "a");
     EXPECT_EQ(files::syncText(file), 162);
     EXPECT_EQ(files::closeText(file), 162);
@@ -519,7 +525,7 @@ TEST_F(FileAccess, EnlargeTextBufferThresholds) {
 
     // Without memory for the buffer the file works through its built-in one.
     platform::heap().budget = 100;
-    files::createText(path("w.txt"), file, 10240);
+    files::createText(path("w.txt"), file, 10240, nullptr);
     EXPECT_EQ(file.bufferSize, files::builtInTextBufferSize);
     files::writeLine(file, "a");
     EXPECT_EQ(files::closeText(file), files::ioOk);
@@ -581,7 +587,6 @@ TEST_F(FileAccess, BinaryFilesKeepTheirNameAndReadRecords) {
     EXPECT_FALSE(binary.open);
     EXPECT_TRUE(host.files.openPaths.empty());
 
-    files::fileErrorsFatal = false;
     files::BinaryFile missing;
     files::openBinaryForRead(path("TAVRA25.TVD"), missing, 1);
     EXPECT_EQ(files::lastIoStatus, 2);

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -171,10 +174,10 @@ TEST_F(HelpPages, InformationPage) {
     runs.push_back({11, 25, "verze 1.1", 23});
     runs.push_back({15, 23, std::string("F1 = NÁPOVĚDA"_kam), 31});
 
-    shell::state.helpStep = 7;
+    shell::state.nextHelpPage = shell::HelpPage::options;
     shell::showInfoPage();
     expectPage(runs, 16);
-    EXPECT_EQ(shell::state.helpStep, 0);
+    EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::keys);
 }
 
 TEST_F(HelpPages, BannerIsDrawnWithBlocksAndBlanksOnly) {

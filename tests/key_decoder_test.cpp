@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 
+using namespace platform;
 using namespace platform::terminal;
 namespace keys = platform::keys;
 

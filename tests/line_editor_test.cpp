@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -219,11 +222,9 @@ TEST_F(LineEditor, EscOnALineEmptiesItAndEditingGoesOn) {
 }
 
 TEST_F(LineEditor, PreFillIsCutToTheMaximumAndUsedOnce) {
-    screen::lineEditorDefault = "24.12.1999 porada";
     host.keyboard.type({keys::enter});
-    EXPECT_EQ(screen::editLine(10).view(), "24.12.1999");
+    EXPECT_EQ(screen::editLine(10, "24.12.1999 porada").view(), "24.12.1999");
     EXPECT_EQ(row().substr(fieldColumn, 11), "24.12.1999\x01");
-    EXPECT_TRUE(screen::lineEditorDefault.empty());
 
     host.keyboard.type({keys::enter});
     screen::setCursorPosition(fieldStart);
@@ -231,9 +232,8 @@ TEST_F(LineEditor, PreFillIsCutToTheMaximumAndUsedOnce) {
 }
 
 TEST_F(LineEditor, PreFillStartsWithTheEditPositionAfterItsEnd) {
-    screen::lineEditorDefault = "abc";
     host.keyboard.type({typed('d'), keys::home, typed('>'), keys::enter});
-    EXPECT_EQ(screen::editLine(60).view(), ">abcd");
+    EXPECT_EQ(screen::editLine(60, "abc").view(), ">abcd");
     EXPECT_EQ(row().substr(fieldColumn, 6), ">abcd\x01");
 }
 
@@ -259,7 +259,7 @@ TEST_F(LineEditor, HistoryPagesFromNewestToOldestAndBackToTheEmptyLine) {
     markUnwritten();
     blankField();
     screen::setCursorPosition(fieldStart);
-    LineEdit edit = screen::internal::beginEdit(60, 60);
+    LineEdit edit = screen::internal::beginEdit(60, {}, 60);
     struct Step {
         KeyCode key;
         const char* line;
@@ -350,8 +350,7 @@ TEST_F(LineEditor, HistoryRestartsAtTheRingsStartAfterAReset) {
 TEST_F(LineEditor, LongLineIsEditedWholeAtItsStartAndItsEndInsideTheField) {
     const std::string original = letters(200);
     blankField();
-    screen::lineEditorDefault = original;
-    LineEdit edit = screen::internal::beginEdit(254, 60);
+    LineEdit edit = screen::internal::beginEdit(254, original, 60);
     // The end of the line shows, the cursor just after it.
     EXPECT_EQ(edit.scroll, 140);
     expectFieldShows(edit);
@@ -382,8 +381,7 @@ TEST_F(LineEditor, LongLineMovesByWordsAndCharactersWithTheFieldFollowing) {
     std::string line;
     for (int i = 0; i < 40; ++i) line += letters(4, i) + " ";
     blankField();
-    screen::lineEditorDefault = line;
-    LineEdit edit = screen::internal::beginEdit(254, 60);
+    LineEdit edit = screen::internal::beginEdit(254, line, 60);
     for (int i = 0; i < 45; ++i) {
         screen::internal::editKey(edit, keys::ctrlLeft);
         expectFieldShows(edit);
@@ -415,8 +413,7 @@ TEST_F(LineEditor, AnyKeySequenceKeepsTheFieldTrueAndTheLineWithinItsMaximum) {
         markUnwritten();
         blankField();
         screen::setCursorPosition(fieldStart);
-        screen::lineEditorDefault = letters(150);
-        LineEdit edit = screen::internal::beginEdit(static_cast<std::uint8_t>(maxLength), 60);
+        LineEdit edit = screen::internal::beginEdit(static_cast<std::uint8_t>(maxLength), letters(150), 60);
         for (int step = 0; step < 4000; ++step) {
             seed = seed * 1103515245 + 12345;
             KeyCode key = pool[(seed >> 16) % std::size(pool)];
@@ -472,7 +469,7 @@ TEST_F(LineEditor, PasteOfTenThousandCharactersFillsTheFieldAndRingsOnceForTheRe
 }
 
 TEST_F(LineEditor, KeysTypedOneByOneRingTheFullLineEachTimeAndABurstOnce) {
-    screen::internal::LineEdit edit = screen::internal::beginEdit(3, 60);
+    screen::internal::LineEdit edit = screen::internal::beginEdit(3, {}, 60);
     int bellsBefore = host.screen.bells;
     for (char c : std::string("abcdef")) screen::internal::editKey(edit, static_cast<KeyCode>(static_cast<unsigned char>(c)));
     EXPECT_EQ(edit.line.view(), "abc");
@@ -502,10 +499,9 @@ TEST_F(LineEditor, PasteIntoALongLineScrollsAndKeepsTheFirst254) {
 }
 
 TEST_F(LineEditor, ControlCharactersOfAPreFillShowAsStandInsAndStayInTheLine) {
-    screen::lineEditorDefault = "a\rb\nc\bd\a";
     int bellsBefore = host.screen.bells;
     host.keyboard.type({keys::home, keys::enter});
-    EXPECT_EQ(screen::editLine(60).view(), "a\rb\nc\bd\a");
+    EXPECT_EQ(screen::editLine(60, "a\rb\nc\bd\a").view(), "a\rb\nc\bd\a");
     EXPECT_EQ(row().substr(fieldColumn, 9), "a?b?c?d?\x01");
     EXPECT_EQ(host.screen.bells, bellsBefore);
     EXPECT_EQ(host.screen.cursorColumn, fieldColumn);

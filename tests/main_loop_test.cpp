@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -142,7 +145,8 @@ TEST_F(MainLoop, F2MovesToTheTypedDateAndTheDatePageFollows) {
 TEST_F(MainLoop, F2WithAnInvalidDateBeepsAndEscLeavesTheDateAlone) {
     vp->keyboard.type({platform::keys::f2});
     vp->keyboard.typeText("31.6\r");
-    EXPECT_EQ(run({platform::keys::escape, platform::keys::enter}), 0);
+    // The first Esc empties the date offered again, the second leaves the dialog.
+    EXPECT_EQ(run({platform::keys::escape, platform::keys::escape, platform::keys::enter}), 0);
     EXPECT_EQ(calendar::currentDate, fixedToday);
     EXPECT_EQ(bells(), 1);
 }
@@ -363,12 +367,14 @@ protected:
 
 TEST_F(MainLoopSteps, HelpStepFollowsF1Presses) {
     // F1 again and again: information, keys, options, date page, information again.
-    const std::uint8_t expected[] = {1, 2, 3, 4, 1, 2};
+    using shell::HelpPage;
+    const HelpPage expected[] = {HelpPage::keys, HelpPage::options, HelpPage::datePage,
+                                 HelpPage::information, HelpPage::keys, HelpPage::options};
     const std::string_view pages[] = {" INFORMACE O PROGRAMU "_kam, " NÁPOVĚDA "_kam, "PŘEHLED PARAMETRŮ"_kam,
                                       ""_kam, " INFORMACE O PROGRAMU "_kam, "OVLÁDÁNÍ PROGRAMU"_kam};
     for (int i = 0; i < 6; ++i) {
         press(platform::keys::f1);
-        EXPECT_EQ(shell::state.helpStep, expected[i]) << "press " << i + 1;
+        EXPECT_EQ(shell::state.nextHelpPage, expected[i]) << "press " << i + 1;
         EXPECT_EQ(screen::composer.pagePending, !pages[i].empty()) << "press " << i + 1;
         EXPECT_TRUE(pages[i].empty() || pendingPageHas(pages[i])) << "press " << i + 1;
     }
@@ -376,36 +382,39 @@ TEST_F(MainLoopSteps, HelpStepFollowsF1Presses) {
 }
 
 TEST_F(MainLoopSteps, KeyBetweenF1PressesStartsAgainAtTheInformationPage) {
+    const std::string_view information = " INFORMACE O PROGRAMU "_kam;
     press(platform::keys::f1);
-    EXPECT_EQ(shell::state.helpStep, 1);
+    EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::keys);
     press(platform::keys::down);
-    EXPECT_EQ(shell::state.helpStep, 11);
+    EXPECT_FALSE(shell::state.helpPageJustShown);
     press(platform::keys::f1);
-    EXPECT_EQ(shell::state.helpStep, 1);  // the information page again, not the keys page
+    EXPECT_TRUE(pendingPageHas(information));  // the information page again, not the keys page
+    EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::keys);
 
     press(platform::keys::f1);
     press(platform::keys::f1);
-    EXPECT_EQ(shell::state.helpStep, 3);
+    EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::datePage);
     press(platform::keys::tab);
     press(platform::keys::f1);
-    EXPECT_EQ(shell::state.helpStep, 1);
+    EXPECT_TRUE(pendingPageHas(information));
+    EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::keys);
 
-    // However long the run without F1, the step stops growing once it reaches 20.
+    // However long the run without F1, the next F1 begins the round again.
     for (int i = 0; i < 40; ++i) press(platform::keys::tab);
-    EXPECT_EQ(shell::state.helpStep, 21);
     press(platform::keys::f1);
-    EXPECT_EQ(shell::state.helpStep, 1);
+    EXPECT_TRUE(pendingPageHas(information));
+    EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::keys);
 }
 
 TEST_F(MainLoopSteps, CtrlF1ShowsTheKeysPageAndF1ThenTheOptionsPage) {
     press(platform::keys::ctrlF1);
     EXPECT_TRUE(pendingPageHas("OVLÁDÁNÍ PROGRAMU"_kam));
-    EXPECT_EQ(shell::state.helpStep, 2);
+    EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::options);
     press(platform::keys::f1);
-    EXPECT_EQ(shell::state.helpStep, 3);
+    EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::datePage);
     EXPECT_TRUE(pendingPageHas("PŘEHLED PARAMETRŮ"_kam));
     press(platform::keys::f1);
-    EXPECT_EQ(shell::state.helpStep, 4);  // the date page came back
+    EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::information);  // the date page came back
     EXPECT_FALSE(screen::composer.pagePending);
     EXPECT_EQ(vp.screen.bells, 0);
 }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,7 +119,8 @@ TEST_F(Options, EveryOptionAndItsValidityRules) {
         EXPECT_EQ(encoding::keyboardEncoding, c.keyboard);
         EXPECT_EQ(texts::textVersion, c.textVersion);
         EXPECT_EQ(shell::programFontRequested, c.font);
-        EXPECT_EQ(shell::state.helpStep, 0);
+        EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::information);
+        EXPECT_FALSE(shell::state.helpPageJustShown);
     }
 }
 
@@ -125,7 +129,8 @@ TEST_F(Options, QuestionMarkShowsTheInformationPageInsteadOfTheWarnings) {
     EXPECT_EQ(title().find("POZOR"_kam), std::string::npos);
     EXPECT_NE(title().find(" INFORMACE O PROGRAMU "_kam), std::string::npos);
     EXPECT_TRUE(screen::composer.pagePending);
-    EXPECT_EQ(shell::state.helpStep, 1);  // the first F1 shows the keys page
+    EXPECT_EQ(shell::state.nextHelpPage, shell::HelpPage::keys);  // the first F1 shows the keys page
+    EXPECT_TRUE(shell::state.helpPageJustShown);
     EXPECT_EQ(screen::beepChar, 0);       // the valid arguments still act
 }
 

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "encoding/console_encoding.h"
 #include "common/kamenicky_literal.h"
@@ -499,9 +503,10 @@ TEST_F(PageComposerTest, PageIsShownInACentredFrame) {
     EXPECT_EQ(cell(8, 10).attribute, 31);
     EXPECT_EQ(cell(9, 10).attribute, 30);
     EXPECT_EQ(cell(7, 64).attribute, 23);
+    // Hidden, on the first text row for screen readers.
     EXPECT_EQ(platform.screen.cursorShape, 0x2000);
-    EXPECT_EQ(platform.screen.cursorRow, 0);
-    EXPECT_EQ(platform.screen.cursorColumn, 0);
+    EXPECT_EQ(platform.screen.cursorRow, 8);
+    EXPECT_EQ(platform.screen.cursorColumn, 10);
     EXPECT_FALSE(screen::composer.pagePending);
     EXPECT_EQ(screen::composer.currentLine, 11);
     EXPECT_EQ(beeps(), 0);
@@ -572,7 +577,7 @@ TEST_F(PageComposerTest, MarksAndCursorTellTheKindOfPage) {
     screen::beginPage("", 31, screen::Alignment::left);
     screen::addText("entry");
     screen::newLine();
-    screen::composer.listMark = true;
+    screen::markListPage();
     screen::showPage();
     EXPECT_EQ(cell(0, 0).character, 'L');
     EXPECT_EQ(cell(0, 0).attribute, 0);
@@ -587,7 +592,7 @@ TEST_F(PageComposerTest, MarksAndCursorTellTheKindOfPage) {
     // An input page: "E" and the cursor at the start of its empty last row.
     screen::beginPage("Přejdi na"_kam, 31, screen::Alignment::left);
     screen::newLine();
-    screen::composer.inputMark = true;
+    screen::markInputPage();
     platform.screen.cursorRow = 3;
     screen::showPage();  // last row 1: window rows 11..13
     EXPECT_EQ(cell(0, 0).character, 'E');
@@ -597,13 +602,22 @@ TEST_F(PageComposerTest, MarksAndCursorTellTheKindOfPage) {
     EXPECT_EQ(platform.screen.cursorRow, 12);
     EXPECT_EQ(platform.screen.cursorColumn, 10);
     EXPECT_FALSE(screen::composer.inputMark);
+    // Its row is the input field, for a terminal that has to set it apart otherwise.
+    EXPECT_EQ(platform.screen.fieldRow, 12);
+    EXPECT_EQ(platform.screen.fieldColumn, 10);
+    EXPECT_EQ(platform.screen.fieldWidth, 60);
+
+    // The next page without input has no field.
+    screen::beginPage("", 31, screen::Alignment::left);
+    screen::showPage();
+    EXPECT_EQ(platform.screen.fieldWidth, 0);
 
     // Both marks: the screen is kept and "E" wins.
     for (platform::ScreenCell& c : platform.screen.cells) c = {'#', 0x42};
     screen::beginPage("", 31, screen::Alignment::left);
     screen::newLine();
-    screen::composer.inputMark = true;
-    screen::composer.listMark = true;
+    screen::markInputPage();
+    screen::markListPage();
     screen::showPage();
     EXPECT_EQ(cell(0, 0).character, 'E');
     EXPECT_EQ(cell(0, 1).character, '#');
@@ -611,12 +625,59 @@ TEST_F(PageComposerTest, MarksAndCursorTellTheKindOfPage) {
     EXPECT_FALSE(screen::composer.listMark);
 }
 
+// The hidden cursor stands where a page without input has its focus: the row the page
+// marked, else its first row with text, on that row's first character.
+TEST_F(PageComposerTest, TheHiddenCursorStandsOnThePagesFocus) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> rows;  // page rows 1.. ("" blank; "^" before a row marks it)
+        int row, column;                // the cursor on the screen
+    };
+    const Case cases[] = {
+        {"first row", {"one", "two"}, 12 + 0, 10},  // last row 2: top 11
+        {"blank rows first", {"", "", "  three"}, 10 + 3, 12},  // last row 3: top 10
+        {"marked row", {"one", "^  two", "three"}, 10 + 2, 12},
+        {"marked blank row", {"one", "^", "three"}, 10 + 2, 10},
+        {"heading only", {}, 12, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen::beginPage("Title", 23, screen::Alignment::right);
+        for (std::string_view row : c.rows) {
+            if (!row.empty() && row[0] == '^') {
+                screen::markFocus();
+                row.remove_prefix(1);
+            }
+            screen::addText(row);
+            screen::newLine();
+        }
+        screen::showPage();
+        EXPECT_EQ(platform.screen.cursorShape, 0x2000);
+        EXPECT_EQ(platform.screen.cursorRow, c.row);
+        EXPECT_EQ(platform.screen.cursorColumn, c.column);
+    }
+
+    // A marked row beyond what the screen shows: the last row shown.
+    screen::beginPage("", 31, screen::Alignment::left);
+    for (int r = 1; r <= 30; ++r) screen::newLine();
+    screen::markFocus();
+    screen::addText("below");
+    screen::showPage();
+    EXPECT_EQ(platform.screen.cursorRow, 24);
+    // The next page starts without a mark.
+    screen::beginPage("", 31, screen::Alignment::left);
+    screen::addText("first");
+    screen::newLine();
+    screen::showPage();
+    EXPECT_EQ(platform.screen.cursorRow, 12);
+}
+
 TEST_F(PageComposerTest, ShowingALineInProgressKeepsTheCurrentLine) {
     screen::beginPage("", 31, screen::Alignment::left);
     screen::addText("one");
     screen::newLine();
     screen::addText("two");
-    screen::composer.inputMark = true;
+    screen::markInputPage();
     screen::showPage();  // last row 2: top 11
     EXPECT_EQ(screen::composer.currentLine, 2);
     EXPECT_EQ(screen::composer.currentColumn, 3);
@@ -737,12 +798,10 @@ TEST_F(PageComposerTest, InitialisationResetsComposerAndGeometry) {
     screen::composer.inputMark = screen::composer.listMark = true;
     screen::screenColumns = 90;
     screen::lastScreenRow = 30;
-    screen::activePage = 2;
     screen::setScreenColour(0x70);
     screen::initPageComposer();
     EXPECT_EQ(screen::screenColumns, 80);
     EXPECT_EQ(screen::lastScreenRow, 24);
-    EXPECT_EQ(screen::activePage, 0);
     EXPECT_EQ(screen::screenColour, 15);
     EXPECT_FALSE(screen::composer.pagePending);
     EXPECT_FALSE(screen::composer.inputMark);

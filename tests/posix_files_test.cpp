@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The POSIX files service on real files: only regular files are opened and no open
 // blocks, identities tell a changed file, names are never cut, and new files get names
 // of their own.

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-
 #include <string>
 
 #include "common/kamenicky_literal.h"
@@ -48,7 +50,7 @@ TEST_F(PrintDay, TodayByDefaultAndTheGoToDateFormsOtherwise) {
         EXPECT_EQ(printed.status, c.status) << c.date;
         if (c.status != 0) {
             EXPECT_EQ(printed.output, "") << c.date;
-            EXPECT_EQ(printed.error, std::string("tavra: neplatné datum: ") + c.date + "\n");
+            EXPECT_EQ(printed.error, std::string("tavra: invalid date: ") + c.date + "\n");
             continue;
         }
         EXPECT_EQ(printed.error, "");
@@ -154,14 +156,14 @@ TEST_F(PrintDay, TheDateFormsTheOptionsAndAYearWithoutData) {
         {{"/B", "/F", "/A", "--print", "24.12."}, 0, {"Vánoce"}, {}},
         {{"--print", "1.1.2030"}, 1, {"Úterý 1.1.2030", "Nic důležitého nezapsáno..."},
          {"Data pro rok 2030 nebyla nalezena!", vp.directory}},
-        {{"/DNENI.TXT", "--print", "24.12."}, 1, {"Pátek 24. prosince 2027", "Diář je prázdný!"}, {"tavra: diář NENI.TXT neexistuje"}},
-        {{"--print", "29.2.2027"}, 2, {}, {"tavra: neplatné datum: 29.2.2027\n"}},
-        {{"--print", "24.12. x"}, 2, {}, {"tavra: neplatné datum: 24.12. x\n"}},
-        {{"/X", "--print"}, 2, {}, {"tavra: neplatný parametr: /X\n"}},
-        {{"/VA", "/VB", "--print"}, 2, {}, {"tavra: neplatný parametr: /VB\n"}},
-        {{"/CQ", "--print"}, 2, {}, {"tavra: neplatný parametr: /CQ\n"}},
-        {{"--print", "1.1", "2.1", "3.1"}, 2, {}, {"tavra: --print bere nejvýš dvě data, od a do\n"}},
-        {{"--print", "2.1.2028", "1.1.2028"}, 2, {}, {"tavra: konec rozsahu 1.1.2028 je před jeho začátkem 2.1.2028\n"}},
+        {{"/DNENI.TXT", "--print", "24.12."}, 1, {"Pátek 24. prosince 2027", "Diář je prázdný!"}, {"tavra: the diary NENI.TXT does not exist"}},
+        {{"--print", "29.2.2027"}, 2, {}, {"tavra: invalid date: 29.2.2027\n"}},
+        {{"--print", "24.12. x"}, 2, {}, {"tavra: invalid date: 24.12. x\n"}},
+        {{"/X", "--print"}, 2, {}, {"tavra: invalid option: /X\n"}},
+        {{"/VA", "/VB", "--print"}, 2, {}, {"tavra: invalid option: /VB\n"}},
+        {{"/CQ", "--print"}, 2, {}, {"tavra: invalid option: /CQ\n"}},
+        {{"--print", "1.1", "2.1", "3.1"}, 2, {}, {"tavra: --print takes at most two dates, FROM and TO\n"}},
+        {{"--print", "2.1.2028", "1.1.2028"}, 2, {}, {"tavra: the end of the range, 1.1.2028, comes before its start, 2.1.2028\n"}},
     };
     for (const Case& c : cases) {
         const shell::PrintedDay result = printed(c.arguments);
@@ -248,7 +250,7 @@ TEST_F(PrintDay, ADiaryThatCannotBeReadEndsWithStatusOne) {
     for (const char* option : {"--agenda", "--print"}) {
         const shell::PrintedDay result = printed({option});
         EXPECT_EQ(result.status, 1) << option;
-        EXPECT_NE(result.error.find("tavra: diář " + vp.path("DIAR.TXT") + " nelze přečíst"), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find("tavra: cannot read the diary " + vp.path("DIAR.TXT")), std::string::npos) << result.error;
     }
 }
 
@@ -280,6 +282,8 @@ TEST(LongOptions, OnlyWholeArgumentsCountAndTheRangeTakesUpToTwoDates) {
         {{"/B", "--x"}, LongOption::none, {}, {}, false},
         {{"--helpme", "-help", "--Help"}, LongOption::none, {}, {}, false},
         {{"/B", "--help"}, LongOption::help, {}, {"/B"}, false},
+        {{"/B", "-h"}, LongOption::help, {}, {"/B"}, false},
+        {{"-H", "/h", "h"}, LongOption::none, {}, {}, false},  // the program's own option letters
         {{"--version", "--help"}, LongOption::version, {}, {"--help"}, false},
         {{"--print"}, LongOption::print, {}, {}, false},
         {{"--print", "24.12"}, LongOption::print, {"24.12"}, {}, false},

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Runs a step that might block for good in a child process, so that a test fails instead
 // of hanging: true when the step returned true within the time.

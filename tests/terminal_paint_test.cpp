@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
-#include <map>
+#include <utility>
 
 #include "platform/terminal/terminal_paint.h"
 
@@ -41,27 +44,10 @@ TEST(TerminalPaint, EightColoursMakeBrightBold) {
     EXPECT_EQ(cellStyle(30, 8).foreground, 3);
 }
 
-TEST(TerminalPaint, EachColourCombinationHasItsOwnPair) {
-    for (int colours : {8, 16}) {
-        std::map<int, std::pair<int, int>> pairs;
-        for (int attribute = 0; attribute < 256; ++attribute) {
-            CellStyle style = cellStyle(static_cast<std::uint8_t>(attribute), colours);
-            ASSERT_GE(style.pair, 0);
-            ASSERT_LT(style.pair, colourPairsNeeded(colours));
-            if (style.pair == 0) {
-                EXPECT_EQ(std::make_pair(style.foreground, style.background), std::make_pair(7, 0));
-            }
-            auto [it, fresh] = pairs.emplace(style.pair, std::make_pair(style.foreground, style.background));
-            EXPECT_EQ(it->second, std::make_pair(style.foreground, style.background)) << attribute;
-        }
-    }
-}
-
 TEST(TerminalPaint, WithoutColoursTheChosenEntryIsReversed) {
     EXPECT_TRUE(cellStyle(127, 0).reverse);
     EXPECT_FALSE(cellStyle(31, 0).reverse);
     EXPECT_TRUE(cellStyle(31, 0).bold);
-    EXPECT_EQ(cellStyle(31, 0).pair, 0);
 }
 
 TEST(TerminalPaint, ScreenIsCentred) {
@@ -159,32 +145,35 @@ TEST(TerminalPaint, BlanksOnBlackNeedNoColourOfTheirOwn) {
     row[8] = {' ', 0x1F};
     row[11] = {'d', 0x07};
     row[13] = {0, 0x8F};
+    using Colours = std::pair<int, int>;  // foreground, background
+    auto coloursOf = [](const CellStyle& style) { return Colours(style.foreground, style.background); };
     struct Case {
         int column;
-        int pair;  // 0: the default pair, light grey on black
+        Colours colours;
     };
-    const int white = cellStyle(15, 16).pair;
-    const int blue = cellStyle(0x1F, 16).pair;
+    const Colours plain = coloursOf(CellStyle{});  // light grey on black
+    const Colours white = coloursOf(cellStyle(15, 16));
+    const Colours blue = coloursOf(cellStyle(0x1F, 16));
     const Case cases[] = {
-        {0, 0},      // the blanks at the start of a row
+        {0, plain},  // the blanks at the start of a row
         {3, white},  // text keeps its colour
         {5, white},  // the space between two words goes on in the words' colour
         {7, white},  // and so does the blank after the last word, up to a cell of another colour
         {8, blue},   // a blank on blue is painted in blue
-        {9, 0},      // blanks after a cell that is not on black
-        {11, 0},     // light grey on black is the default pair
-        {12, 0},
-        {13, cellStyle(0x8F, 16).pair},  // a blinking blank keeps its attribute
-        {14, 0},                         // but passes nothing on: it is not on black alone
+        {9, plain},  // blanks after a cell that is not on black
+        {11, plain},  // light grey on black is the default style
+        {12, plain},
+        {13, coloursOf(cellStyle(0x8F, 16))},  // a blinking blank keeps its attribute
+        {14, plain},                           // but passes nothing on: it is not on black alone
     };
-    for (const Case& c : cases) EXPECT_EQ(paintedStyle(row, c.column, 16).pair, c.pair) << "column " << c.column;
+    for (const Case& c : cases) EXPECT_EQ(coloursOf(paintedStyle(row, c.column, 16)), c.colours) << "column " << c.column;
     EXPECT_TRUE(paintedStyle(row, 13, 16).blink);
     // A whole row at once gives the same styles, and only the blanks in the default
     // colours count as what a cleared terminal shows.
     CellStyle styles[screenColumns];
     paintedRow(row, 16, styles);
     for (int column = 0; column < screenColumns; ++column) {
-        EXPECT_EQ(styles[column].pair, paintedStyle(row, column, 16).pair) << "column " << column;
+        EXPECT_EQ(coloursOf(styles[column]), coloursOf(paintedStyle(row, column, 16))) << "column " << column;
         EXPECT_EQ(styles[column].blink, paintedStyle(row, column, 16).blink) << "column " << column;
     }
     EXPECT_TRUE(showsAsCleared(row[0], styles[0]));

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The terminal painter and the terminal screen built on it. The screen paints into a
 // temporary file; each update's bytes are fed to libvterm, whose screen must then show
 // what the emulated PC screen holds. The painter's finer points are checked on a
@@ -31,6 +34,7 @@ using platform::ScreenCell;
 using platform::screenColumns;
 using platform::screenRows;
 using platform::TerminalScreen;
+using namespace platform;
 using namespace platform::terminal;
 
 // ---------------------------------------------------------------------------------------
@@ -126,12 +130,17 @@ void setTerminalSize(int rows, int columns) {
 
 class ScreenOnFile {
 public:
-    ScreenOnFile(const char* type, int rows, int columns, Charset charset = Charset::utf8) {
-        // The size is told through the environment, given back as it was afterwards.
-        for (const char* name : {"LINES", "COLUMNS"}) {
+    // noColour: with NO_COLOR set.
+    ScreenOnFile(const char* type, int rows, int columns, Charset charset = Charset::utf8, bool noColour = false) {
+        // The size is told through the environment, whose colour variables are taken
+        // away; it is given back as it was afterwards.
+        for (const char* name : {"LINES", "COLUMNS", "COLORTERM", "NO_COLOR"}) {
             const char* value = std::getenv(name);
             environment.push_back({name, value != nullptr, value != nullptr ? value : ""});
         }
+        unsetenv("COLORTERM");
+        if (noColour) setenv("NO_COLOR", "1", 1);
+        else unsetenv("NO_COLOR");
         setTerminalSize(rows, columns);
         file = std::tmpfile();
         input = std::fopen("/dev/null", "r");
@@ -206,7 +215,20 @@ struct TerminalKind {
     bool hidesCursor;        // has civis and cnorm
     const char* resetBytes;  // sgr0, padding taken out
     bool scrollsAtLastCell = false;  // am without xenl: its last cell is never written
+    bool palette256 = false;  // 256 colours: the PC colours as the entries nearest the VGA's
+    bool hidesText = true;    // has invis; without colours, hidden text is blank where not
+    bool noColour = false;    // run with NO_COLOR
 };
+
+// The entries of the 256-colour palette nearest the VGA colours of PC colours 0..15:
+// its 6 x 6 x 6 cube (levels 0, 95, 135, 175, 215, 255) and grey ramp (8 to 238).
+constexpr int vgaPaletteEntries[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+// The palette index a terminal shows a PC colour as.
+int shownIndexOf(int pcColour, const TerminalKind& kind) {
+    if (kind.palette256) return vgaPaletteEntries[pcColour];
+    return ansiColour(pcColour) + (kind.colours >= 16 ? pcColour & 8 : 0);
+}
 
 // The terminal row each screen row shows on (-1: left out), for a terminal of rows rows.
 std::vector<int> terminalRowsOf(const TerminalScreen& screen, int rows) {
@@ -236,27 +258,31 @@ char32_t glyphShownFor(char32_t glyph, const CharsetOfTerminal& set) {
 }
 
 // How a shown cell differs from the PC cell it stands for; "" when it shows it.
+// inField: the cell is in the input field, which a terminal without colours reverses.
 std::string cellDifference(const VTermScreenCell& shown, const ScreenCell& pc, common::EncodingId codePage,
-                           int colours, const CharsetOfTerminal& set) {
-    char32_t glyph = glyphShownFor(common::displayGlyph(pc.character, codePage), set);
+                           const TerminalKind& kind, const CharsetOfTerminal& set, bool inField) {
+    const int colours = kind.colours;
+    int foreground = pc.attribute & 15, background = (pc.attribute >> 4) & 7;
+    // Text as dark as its background, on a terminal without colours nor invis: a blank.
+    bool blanked = colours == 0 && !kind.hidesText && foreground == background;
+    char32_t glyph = blanked ? U' ' : glyphShownFor(common::displayGlyph(pc.character, codePage), set);
     if (shownGlyph(shown) != glyph || shown.chars[1] != 0) return "glyph";
     bool blank = glyph == U' ';
-    int foreground = pc.attribute & 15, background = (pc.attribute >> 4) & 7;
     bool blink = (pc.attribute & 0x80) != 0;
     int shownForeground = colourIndex(shown.fg, true), shownBackground = colourIndex(shown.bg, false);
     if (colours == 0) {
         if (shownForeground != -1 || shownBackground != -1) return "colour on a terminal without colours";
-        if ((shown.attrs.reverse != 0) != (background == 7)) return "reverse";
+        if ((shown.attrs.reverse != 0) != (background == 7 || inField)) return "reverse";
         if (blank) return "";
         if ((shown.attrs.bold != 0) != (foreground >= 8)) return "bold";
         if ((shown.attrs.blink != 0) != blink) return "blink";
         return "";
     }
-    if (shownBackground != ansiColour(background)) return "background " + std::to_string(shownBackground);
+    if (shownBackground != shownIndexOf(background, kind)) return "background " + std::to_string(shownBackground);
     if (shown.attrs.reverse != 0) return "reverse";
     // A blank shows its background alone: any foreground, bold or blink will do.
     if (blank) return "";
-    int wantedForeground = ansiColour(foreground) + (colours >= 16 ? foreground & 8 : 0);
+    int wantedForeground = shownIndexOf(foreground, kind);
     if (shownForeground != wantedForeground) return "foreground " + std::to_string(shownForeground);
     if ((shown.attrs.bold != 0) != (colours < 16 && foreground >= 8)) return "bold";
     if ((shown.attrs.blink != 0) != blink) return "blink";
@@ -288,7 +314,9 @@ std::string screenDifference(const Emulator& emulator, const TerminalScreen& scr
             if (leftAlone(terminalRow, left + column)) continue;
             const ScreenCell& pc = screen.cells[row * screenColumns + column];
             VTermScreenCell shown = emulator.cell(terminalRow, left + column);
-            std::string difference = cellDifference(shown, pc, screen.displayCodePage, kind.colours, set);
+            bool inField = screen.fieldWidth > 0 && row == screen.fieldRow && column >= screen.fieldColumn &&
+                           column < screen.fieldColumn + screen.fieldWidth;
+            std::string difference = cellDifference(shown, pc, screen.displayCodePage, kind, set, inField);
             if (!difference.empty())
                 return "screen cell " + std::to_string(row) + "," + std::to_string(column) + " (byte " +
                        std::to_string(pc.character) + ", attribute " + std::to_string(pc.attribute) + ") shows " +
@@ -301,7 +329,7 @@ std::string screenDifference(const Emulator& emulator, const TerminalScreen& scr
             if (inWindow[static_cast<std::size_t>(row)] && column >= left && column < left + screenColumns) continue;
             if (leftAlone(row, column)) continue;
             VTermScreenCell shown = emulator.cell(row, column);
-            bool black = kind.colours > 0 ? colourIndex(shown.bg, false) == 0
+            bool black = kind.colours > 0 ? colourIndex(shown.bg, false) == shownIndexOf(0, kind)
                                           : colourIndex(shown.bg, false) == -1 && shown.attrs.reverse == 0;
             if (shownGlyph(shown) != U' ' || !black)
                 return "terminal cell " + std::to_string(row) + "," + std::to_string(column) +
@@ -391,6 +419,12 @@ public:
         constexpr std::uint16_t shapes[] = {0x0607, 0x0007, 0x2000, 0x2607, 0x3F00};
         screen.cursorShape = shapes[below(std::size(shapes))];
     }
+    // An input field somewhere, or none.
+    void field(TerminalScreen& screen) {
+        screen.fieldWidth = static_cast<std::uint8_t>(below(3) == 0 ? 0 : 1 + below(60));
+        screen.fieldRow = static_cast<std::uint8_t>(below(screenRows));
+        screen.fieldColumn = static_cast<std::uint8_t>(below(screenColumns - 10));
+    }
     void codePage(TerminalScreen& screen) {
         constexpr common::EncodingId pages[] = {common::encodingKamenicky, common::encodingLatin2,
                                                 common::encodingStandard437};
@@ -415,10 +449,10 @@ std::string caseName(const EquivalenceCase& c) {
            " " + charsets[static_cast<int>(c.set.charset)];
 }
 
-const TerminalKind xterm256{"xterm-256color", 16, true, "\x1b(B\x1b[m"};
-const TerminalKind tmux256{"tmux-256color", 16, true, "\x1b[m\x0f"};
+const TerminalKind xterm256{"xterm-256color", 16, true, "\x1b(B\x1b[m", false, true};
+const TerminalKind tmux256{"tmux-256color", 16, true, "\x1b[m\x0f", false, true};
 const TerminalKind xterm8{"xterm", 8, true, "\x1b(B\x1b[m"};
-const TerminalKind vt100{"vt100", 0, false, "\x1b[m\x0f"};
+const TerminalKind vt100{"vt100", 0, false, "\x1b[m\x0f", false, false, false};
 const char* const xtermLineDrawing = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 const char* const tmuxLineDrawing = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 const char* const vt100LineDrawing = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
@@ -426,6 +460,8 @@ const char* const vt100LineDrawing = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz
 const TerminalKind linuxConsole{"linux", 8, true, "\x1b[m\x0f"};
 const char* const linuxLineDrawing = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 const TerminalKind ansi{"ansi", 8, false, "\x1b[0;10m", true};
+// A terminal of 256 colours told not to use them.
+const TerminalKind xtermNoColour{"xterm-256color", 0, true, "\x1b(B\x1b[m", false, false, true, true};
 
 TEST(TerminalPainter, RandomUpdatesShowThePcScreen) {
     const EquivalenceCase cases[] = {
@@ -441,13 +477,16 @@ TEST(TerminalPainter, RandomUpdatesShowThePcScreen) {
         {vt100, {{25, 80}}, 9, {Charset::iso88592, vt100LineDrawing}},
         {linuxConsole, {{25, 80}, {24, 80}}, 10, {Charset::iso88592, linuxLineDrawing}},
         {linuxConsole, {{30, 100}}, 11},
+        {xtermNoColour, {{25, 80}, {24, 80}}, 12},
     };
     constexpr int steps = 150;
     for (const EquivalenceCase& c : cases) {
         SCOPED_TRACE(caseName(c));
         Size size = c.sizes[0];
-        ScreenOnFile terminal(c.kind.type, size.rows, size.columns, c.set.charset);
+        ScreenOnFile terminal(c.kind.type, size.rows, size.columns, c.set.charset, c.kind.noColour);
         TerminalScreen& screen = *terminal.screen;
+        // On the Linux console as if it were a virtual one: its readers' cursor step too.
+        screen.linuxConsole = std::string_view(c.kind.type) == "linux";
         Emulator emulator(size.rows, size.columns, c.set.charset);
         RandomScreen random(c.seed);
         random.everything(screen);
@@ -478,6 +517,7 @@ TEST(TerminalPainter, RandomUpdatesShowThePcScreen) {
                     default: break;  // the cursor alone
                 }
                 if (random.below(3) == 0) random.cursor(screen);
+                if (random.below(6) == 0) random.field(screen);
             }
             screen.present();
             std::string update = terminal.newBytes();
@@ -524,6 +564,58 @@ TEST(TerminalPainter, ChangesInTheStyleInForceSendNoAttributes) {
                 EXPECT_EQ(update.find(kind.resetBytes), std::string::npos) << change;
             }
         }
+    }
+}
+
+// On a Linux virtual console, a hidden cursor that stays on its row while the screen
+// changes waits on a blank row first, then goes to its cell: a screen reader that sees it
+// arrive takes the row as a new line and speaks it whole, not only what changed on it.
+TEST(TerminalPainter, OnALinuxConsoleAHiddenCursorStayingOnItsRowStepsOffItFirst) {
+    struct Case {
+        const char* name;
+        bool linuxConsole;
+        bool textChanges;
+        int cursorRow;         // after the change; before it 12
+        std::uint16_t shape;
+        bool blankRows;        // any row blank besides the cursor's
+        std::string ending;    // how the update ends; "" for no update at all
+    };
+    constexpr std::uint16_t hidden = platform::cursorHiddenBit, shown = 0x0607;
+    const Case cases[] = {
+        // The bottom row is blank: the cursor waits there, then goes to row 12, column 30.
+        {"stays, text changed", true, true, 12, hidden, true, "\x1b[25;1H\x1b[13;31H"},
+        {"another terminal", false, true, 12, hidden, true, "\x1b[13;31H"},
+        {"the cursor shown", true, true, 12, shown, true, "\x1b[13;31H"},
+        {"another row", true, true, 13, hidden, true, "\x1b[14;31H"},
+        {"no blank row", true, true, 12, hidden, false, "\x1b[13;31H"},
+        {"nothing changed", true, false, 12, hidden, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenOnFile terminal("xterm-256color", 25, 80);
+        TerminalScreen& screen = *terminal.screen;
+        screen.linuxConsole = c.linuxConsole;
+        for (int row = 0; row < screenRows; ++row)
+            for (int column = 0; column < screenColumns; ++column)
+                screen.at(row, column) = {static_cast<std::uint8_t>(c.blankRows && row != 12 ? ' ' : 'x'), 0x1F};
+        screen.cursorShape = c.shape;
+        screen.cursorRow = 12;
+        screen.cursorColumn = 30;
+        screen.present();
+        Emulator emulator(25, 80);
+        emulator.feed(terminal.newBytes());
+
+        if (c.textChanges) screen.at(12, 40).character = 'y';
+        screen.cursorRow = static_cast<std::uint8_t>(c.cursorRow);
+        screen.present();
+        std::string update = terminal.newBytes();
+        EXPECT_EQ(update.empty(), c.ending.empty());
+        if (!c.ending.empty()) {
+            EXPECT_TRUE(endsWith(update, "y" + c.ending)) << update;
+        }
+        emulator.feed(update);
+        EXPECT_EQ(emulator.cursor().row, c.cursorRow);
+        EXPECT_EQ(emulator.cursor().col, 30);
     }
 }
 
@@ -700,6 +792,32 @@ TEST(TerminalPainter, GlyphsOfASingleByteSet) {
             painter.putGlyph(3, static_cast<int>(i), c.glyphs[i], style(7, 0));
         EXPECT_EQ(terminal.out, c.bytes);
     }
+}
+
+// Text hidden in its background's colour on a terminal without colours: sent with invis,
+// which only a reset turns off; a terminal without invis gets a blank instead.
+TEST(TerminalPainter, HiddenTextIsSentInvisibleOrAsABlank) {
+    CellStyle hidden = style(7, 0);
+    hidden.invisible = true;
+    {
+        HandMadeTerminal terminal;
+        terminal.capabilities.invisible = "\x1b[8m";
+        Painter painter = terminal.painter();
+        painter.putGlyph(0, 0, U'a', style(7, 0));
+        terminal.out.clear();
+        painter.putGlyph(0, 1, U'L', hidden);
+        EXPECT_EQ(terminal.out, "\x1b[8mL");
+        terminal.out.clear();
+        painter.putGlyph(0, 2, U'b', style(7, 0));
+        EXPECT_EQ(terminal.out.rfind("\x1b[m", 0), 0u) << terminal.out;
+        EXPECT_TRUE(endsWith(terminal.out, "b"));
+        EXPECT_EQ(terminal.out.find("\x1b[8m"), std::string::npos);
+    }
+    HandMadeTerminal terminal;
+    terminal.capabilities.invisible.clear();
+    terminal.painter().putGlyph(0, 0, U'L', hidden);
+    EXPECT_TRUE(endsWith(terminal.out, " ")) << terminal.out;
+    EXPECT_EQ(terminal.out.find('L'), std::string::npos);
 }
 
 TEST(TerminalPainter, LineDrawingIsLeftBeforeTheAttributesAreReset) {

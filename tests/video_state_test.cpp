@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,7 +74,7 @@ TEST_F(VideoState, ProgramModeAndGeometryDuringTheRun) {
     EXPECT_TRUE(video.programMode);
     EXPECT_EQ(screen::screenColumns, 80);
     EXPECT_EQ(screen::lastScreenRow, 24);
-    EXPECT_EQ(screen::activePage, 0);
+    EXPECT_EQ(video.displayPage, 0);
     EXPECT_EQ(videoState.startMode, 3);
     EXPECT_EQ(videoState.startPage, 1);
     EXPECT_EQ(videoState.startFontHeight, 8);

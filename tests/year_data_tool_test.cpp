@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The year-data tool tavra-data: its commands run in the test process on real files in
 // the virtual platform's temporary directory.
 
@@ -12,6 +15,7 @@
 #include "common/glyphs.h"
 #include "common/kamenicky_literal.h"
 #include "common/utf8.h"
+#include "common/version.h"
 #include "files/file_access.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
@@ -19,6 +23,7 @@
 #include "texts/block_reader.h"
 #include "texts/year_file.h"
 #include "tools/data/day_page.h"
+#include "tools/data/sample_sources.h"
 #include "tools/data/source_form.h"
 #include "tools/data/tool.h"
 #include "tools/sample_year_data.h"
@@ -96,7 +101,7 @@ std::uint32_t columnOf(const std::string& data, std::size_t offset) {
 class YearDataToolTest : public ::testing::Test {
 protected:
     platform::VirtualPlatform vp;
-    tools::data::ToolIo io{vp.files, calendar::CalendarDate{22, 12, 2026}, {}, {}, {}, {}, 0};
+    tools::data::ToolIo io{vp.files, calendar::CalendarDate{22, 12, 2026}, {}, {}};
 
     int run(const std::vector<std::string>& arguments) {
         io.out.clear();
@@ -133,9 +138,9 @@ TEST_F(YearDataToolTest, CleanYearsAreOkWithTheirDayCountAndTheVersionsNextToThe
     vp.writeFile("TAVRA24.TVD", tools::sampleYearData(2024, 0));
     EXPECT_EQ(run({"check", vp.path("TAVRA26.TVD"), vp.path("TAVRA26A.TVD"), vp.path("TAVRA24.TVD")}), 0) << err();
     EXPECT_EQ(out(),
-              "TAVRA26.TVD: ok, 365 dní; verze roku v adresáři: TAVRA26.TVD, TAVRA26A.TVD\n"
-              "TAVRA26A.TVD: ok, 365 dní; verze roku v adresáři: TAVRA26.TVD, TAVRA26A.TVD\n"
-              "TAVRA24.TVD: ok, 366 dní; verze roku v adresáři: TAVRA24.TVD\n");
+              "TAVRA26.TVD: ok, 365 days; versions of the year in the directory: TAVRA26.TVD, TAVRA26A.TVD\n"
+              "TAVRA26A.TVD: ok, 365 days; versions of the year in the directory: TAVRA26.TVD, TAVRA26A.TVD\n"
+              "TAVRA24.TVD: ok, 366 days; versions of the year in the directory: TAVRA24.TVD\n");
     EXPECT_EQ(err(), "");
 }
 
@@ -151,29 +156,29 @@ TEST_F(YearDataToolTest, EachDamageTheIndexScanRefusesIsReportedWhereItIs) {
     const std::string lastLine = std::to_string(lineOf(shortDecember, shortDecember.size()));
     const std::string end = std::to_string(shortDecember.size());
     const std::vector<Damage> damages = {
-        {"empty file", "", ":1:1: bajt 0: soubor nemá žádnou značku měsíce: rok začíná značkou „{$01}“"},
-        {"only a preamble", std::string("Úvod{&}\r\n"_kam), ":2:1: bajt 9: soubor nemá žádnou značku měsíce: rok začíná značkou „{$01}“"},
+        {"empty file", "", ":1:1: byte 0: the file has no month marker: the year begins with the marker \"{$01}\""},
+        {"only a preamble", std::string("Úvod{&}\r\n"_kam), ":2:1: byte 9: the file has no month marker: the year begins with the marker \"{$01}\""},
         {"a day before the first month", replaced(year, "{$01}\r\n", ""),
-         ":2:1: bajt 9: značka dne „{#01}“ stojí před první značkou měsíce „{$01}“"},
+         ":2:1: byte 9: the day marker \"{#01}\" stands before the first month marker \"{$01}\""},
         {"a day out of order", replaced(year, "{#04}", "{#05}"),
-         ":6:1: bajt 58, den 4.1.: značka dne „{#05}“ je mimo pořadí: na tomto místě má být „{#04}“"},
+         ":6:1: byte 58, day 4.1.: the day marker \"{#05}\" is out of order: \"{#04}\" belongs here"},
         {"a day missing", replaced(year, "{#03}Text{&}\r\n", ""),
-         ":5:1: bajt 44, den 3.1.: značka dne „{#04}“ je mimo pořadí: na tomto místě má být „{#03}“"},
+         ":5:1: byte 44, day 3.1.: the day marker \"{#04}\" is out of order: \"{#03}\" belongs here"},
         {"a month out of order", replaced(year, "{$02}", "{$03}"),
-         ":34:1: bajt 450, měsíc 2: značka měsíce „{$03}“ je mimo pořadí: na tomto místě má být „{$02}“"},
+         ":34:1: byte 450, month 2: the month marker \"{$03}\" is out of order: \"{$02}\" belongs here"},
         {"a month number that is no number", replaced(year, "{$02}", "{$0x}"),
-         ":34:1: bajt 450, měsíc 2: značka měsíce „{$0x}“ je mimo pořadí: na tomto místě má být „{$02}“"},
+         ":34:1: byte 450, month 2: the month marker \"{$0x}\" is out of order: \"{$02}\" belongs here"},
         {"a month marker missing", replaced(year, "{$02}\r\n", ""),
-         ":34:1: bajt 450, měsíc 1: značka dne „{#01}“ je mimo pořadí: na tomto místě má být „{#32}“, nebo před ní "
-         "chybí značka měsíce „{$02}“"},
+         ":34:1: byte 450, month 1: the day marker \"{#01}\" is out of order: \"{#32}\" belongs here, or the month "
+         "marker \"{$02}\" is missing before it"},
         {"December stops at the 30th", shortDecember,
-         ":" + lastLine + ":1: bajt " + end +
-             ", měsíc 12: soubor končí po dni 30.12.: program čte rok až do značky „{#31}“ prosince"},
+         ":" + lastLine + ":1: byte " + end +
+             ", month 12: the file ends after the day 30.12.: the program reads the year up to the marker \"{#31}\" of December"},
         {"a thirteenth month after a short December", shortDecember + "{$13}\r\n{#01}Text",
-         ":" + lastLine + ":1: bajt " + end +
-             ", měsíc 12: prosinec končí dnem 30.12. a po něm začíná třináctý měsíc: program čte rok až do značky "
-             "„{#31}“ prosince"},
-        {"the file ends inside a marker", year.substr(0, 453), ":34:1: bajt 450, měsíc 2: soubor končí uprostřed značky „{$0“"},
+         ":" + lastLine + ":1: byte " + end +
+             ", month 12: December ends with the day 30.12. and a thirteenth month begins after it: the program reads "
+             "the year up to the marker \"{#31}\" of December"},
+        {"the file ends inside a marker", year.substr(0, 453), ":34:1: byte 450, month 2: the file ends in the middle of the marker \"{$0\""},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -181,8 +186,8 @@ TEST_F(YearDataToolTest, EachDamageTheIndexScanRefusesIsReportedWhereItIs) {
         vp.writeFile("TAVRA26.TVD", damage.bytes);
         EXPECT_EQ(run({"check", vp.path("TAVRA26.TVD")}), 1);
         EXPECT_EQ(out(), "TAVRA26.TVD" + damage.report +
-                             "\nTAVRA26.TVD: program celý rok odmítne („Data pro rok … jsou poškozena!“)\n"
-                             "TAVRA26.TVD: 1 problém\n");
+                             "\nTAVRA26.TVD: the program refuses the whole year (\"Data pro rok … jsou poškozena!\")\n"
+                             "TAVRA26.TVD: 1 problem\n");
     }
 }
 
@@ -202,24 +207,24 @@ TEST_F(YearDataToolTest, ProblemsOfAcceptedYearsAreReportedWithOffsetLineAndDay)
 
     auto at = [&](std::size_t offset, const std::string& where, const std::string& message) {
         return "TAVRA26.TVD:" + std::to_string(lineOf(data, offset)) + ":" + std::to_string(columnOf(data, offset)) +
-               ": bajt " + std::to_string(offset) + ", " + where + ": " + message + "\n";
+               ": byte " + std::to_string(offset) + ", " + where + ": " + message + "\n";
     };
     const std::size_t day5 = data.find("{#05}");
     const std::string expected =
-        at(data.find("{Q}"), "den 2.1.", "neznámý kód značky „{Q}“: program značku přeskočí") +
-        at(day5 + 5 + 23 * 3, "den 5.1.",
-           "stránka dne má 31 řádků textu a na obrazovku se jich vejde 23: program pípne a konec neukáže") +
-        at(data.find("\t"), "den 6.1.", "řídicí znak 9 (ve zdroji „␉“) v textu: program jej ukáže jako „○“") +
-        at(data.find("Te\r\nxt") + 2, "den 7.1.",
-           "konec řádku uvnitř textu: program jej ukáže jako znaky „♪◙“; text dne ukončete značkou „{&}“ a nový "
-           "řádek začněte až za ní") +
-        at(data.find("{#08 "), "den 8.1.",
-           "značce dne „{#08“ chybí uzavírací závorka: program vynechá znak za číslem dne") +
-        at(data.find("{Sxt"), "den 9.1.", "značka „{Sxt“ nemá uzavírací závorku „}“") +
-        at(data.find("{#12}") + 5, "den 12.1.", "text bez mezery je delší než 255 znaků: program ukáže jen prvních 255") +
-        at(data.find("{$02}"), "den 31.1.", "den 31.1. nemá v souboru značku: program ukáže úvod souboru") +
-        at(data.find("{#30}Text{&}\r\n{$03}"), "den 30.2.", "den 30.2. v kalendáři není: program jeho text nikdy neukáže") +
-        "TAVRA26.TVD: 9 problémů\n";
+        at(data.find("{Q}"), "day 2.1.", "unknown marker code \"{Q}\": the program passes over the marker") +
+        at(day5 + 5 + 23 * 3, "day 5.1.",
+           "the day's page has 31 rows of text and the screen takes 23 of them: the program beeps and leaves out the end") +
+        at(data.find("\t"), "day 6.1.", "the control character 9 (\"␉\" in the source) in a text: the program shows it as \"○\"") +
+        at(data.find("Te\r\nxt") + 2, "day 7.1.",
+           "a line end inside a text: the program shows it as the characters \"♪◙\"; end the day's text with the "
+           "marker \"{&}\" and begin the new line after it") +
+        at(data.find("{#08 "), "day 8.1.",
+           "the day marker \"{#08\" lacks its closing brace: the program leaves out the character after the day's number") +
+        at(data.find("{Sxt"), "day 9.1.", "the marker \"{Sxt\" has no closing brace \"}\"") +
+        at(data.find("{#12}") + 5, "day 12.1.", "a text without a space is longer than 255 characters: the program shows only the first 255") +
+        at(data.find("{$02}"), "day 31.1.", "the day 31.1. has no marker in the file: the program shows the file's preamble") +
+        at(data.find("{#30}Text{&}\r\n{$03}"), "day 30.2.", "the day 30.2. is not in the calendar: the program never shows its text") +
+        "TAVRA26.TVD: 9 problems\n";
     EXPECT_EQ(run({"check", vp.path("TAVRA26.TVD")}), 1);
     EXPECT_EQ(out(), expected);
 }
@@ -229,18 +234,18 @@ TEST_F(YearDataToolTest, NamesUnderWhichTheProgramDoesNotLookAreProblems) {
     vp.writeFile("tavra26a.tvd", tools::sampleYearData(2026, 1));
     EXPECT_EQ(run({"check", vp.path("ukazka.tvd"), vp.path("tavra26a.tvd")}), 1);
     EXPECT_EQ(out(),
-              "ukazka.tvd: název souboru není název ročního souboru: program hledá jen soubory TAVRArr.TVD a "
-              "TAVRArrV.TVD (rr dvě číslice roku, V písmeno verze A–Z)\n"
-              "ukazka.tvd: 1 problém\n"
-              "tavra26a.tvd: program hledá roční soubor pod názvem psaným velkými písmeny, jako „TAVRA26A.TVD“\n"
-              "tavra26a.tvd: 1 problém\n");
+              "ukazka.tvd: the file's name is no year file's name: the program looks only for the files TAVRAyy.TVD and "
+              "TAVRAyyV.TVD (yy the year's two digits, V the version's letter A-Z)\n"
+              "ukazka.tvd: 1 problem\n"
+              "tavra26a.tvd: the program looks for a year file under a name in capitals, like \"TAVRA26A.TVD\"\n"
+              "tavra26a.tvd: 1 problem\n");
 }
 
 TEST_F(YearDataToolTest, AFileThatCannotBeReadIsReportedAndTheOthersStillChecked) {
     vp.writeFile("TAVRA26.TVD", tools::sampleYearData(2026, 0));
     EXPECT_EQ(run({"check", vp.path("TAVRA25.TVD"), vp.path("TAVRA26.TVD")}), 1);
-    EXPECT_EQ(err(), "tavra-data: TAVRA25.TVD: nelze přečíst: soubor neexistuje\n");
-    EXPECT_EQ(out(), "TAVRA26.TVD: ok, 365 dní; verze roku v adresáři: TAVRA26.TVD\n");
+    EXPECT_EQ(err(), "tavra-data: TAVRA25.TVD: cannot read: the file does not exist\n");
+    EXPECT_EQ(out(), "TAVRA26.TVD: ok, 365 days; versions of the year in the directory: TAVRA26.TVD\n");
 }
 
 // A year whose days have empty texts, 1 January apart, which is `firstDay` (its marker
@@ -265,8 +270,8 @@ TEST_F(YearDataToolTest, BuildTurnsACzechSourceIntoTheYearFileByteForByte) {
 
     EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026", "--version", "b"}), 0) << err();
     EXPECT_EQ(vp.readFile("TAVRA26B.TVD"), expectedFile);
-    EXPECT_EQ(out(), "zapsán TAVRA26B.TVD (" + std::to_string(expectedFile.size()) +
-                         " bajtů)\nTAVRA26B.TVD: ok, 365 dní; verze roku v adresáři: TAVRA26B.TVD\n");
+    EXPECT_EQ(out(), "written TAVRA26B.TVD (" + std::to_string(expectedFile.size()) +
+                         " bytes)\nTAVRA26B.TVD: ok, 365 days; versions of the year in the directory: TAVRA26B.TVD\n");
     EXPECT_EQ(filesInDirectory(), (std::vector<std::string>{"TAVRA26B.TVD", "zdroj.txt"}));
 }
 
@@ -274,12 +279,12 @@ TEST_F(YearDataToolTest, CharactersOutsideKamenickyAreRefusedWithLineAndColumnAn
     vp.writeFile("zdroj.txt", "{H}Cena{h}\n\nJen 5 €{&}\n\tx\n\xFF „x“\n" + sourceYear("{#01}{&}\n", "\n"));
     EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026"}), 1);
     EXPECT_EQ(err(),
-              "zdroj.txt:3:7: znak „€“ (U+20AC) v kódu Kamenických není\n"
-              "zdroj.txt:4:1: tabulátor není v textu dovolen; napište místo něj mezery\n"
-              "zdroj.txt:5:1: neplatný zápis UTF-8\n"
-              "zdroj.txt:5:3: znak „„“ (U+201E) v kódu Kamenických není\n"
-              "zdroj.txt:5:5: znak „““ (U+201C) v kódu Kamenických není\n"
-              "tavra-data: zdroj.txt: roční soubor nebyl zapsán\n");
+              "zdroj.txt:3:7: the character \"€\" (U+20AC) is not in the Kamenický code\n"
+              "zdroj.txt:4:1: a tab is not allowed in the text; write spaces instead\n"
+              "zdroj.txt:5:1: invalid UTF-8\n"
+              "zdroj.txt:5:3: the character \"„\" (U+201E) is not in the Kamenický code\n"
+              "zdroj.txt:5:5: the character \"“\" (U+201C) is not in the Kamenický code\n"
+              "tavra-data: zdroj.txt: the year file was not written\n");
     EXPECT_EQ(filesInDirectory(), std::vector<std::string>{"zdroj.txt"});
 }
 
@@ -287,8 +292,8 @@ TEST_F(YearDataToolTest, BuildWritesNoYearThatTheProgramWouldRefuse) {
     vp.writeFile("TAVRA26.TVD", "old");
     vp.writeFile("zdroj.txt", replaced(sourceYear("{#01}{&}\n", "\n"), "{#04}", "{#05}"));
     EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026"}), 1);
-    EXPECT_NE(out().find("je mimo pořadí"), std::string::npos) << out();
-    EXPECT_EQ(err(), "tavra-data: TAVRA26.TVD: nebyl zapsán: program by tento rok odmítl\n");
+    EXPECT_NE(out().find("is out of order"), std::string::npos) << out();
+    EXPECT_EQ(err(), "tavra-data: TAVRA26.TVD: was not written: the program would refuse this year\n");
     EXPECT_EQ(vp.readFile("TAVRA26.TVD"), "old");
 }
 
@@ -328,8 +333,8 @@ TEST_F(YearDataToolTest, ShowPrintsTheProgramsOwnPageOfTheDay) {
     const Case cases[] = {
         {"a day of the sample", tools::sampleYearData(2026, 0), "24.12.", {24, 12, 2026}, 0, ""},
         {"a day longer than the screen", replaced(yearLines(2026), "{#03}Text", "{#03}" + longDay), "3.1.", {3, 1, 2026}, 0,
-         "stránka je delší než obrazovka"},
-        {"a refused year", replaced(yearLines(2026), "{#04}", "{#05}"), "1.1.", {1, 1, 2026}, 1, "program tento rok odmítá"},
+         "the page is longer than the screen"},
+        {"a refused year", replaced(yearLines(2026), "{#04}", "{#05}"), "1.1.", {1, 1, 2026}, 1, "the program refuses this year"},
     };
     for (const Case& c : cases) {
         vp.writeFile("TAVRA26.TVD", c.bytes);
@@ -362,17 +367,17 @@ TEST_F(YearDataToolTest, ShowReadsTheDateAsTheProgramDoes) {
     EXPECT_NE(io.out.find("Neděle 1. března 2026"), std::string::npos) << io.out;
 
     EXPECT_EQ(run({"show", vp.path("TAVRA26.TVD"), "29.2."}), 2);
-    EXPECT_EQ(err(), "tavra-data: „29.2.“ není platné datum (například 24.12.2026)\nNápověda: tavra-data show --help\n");
+    EXPECT_EQ(err(), "tavra-data: \"29.2.\" is not a valid date (for example 24.12.2026)\nHelp: tavra-data show --help\n");
     EXPECT_EQ(run({"show", vp.path("TAVRA26.TVD"), "24.12.2025"}), 2);
-    EXPECT_EQ(err(), "tavra-data: datum 24.12.2025 program nehledá v souboru TAVRA26.TVD, ale v TAVRA25.TVD\n"
-                     "Nápověda: tavra-data show --help\n");
+    EXPECT_EQ(err(), "tavra-data: the program does not look for the date 24.12.2025 in the file TAVRA26.TVD, but in "
+                     "TAVRA25.TVD\nHelp: tavra-data show --help\n");
 }
 
 TEST_F(YearDataToolTest, ShowOfARefusedYearShowsTheProgramsMessage) {
     vp.writeFile("TAVRA26.TVD", replaced(yearLines(2026), "{#04}", "{#05}"));
     EXPECT_EQ(run({"show", vp.path("TAVRA26.TVD"), "1.1."}), 1);
     EXPECT_NE(io.out.find("Data pro rok 2026 jsou poškozena!"), std::string::npos) << io.out;
-    EXPECT_EQ(err(), "tavra-data: TAVRA26.TVD: program tento rok odmítá; co je v souboru špatně, řekne tavra-data check\n");
+    EXPECT_EQ(err(), "tavra-data: TAVRA26.TVD: the program refuses this year; tavra-data check tells what is wrong in the file\n");
 }
 
 struct WriteFault {
@@ -384,10 +389,10 @@ struct WriteFault {
 
 TEST_F(YearDataToolTest, AnOutputThatCannotBeWrittenLeavesNoPartialFileAndTheOldOneAsItWas) {
     const std::vector<WriteFault> faults = {
-        {"the directory refuses new files", "createUnique", platform::dosAccessDenied, "přístup odepřen"},
-        {"the disk fills up halfway", "", 0, "disk je plný"},
-        {"the flush fails", "sync", 31, "chyba systému č. 31"},
-        {"the rename fails", "rename", platform::dosAccessDenied, "přístup odepřen"},
+        {"the directory refuses new files", "createUnique", platform::dosAccessDenied, "access denied"},
+        {"the disk fills up halfway", "", 0, "the disk is full"},
+        {"the flush fails", "sync", 31, "system error 31"},
+        {"the rename fails", "rename", platform::dosAccessDenied, "access denied"},
     };
     vp.writeFile("zdroj.txt", sourceYear("{#01}{&}\n", "\n"));
     for (const WriteFault& fault : faults) {
@@ -401,45 +406,120 @@ TEST_F(YearDataToolTest, AnOutputThatCannotBeWrittenLeavesNoPartialFileAndTheOld
         };
         vp.files.writableBytes = operation.empty() ? 1000 : -1;
         EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026"}), 1);
-        EXPECT_EQ(err(), std::string("tavra-data: TAVRA26.TVD: nelze zapsat: ") + fault.message + "; nic nebylo zapsáno\n");
+        EXPECT_EQ(err(), std::string("tavra-data: TAVRA26.TVD: cannot write: ") + fault.message + "; nothing was written\n");
         EXPECT_EQ(vp.readFile("TAVRA26.TVD"), "old");
         EXPECT_EQ(filesInDirectory(), (std::vector<std::string>{"TAVRA26.TVD", "zdroj.txt"}));
     }
-    vp.files.fault = nullptr;
+    // A missing directory that cannot be made: it is named, and nothing is written.
+    vp.files.fault = [](const std::string& op, const std::string&) -> platform::DosError {
+        return op == "makeDirectory" ? platform::dosAccessDenied : 0;
+    };
     vp.files.writableBytes = -1;
     EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.path("chybi"), "--year", "2026"}), 1);
-    EXPECT_EQ(err(), "tavra-data: chybi: adresář neexistuje\n");
+    EXPECT_EQ(err(), "tavra-data: chybi: cannot make the directory: access denied\n");
+    EXPECT_EQ(filesInDirectory(), (std::vector<std::string>{"TAVRA26.TVD", "zdroj.txt"}));
+    vp.files.fault = nullptr;
+}
+
+TEST_F(YearDataToolTest, BuildAndSampleMakeAMissingDirectoryWithItsParents) {
+    vp.writeFile("zdroj.txt", sourceYear("{#01}{&}\n", "\n"));
+    EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.path("a/b/"), "--year", "2026"}), 0) << err();
+    ASSERT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026"}), 0) << err();
+    EXPECT_EQ(vp.readFile("a/b/TAVRA26.TVD"), vp.readFile("TAVRA26.TVD"));
+    EXPECT_EQ(run({"sample", "--year", "2027", "-o", vp.path("c/d")}), 0) << err();
+    EXPECT_TRUE(std::filesystem::is_regular_file(vp.path("c/d/TAVRA27.TVD")));
+    // Nothing is made for a source that cannot be built, nor under a file.
+    vp.writeFile("zly.txt", "{$01}{#05}");
+    EXPECT_EQ(run({"build", vp.path("zly.txt"), "-o", vp.path("e"), "--year", "2026"}), 1);
+    EXPECT_FALSE(std::filesystem::exists(vp.path("e")));
+    EXPECT_EQ(run({"sample", "--year", "2027", "-o", vp.path("zdroj.txt/f")}), 1);
+    EXPECT_EQ(err(), "tavra-data: zdroj.txt: is not a directory\n");
+}
+
+TEST_F(YearDataToolTest, SampleWritesTheBuiltInTextsAsTheFileOfAnyYearOfTheRange) {
+    const struct {
+        const char* year;
+        const char* version;
+        const char* name;
+        const char* days;
+    } cases[] = {
+        {"1901", "0", "TAVRA01.TVD", "365"},
+        {"2000", "A", "TAVRA00A.TVD", "366"},
+        {"2099", "a", "TAVRA99A.TVD", "365"},
+        {"2024", nullptr, "TAVRA24.TVD", "366"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"sample", "--year", c.year, "-o", vp.directory};
+        if (c.version != nullptr) arguments.insert(arguments.end(), {"--version", c.version});
+        ASSERT_EQ(run(arguments), 0) << err();
+        const std::string bytes = vp.readFile(c.name);
+        EXPECT_EQ(out(), "written " + std::string(c.name) + " (" + std::to_string(bytes.size()) + " bytes)\n" + c.name +
+                             ": ok, " + c.days + " days; versions of the year in the directory: " + c.name + "\n");
+        // The file is the built-in source byte for byte, as dump writes it back.
+        ASSERT_EQ(run({"dump", vp.path(c.name)}), 0);
+        EXPECT_EQ(io.out, tools::data::sampleSource(std::string(c.name).size() == 12 ? 1 : 0));
+        std::filesystem::remove(vp.path(c.name));
+    }
+    EXPECT_NE(tools::data::sampleSource(0), tools::data::sampleSource(1));
+}
+
+TEST_F(YearDataToolTest, SampleRefusesAYearOutsideTheRangeAndVersionsItLacks) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--year", "1900"}, "the year \"1900\" is not a year 1901-2099"},
+        {{"--year", "2100"}, "the year \"2100\" is not a year 1901-2099"},
+        {{"--year=20x6"}, "the year \"20x6\" is not a year 1901-2099"},
+        {{"--year", "2026", "--version", "B"}, "the sample comes in the version 0 (no letter) and A, not \"B\""},
+        {{"--year", "2026", "--version", "AB"}, "the sample comes in the version 0 (no letter) and A, not \"AB\""},
+        {{"--version", "A"}, "no --year YYYY"},
+        {{"ukazka.txt", "--year", "2026"}, "sample takes no file: its texts are built into the tool"},
+        {{"--rok", "2026"}, "unknown option --rok"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"sample", "-o", vp.directory};
+        arguments.insert(arguments.begin() + 1, c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(run(arguments), 2) << c.message;
+        EXPECT_EQ(io.err, "tavra-data: " + std::string(c.message) + "\nHelp: tavra-data sample --help\n");
+    }
+    EXPECT_EQ(run({"sample", "--year", "2026"}), 2);
+    EXPECT_EQ(io.err, "tavra-data: no -o DIRECTORY to write the file into\nHelp: tavra-data sample --help\n");
+    EXPECT_EQ(filesInDirectory(), std::vector<std::string>{});
 }
 
 TEST_F(YearDataToolTest, TheToolAndEachCommandHaveHelp) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--help"}, "Použití: tavra-data PŘÍKAZ"},
-        {{"help"}, "Použití: tavra-data PŘÍKAZ"},
-        {{"check", "--help"}, "Použití: tavra-data check SOUBOR…"},
-        {{"build", "-h"}, "Použití: tavra-data build ZDROJ -o ADRESÁŘ"},
-        {{"show", "--help"}, "Použití: tavra-data show SOUBOR DATUM"},
-        {{"dump", "x", "--help"}, "Použití: tavra-data dump SOUBOR"},
-        {{"help", "build"}, "Použití: tavra-data build ZDROJ -o ADRESÁŘ"},
+        {{"--help"}, "Usage: tavra-data COMMAND"},
+        {{"help"}, "Usage: tavra-data COMMAND"},
+        {{"check", "--help"}, "Usage: tavra-data check FILE..."},
+        {{"build", "-h"}, "Usage: tavra-data build SOURCE -o DIRECTORY"},
+        {{"show", "--help"}, "Usage: tavra-data show FILE DATE"},
+        {{"dump", "x", "--help"}, "Usage: tavra-data dump FILE"},
+        {{"help", "build"}, "Usage: tavra-data build SOURCE -o DIRECTORY"},
+        {{"sample", "--year", "1900", "--help"}, "Usage: tavra-data sample --year YYYY"},
+        {{"--version"}, "tavra-data (Tavra) " + std::string(common::programVersion) + "\n"},
     };
     for (const auto& [arguments, beginning] : cases) {
         EXPECT_EQ(run(arguments), 0);
         EXPECT_TRUE(io.out.starts_with(beginning)) << io.out;
     }
     EXPECT_EQ(run({}), 2);
-    EXPECT_TRUE(io.err.starts_with("Použití: tavra-data PŘÍKAZ"));
+    EXPECT_TRUE(io.err.starts_with("Usage: tavra-data COMMAND"));
     EXPECT_EQ(run({"kontrola"}), 2);
-    EXPECT_EQ(io.err, "tavra-data: neznámý příkaz kontrola\nNápověda: tavra-data --help\n");
+    EXPECT_EQ(io.err, "tavra-data: unknown command kontrola\nHelp: tavra-data --help\n");
     EXPECT_EQ(run({"build", "zdroj.txt", "--rok", "2026"}), 2);
-    EXPECT_EQ(io.err, "tavra-data: neznámá volba --rok\nNápověda: tavra-data build --help\n");
+    EXPECT_EQ(io.err, "tavra-data: unknown option --rok\nHelp: tavra-data build --help\n");
     for (const std::string command : {"check", "show", "dump"}) {
         EXPECT_EQ(run({command, "--bogus", "TAVRA26.TVD"}), 2) << command;
-        EXPECT_EQ(io.err, "tavra-data: neznámá volba --bogus\nNápověda: tavra-data " + command + " --help\n");
+        EXPECT_EQ(io.err, "tavra-data: unknown option --bogus\nHelp: tavra-data " + command + " --help\n");
     }
     EXPECT_EQ(run({"check", "--", "-x"}), 1);  // after "--" a file name, and this one is not there
-    EXPECT_EQ(io.err, "tavra-data: -x: nelze přečíst: soubor neexistuje\n");
+    EXPECT_EQ(io.err, "tavra-data: -x: cannot read: the file does not exist\n");
     EXPECT_EQ(run({"build", "zdroj.txt", "-o", "."}), 2);
-    EXPECT_EQ(io.err, "tavra-data: rok souboru neznám: zadejte --year RRRR, nebo pojmenujte zdroj jako TAVRA26.txt\n"
-                      "Nápověda: tavra-data build --help\n");
+    EXPECT_EQ(io.err, "tavra-data: the file's year is unknown: give --year YYYY, or name the source like TAVRA26.txt\n"
+                      "Help: tavra-data build --help\n");
 }
 
 }  // namespace

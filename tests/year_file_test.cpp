@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include "calendar/calendar.h"
 #include "common/kamenicky_literal.h"
 #include "platform/virtual/virtual_platform.h"
+#include "screen/file_errors.h"
 #include "screen/page_composer.h"
 #include "shell/shell_state.h"
 #include "texts/block_reader.h"
@@ -127,14 +131,11 @@ protected:
 };
 
 TEST_F(YearFileTest, FileNamesCarryTheTwoDigitYearAndTheVersionLetter) {
-    calendar::currentDate.year = 1999;
-    EXPECT_EQ(texts::yearFileName(0), "TAVRA99.TVD");
-    EXPECT_EQ(texts::yearFileName(1), "TAVRA99A.TVD");
-    EXPECT_EQ(texts::yearFileName(26), "TAVRA99Z.TVD");
-    calendar::currentDate.year = 2000;
-    EXPECT_EQ(texts::yearFileName(0), "TAVRA00.TVD");
-    calendar::currentDate.year = 2007;
-    EXPECT_EQ(texts::yearFileName(3), "TAVRA07C.TVD");
+    EXPECT_EQ(texts::yearFileName(1999, 0), "TAVRA99.TVD");
+    EXPECT_EQ(texts::yearFileName(1999, 1), "TAVRA99A.TVD");
+    EXPECT_EQ(texts::yearFileName(1999, 26), "TAVRA99Z.TVD");
+    EXPECT_EQ(texts::yearFileName(2000, 0), "TAVRA00.TVD");
+    EXPECT_EQ(texts::yearFileName(2007, 3), "TAVRA07C.TVD");
 }
 
 TEST_F(YearFileTest, TabMovesToTheNextVersionThatExistsAndWrapsToTheFileWithoutLetter) {
@@ -182,8 +183,12 @@ TEST_F(YearFileTest, AYearWithoutFileSaysSoUnderTheHeadingAndKeepsTheVersion) {
     texts::textVersion = 5;
     show(15, 1, 2001);
     EXPECT_EQ(pageRow(0).substr(48), " LEDEN 2001 ");
+    // Without a home the sample year goes next to the program.
+    std::string program = vp.directory;
+    program.pop_back();
     EXPECT_EQ(pageText(), "Data pro rok 2001 nebyla nalezena!||"s + std::string("Hledáno v adresářích:"_kam) + "|" + vp.directory +
-                              "|/usr/local/share/tavra/|/usr/share/tavra/|" + vp.directory + "sample-data/|");
+                              "|/usr/local/share/tavra/|/usr/share/tavra/|" + vp.directory +
+                              "sample-data/||tavra-data sample --year 2001 -o " + program + "|");
     EXPECT_EQ(texts::textVersion, 5);
     EXPECT_EQ(opened.size(), 27u);  // all 27 names; the directories that do not exist are not tried
     EXPECT_EQ(texts::yearFiles.loadedYear, texts::yearNotFound);
@@ -194,6 +199,25 @@ TEST_F(YearFileTest, AYearWithoutFileSaysSoUnderTheHeadingAndKeepsTheVersion) {
     opened.clear();
     show(16, 1, 2001);
     EXPECT_EQ(opened.size(), 27u);
+}
+
+TEST_F(YearFileTest, AYearWithoutFileNamesTheCommandThatWritesASampleYearWhereItIsFound) {
+    const struct {
+        const char* home;
+        const char* dataHome;
+        const char* directory;
+    } cases[] = {
+        {"/home/eva", "", "~/.local/share/tavra"},
+        {"/home/eva", "/home/eva/data", "~/data/tavra"},
+        {"/home/eva", "/srv/texty", "/srv/texty/tavra"},
+        {"/home/ev", "/home/eva/data", "/home/eva/data/tavra"},  // "~" only for the home itself
+    };
+    for (const auto& c : cases) {
+        vp.environment.variables = {{"HOME", c.home}, {"XDG_DATA_HOME", c.dataHome}};
+        show(15, 1, 2042);
+        const std::string page = pageText();
+        EXPECT_TRUE(page.ends_with("||tavra-data sample --year 2042 -o "s + c.directory + "|")) << page;
+    }
 }
 
 TEST_F(YearFileTest, TheIndexScanAcceptsCompleteYearsAndRejectsBrokenOrder) {
@@ -571,7 +595,7 @@ TEST_F(YearFileTest, AReadErrorWhileScanningEndsTheProgramOrCountsAsTheEndOfTheF
     }
     texts::closeYearFile();
 
-    files::reportFileErrors = false;  // as after the diary's first load
+    screen::stopFileErrorReports();  // as after the diary's first load
     show(1, 1, 1999);
     EXPECT_EQ(pageText(), "Data pro rok 1999 jsou poškozena!|"_kam);
     // The unreadable file was opened: it is closed again and its buffer given back.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The index scan and the token reader take the block reader's bytes a block at a time.
 // They must accept, reject and hand on exactly what a reading byte by byte does: these
 // tests hold the byte-by-byte forms as the reference and compare on many files, with
@@ -13,6 +16,7 @@
 #include "files/file_access.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/console_services.h"
+#include "screen/file_errors.h"
 #include "texts/block_reader.h"
 #include "texts/year_file.h"
 #include "tools/sample_year_data.h"
@@ -174,7 +178,7 @@ TEST_F(YearScanTest, TheTokensAreThoseOfAReadingByteByByte) {
 
 TEST_F(YearScanTest, AReadErrorInTheMiddleOfAScanEndsItWhereAReadingByteByByteEnds) {
     std::string year = tools::sampleYearData(1999, 0);
-    files::reportFileErrors = false;
+    screen::stopFileErrorReports();
     for (int failingRead : {2, 5, 40}) {
         int reads = 0;
         host.files.fault = [&](const std::string& operation, const std::string&) -> platform::DosError {
@@ -191,7 +195,7 @@ TEST_F(YearScanTest, AReadErrorInTheMiddleOfAScanEndsItWhereAReadingByteByByteEn
         for (int i = 0; i < 12 * 31; ++i) ASSERT_EQ(found[i], expected[i]) << "entry " << i;
     }
     host.files.fault = nullptr;
-    files::reportFileErrors = true;
+    screen::initFileErrors();
 }
 
 }  // namespace

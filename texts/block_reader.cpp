@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "texts/block_reader.h"
 
 #include <cmath>
@@ -5,7 +8,7 @@
 
 #include "common/dos_text.h"
 #include "platform/platform.h"
-#include "screen/console_services.h"
+#include "screen/file_errors.h"
 
 namespace texts {
 
@@ -30,7 +33,7 @@ std::int32_t largestFreeBlock() {
 std::uint16_t blockReadChecked(files::BinaryFile& file, unsigned char* buffer, std::uint16_t count) {
     std::uint32_t got = files::blockRead(file, buffer, count);
     if (files::lastIoStatus != files::ioOk) {
-        files::reportFileError(file.name);
+        screen::reportFileError(files::lastIoStatus, file.name);
         return 0;
     }
     return static_cast<std::uint16_t>(got);
@@ -48,7 +51,7 @@ void fillBuffer(BlockReader& reader) {
     reader.blockStart += reader.fillCount;
     if (reader.blockStart >= reader.fileSize) {
         // Nothing of the file lies beyond its size: no read is needed to find its end.
-        files::lastIoStatus = files::ioOk;
+        files::clearIoStatus();
         standAtEnd(reader);
         return;
     }
@@ -91,7 +94,10 @@ std::uint16_t computeBufferSize(double share) {
 
 void openReader(std::string_view name, BlockReader& reader, double share) {
     files::openBinaryForRead(name, reader.file, 1);
-    if (files::lastIoStatus != files::ioOk) return;
+    if (files::lastIoStatus != files::ioOk) {
+        screen::reportFileError(files::lastIoStatus, name);
+        return;
+    }
     reader.atEnd = files::binaryFilePosition(reader.file) == files::binaryFileSize(reader.file);
     reader.buffer = nullptr;
     reader.bufferSize = computeBufferSize(share);

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The reader of the year data files: one buffer, as large as the memory budget allows,
 // that holds a block of the file, and seeks that reuse it.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "texts/year_file.h"
 
 #include "common/attributes.h"
@@ -202,8 +205,20 @@ common::Text255 fittedPath(const std::string& path) {
     return shown;
 }
 
+// The command that writes a sample year of the year where the program finds it, in one
+// row of the page: the user's data directory ("~" for the home directory), else the first
+// one searched.
+std::string sampleYearHint(std::uint16_t year, const std::vector<std::string>& directories) {
+    std::string directory = files::userDataDirectory();
+    if (directory.empty() && !directories.empty()) directory = directories.front();
+    const std::string home = platform::environment().variable("HOME");
+    if (home.size() > 1 && directory.starts_with(home + "/")) directory = "~" + directory.substr(home.size());
+    if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    return "tavra-data sample --year " + std::to_string(year) + " -o " + directory;
+}
+
 // Below the "not found" message: where the year file was looked for, one directory a row.
-void showSearchedDirectories(screen::PageComposer& page, const std::vector<std::string>& directories) {
+void showSearchedDirectories(screen::PageComposer& page, std::uint16_t year, const std::vector<std::string>& directories) {
     screen::newLine(page);
     screen::newLine(page);
     screen::addText(page, "Hledáno v adresářích:"_kam);
@@ -216,6 +231,8 @@ void showSearchedDirectories(screen::PageComposer& page, const std::vector<std::
         screen::addText(page, row);
         screen::newLine(page);
     }
+    screen::newLine(page);
+    screen::addText(page, common::Text255(sampleYearHint(year, directories)));
 }
 
 enum class MarkupAction : std::uint8_t { applied, ignored, endOfText };
@@ -310,6 +327,10 @@ void initYearFiles() {
     forgetScannedFile();
 }
 
+void preferTextVersion(std::uint8_t version) { textVersion = version; }
+
+void nextTextVersion() { textVersion = static_cast<std::uint8_t>((textVersion + 1) % versionCount); }
+
 common::ShortString<12> yearFileName(std::uint16_t year, std::uint8_t version) {
     common::Text255 name("TAVRA");
     name += screen::zeroPaddedText(year % 100, 2);
@@ -318,7 +339,6 @@ common::ShortString<12> yearFileName(std::uint16_t year, std::uint8_t version) {
     return common::ShortString<12>(name);
 }
 
-common::ShortString<12> yearFileName(std::uint8_t version) { return yearFileName(calendar::currentDate.year, version); }
 
 bool scanYearIndex(BlockReader& reader, std::int32_t* index, ScanReport* report) {
     std::fill(index, index + indexSize, 0);
@@ -429,7 +449,7 @@ TextsPageSource composeTextsPage(screen::PageComposer& page, const calendar::Cal
             return source;
         }
         screen::addText(page, "nebyla nalezena!"_kam);
-        showSearchedDirectories(page, state.searchedDirectories);
+        showSearchedDirectories(page, year, state.searchedDirectories);
         source.data = YearData::notFound;
         return source;
     }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The year data files: the version search, the day index, and the texts page.
 
@@ -35,6 +38,10 @@ struct YearFileState {
 extern YearFileState yearFiles;
 // The preferred text version: 0 = no letter, 1..26 = A..Z (option /V, Tab).
 extern std::uint8_t textVersion;
+// Makes a version (0..26) the preferred one.
+void preferTextVersion(std::uint8_t version);
+// Makes the version after the preferred one preferred, from Z round to no letter.
+void nextTextVersion();
 
 // Why the index scan stopped, and where: what a tool tells the author of a year file.
 enum class ScanStop : std::uint8_t { complete, endOfFile, monthOutOfOrder, dayOutOfOrder, dayBeforeMonth };
@@ -101,9 +108,9 @@ TextsPage textsPage(const calendar::CalendarDate& date, std::uint8_t version, Da
 void showTextsPage(DayTextReport* report = nullptr);
 void closeYearFile();
 
-// The name of the year file of that year and version, and of the year of currentDate.
+// The name of the year file of that year and version: "TAVRA", the year's last two
+// digits, the version's letter, ".TVD".
 common::ShortString<12> yearFileName(std::uint16_t year, std::uint8_t version);
-common::ShortString<12> yearFileName(std::uint8_t version);
 // The index holds 32-bit offsets: a larger file counts as damaged and is not read through.
 constexpr std::int64_t largestYearFile = INT32_MAX;
 // With a report, the scan is the same and the report says where and why it stopped.

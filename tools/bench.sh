@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Builds Tavra in Release and measures it, printing a table of medians and minima:
 # the time to the first complete page in a pseudo-terminal that the benchmark drives
 # itself (no terminal emulator), against cat of the same bytes; the bytes, write() and

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Configures and builds what running Tavra needs, and nothing else: the program and its
 # sample data, without the tests (which need packages of their own), in a build
 # directory of the caller's choice.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Linux console fonts (PSF 1 and 2) with their Unicode table: the source of the
 // program's font, read at build time and by the test that checks the font against them.

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Installs the Debian packages Tavra needs, when missing: `install-deps.sh build` those
 # that building and running need, `install-deps.sh test` (the default) those and the
-# ones the tests, benchmarks and the manual-page check need as well.
+# ones the tests, benchmarks and the manual-page check need as well (locales for the
+# locales the tests generate with localedef).
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux libical-dev)
-# The calendar programs the diary's iCalendar export and import are tested against.
-test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db
+build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux gettext libical-dev)
+# With the calendar programs that the diary's iCalendar export and import are tested against.
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db python3 locales ncurses-term brltty
                khal calcurse vdirsyncer radicale)
 
 case "${1:-test}" in

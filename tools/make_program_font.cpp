@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Writes the program's font as C++ source: 256 glyphs of 8 x 16 in the order of the
 // Kamenický code page, taken from Linux console fonts (PSF 1 or 2 with a Unicode table).
 //   make_program_font OUTPUT.cpp FONT.psf [FONT.psf ...]

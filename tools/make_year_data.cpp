@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Writes a sample year data file: make_year_data <year> <output-directory> [version-letter]
 // The file gets the name under which the program looks for it (TAVRA24.TVD, TAVRA24A.TVD).
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Sample year data: a complete year file with a short text for every day, made from the
 // calendar, in every markup code that the texts page knows.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
 # Builds Tavra and runs every test: unit tests on the virtual platform, end-to-end tests
 # of the real binary in a pseudo-terminal, and (where clang is present) the fuzz targets.
 set -euo pipefail

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The bytes a terminal sends, as keys. An escape sequence is taken whole whatever its
 // length: the keys the decoder knows give their BIOS codes, any other sequence (mouse
@@ -13,7 +16,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace platform::terminal {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The services of a run without a terminal, such as `tavra --print`: the files, clock,
 // environment and streams of the terminal platform, a text screen only in memory, no

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The font of a Linux virtual console: the program's font loaded with a map from
 // Unicode to its glyphs, and the user's font and map put back afterwards.

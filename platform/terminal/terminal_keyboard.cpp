@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Keys from the terminal: its bytes are read straight from the descriptor and decoded
 // by the key decoder.
 
@@ -14,6 +17,7 @@
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 
@@ -109,7 +113,7 @@ KeyCode TerminalKeyboard::nextKey() {
 // Turns what the decoder holds into keys. While the terminal is too small for the
 // screen, keys are thrown away: the user cannot see what they would do.
 void TerminalKeyboard::decodeWaiting(bool quiet) {
-    decoder.setSingleByteCharset(terminal::highHalf(terminalPlatform().screen.charset));
+    decoder.setSingleByteCharset(highHalf(terminalPlatform().screen.charset));
     terminal::TerminalInput input;
     while (decoder.next(input, quiet)) {
         if (terminalPlatform().screen.noticeShowing()) continue;

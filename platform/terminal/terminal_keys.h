@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Terminal input as the key codes of the BIOS keyboard service: US-layout scan codes
 // of ASCII characters, the cursor, editing and function keys with their modifiers, and

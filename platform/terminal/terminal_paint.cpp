@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "platform/terminal/terminal_paint.h"
 
 #include <string_view>
@@ -49,23 +52,18 @@ CellStyle cellStyle(std::uint8_t attribute, int terminalColours) {
     if (terminalColours >= 16) {
         style.foreground = ansiColour(foreground) + (foreground & 8);
         style.background = ansiColour(background);
-        style.pair = 1 + foreground + background * 16;
     } else if (terminalColours >= 8) {
         style.foreground = ansiColour(foreground);
         style.background = ansiColour(background);
         style.bold = (foreground & 8) != 0;
-        // Terminals with eight colours often have only 64 pairs: pair 0 (the default,
-        // set to light grey on black) takes light grey on black, pair 7 black on black.
-        style.pair = (foreground & 7) + background * 8;
-        if (style.pair == 7) style.pair = 0;
-        else if (style.pair == 0) style.pair = 7;
     } else {
-        // Without colours: bright as bold; a light background (the chosen entry) reversed.
+        // Without colours: bright as bold; a light background (the chosen entry) reversed;
+        // text as dark as its background (the page marks, hidden text) invisible.
         style.bold = (foreground & 8) != 0;
         style.foreground = 7;
         style.background = 0;
+        style.invisible = foreground == background;
         style.reverse = background == 7;
-        style.pair = 0;
     }
     return style;
 }
@@ -79,7 +77,7 @@ constexpr bool blankOnBlack(const ScreenCell& cell) {
 
 
 // The style of each attribute, for a terminal of 16, 8 or no colours; one that looks like
-// the default pair is the default pair.
+// the default style is the default style.
 struct StyleTable {
     CellStyle styles[256];
 };
@@ -90,7 +88,7 @@ StyleTable makeStyleTable(int terminalColours) {
     for (int attribute = 0; attribute < 256; ++attribute) {
         CellStyle style = cellStyle(static_cast<std::uint8_t>(attribute), terminalColours);
         bool looksPlain = style.foreground == plain.foreground && style.background == plain.background &&
-                          !style.bold && !style.blink && !style.reverse;
+                          !style.bold && !style.blink && !style.reverse && !style.invisible;
         table.styles[attribute] = looksPlain ? plain : style;
     }
     return table;
@@ -114,7 +112,10 @@ const CellStyle* styleTable(int terminalColours) {
 // itself, or the nearest one to its left that is not a blank on black; -1 for none).
 CellStyle styleFrom(const ScreenCell* row, int column, int source, const CellStyle* styles) {
     if (source < 0 || (source != column && !onBlackWithoutBlink(row[source]))) return CellStyle{};
-    return styles[row[source].attribute];
+    CellStyle style = styles[row[source].attribute];
+    // A blank shows its background alone, hidden or not.
+    if (style.invisible && (row[column].character == ' ' || row[column].character == 0)) style.invisible = false;
+    return style;
 }
 
 }  // namespace
@@ -136,14 +137,8 @@ void paintedRow(const ScreenCell* row, int terminalColours, CellStyle* styles) {
 
 bool showsAsCleared(const ScreenCell& cell, const CellStyle& style) {
     CellStyle plain;
-    return (cell.character == ' ' || cell.character == 0) && style.pair == plain.pair && !style.bold && !style.blink &&
-           !style.reverse;
-}
-
-int colourPairsNeeded(int terminalColours) {
-    if (terminalColours >= 16) return 129;
-    if (terminalColours >= 8) return 64;
-    return 0;
+    return (cell.character == ' ' || cell.character == 0) && style.foreground == plain.foreground &&
+           style.background == plain.background && !style.bold && !style.blink && !style.reverse;
 }
 
 bool rowBlank(const ScreenCell* cells, int row) {

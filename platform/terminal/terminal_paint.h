@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // How the emulated screen maps onto a terminal: PC attributes as terminal colours,
 // the place of the 80 x 25 screen in a larger terminal, and the cells that changed.
@@ -23,14 +26,12 @@ struct CellStyle {
     int background = 0;
     bool bold = false;
     bool blink = false;
+    bool invisible = false;  // only without colours: text in its own background's colour
     bool reverse = false;  // only without colours
-    int pair = 0;  // the colour pair that gives foreground on background (0: the default)
 };
 
 // terminalColours: 16 or more, 8, or 0 for a terminal without colours.
 CellStyle cellStyle(std::uint8_t attribute, int terminalColours);
-// The colour pairs the terminal must have for cellStyle: its pairs are below this.
-int colourPairsNeeded(int terminalColours);
 
 // A row of the screen that shows nothing: only spaces or NUL bytes, all of one attribute.
 bool rowBlank(const ScreenCell* cells, int row);
@@ -51,16 +52,16 @@ struct ScreenOrigin {
 };
 ScreenOrigin screenOrigin(int terminalRows, int terminalColumns, int hiddenRow);
 
-// The style a cell is painted in. Light grey on black is the default pair, which a
+// The style a cell is painted in. Light grey on black is the default style, which a
 // terminal with back-colour erase can clear instead of having it written cell by cell. A blank (space or NUL) on
 // black without blink looks the same in any foreground colour: it goes on in the style
 // of the text on black to its left, so that the spaces between words need no colour
-// change, and is painted in the default pair where no such text precedes it (most of the
+// change, and is painted in the default style where no such text precedes it (most of the
 // screen outside the page's window).
 CellStyle paintedStyle(const ScreenCell* row, int column, int terminalColours);
 // The same for a whole row of screenColumns cells at once.
 void paintedRow(const ScreenCell* row, int terminalColours, CellStyle* styles);
-// A cell that a cleared terminal already shows: a blank in the default pair.
+// A cell that a cleared terminal already shows: a blank in the default style.
 bool showsAsCleared(const ScreenCell& cell, const CellStyle& style);
 
 

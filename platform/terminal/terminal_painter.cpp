@@ -1,33 +1,17 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "platform/terminal/terminal_painter.h"
 
-#include <curses.h>
+#include <cstdlib>
 
 #include "common/utf8.h"
+#include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform::terminal {
 
 namespace {
-
-bool validString(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1) && *s != '\0'; }
-
-// Terminfo strings may ask for delays ("$<5>"), which no terminal of today needs.
-std::string withoutPadding(const char* text) {
-    std::string result;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* end = p + 2;
-            while (*end != '\0' && *end != '>') ++end;
-            if (*end == '>') {
-                p = end;
-                continue;
-            }
-        }
-        result += *p;
-    }
-    return result;
-}
-
-bool flagCapability(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
 constexpr CellStyle defaultStyle{};
 
@@ -43,26 +27,10 @@ void appendNumber(std::string& out, int number) {
 
 bool sameLook(const CellStyle& a, const CellStyle& b) {
     return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold && a.blink == b.blink &&
-           a.reverse == b.reverse;
+           a.reverse == b.reverse && a.invisible == b.invisible;
 }
 
 }  // namespace
-
-std::string withParameters(const std::string& capability, int first, int second) {
-    if (capability.empty()) return {};
-    const char* result = tiparm(capability.c_str(), first, second);
-    return result != nullptr ? std::string(result) : std::string();
-}
-
-std::string stringCapability(const char* name) {
-    const char* value = tigetstr(const_cast<char*>(name));
-    return validString(value) ? withoutPadding(value) : std::string();
-}
-
-int numberCapability(const char* name) {
-    int value = tigetnum(const_cast<char*>(name));
-    return value > 0 ? value : 0;
-}
 
 TerminalCapabilities loadCapabilities() {
     TerminalCapabilities c;
@@ -94,12 +62,19 @@ TerminalCapabilities loadCapabilities() {
     c.backColourErase = flagCapability("bce");
     c.autoMargins = flagCapability("am");
     c.wrapsLate = flagCapability("xenl");
-    int colours = numberCapability("colors");
-    if (!c.foreground.empty() && !c.background.empty()) c.colours = colours >= 16 ? 16 : colours >= 8 ? 8 : 0;
-    for (int colour = 0; colour < c.colours; ++colour) {
-        c.foregrounds[colour] = withParameters(c.foreground, colour);
-        c.backgrounds[colour] = withParameters(c.background, colour);
+    ColourFacts facts;
+    facts.colours = numberCapability("colors");
+    facts.rgbFlag = flagCapability("RGB");
+    facts.setsColours = !c.foreground.empty() && !c.background.empty();
+    if (const char* value = std::getenv("COLORTERM")) facts.colorTerm = value;
+    if (const char* value = std::getenv("NO_COLOR")) facts.noColor = value;
+    ColourMode mode = colourMode(facts);
+    c.colours = styleColours(mode);
+    for (int slot = 0; slot < c.colours; ++slot) {
+        c.foregrounds[slot] = colourString(mode, slot, true, c.foreground);
+        c.backgrounds[slot] = colourString(mode, slot, false, c.background);
     }
+    c.invisible = stringCapability("invis");
     return c;
 }
 
@@ -144,11 +119,12 @@ void Painter::setLineDrawing(bool on) {
 void Painter::setStyle(const CellStyle& wanted) {
     const CellStyle& now = state.style;
     bool turnsOff = !state.styleKnown || (now.bold && !wanted.bold) || (now.blink && !wanted.blink) ||
-                    (now.reverse && !wanted.reverse);
+                    (now.reverse && !wanted.reverse) || (now.invisible && !wanted.invisible);
     if (turnsOff) resetAttributes();
     if (wanted.bold && !state.style.bold) out += capabilities.bold;
     if (wanted.blink && !state.style.blink) out += capabilities.blink;
     if (wanted.reverse && !state.style.reverse) out += capabilities.reverse;
+    if (wanted.invisible && !state.style.invisible) out += capabilities.invisible;
     if (capabilities.colours > 0) {
         if (!state.foregroundKnown || state.style.foreground != wanted.foreground)
             out += capabilities.foregrounds[wanted.foreground & 15];
@@ -193,7 +169,8 @@ void Painter::putGlyph(int row, int column, char32_t glyph, const CellStyle& sty
     if (lastCell && capabilities.autoMargins && !capabilities.wrapsLate) return;
     moveTo(row, column);
     if (!inForce(style)) setStyle(style);
-    writeGlyphBytes(glyph);
+    // Hidden text where the terminal cannot hide it: a blank in its place.
+    writeGlyphBytes(style.invisible && capabilities.invisible.empty() ? U' ' : glyph);
     // After the last column the cursor waits to wrap, or has wrapped: not known.
     if (column + 1 < state.columns) {
         state.cursorColumn = column + 1;

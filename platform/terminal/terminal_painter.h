@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Turns screen updates into the bytes a terminal needs, from its terminfo strings: the
 // cells that changed, each reached with as few cursor moves and attribute changes as
@@ -8,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 #include "platform/terminal/terminal_paint.h"
 
 namespace platform::terminal {
@@ -20,9 +23,10 @@ struct TerminalCapabilities {
     bool ansiCursorAddress = false;  // cup is ESC [ row ; column H, counted from 1
     std::string attributesOff;     // sgr0
     std::string bold, blink, reverse;
+    std::string invisible;         // invis
     std::string foreground;        // setaf
     std::string background;        // setab
-    std::string foregrounds[16], backgrounds[16];  // setaf and setab of each colour
+    std::string foregrounds[16], backgrounds[16];  // what sets each colour of a style (an ANSI number)
     std::string cursorInvisible;   // civis
     std::string cursorNormal;      // cnorm
     std::string enterScreen;       // smcup: the program's own screen
@@ -36,17 +40,11 @@ struct TerminalCapabilities {
     bool backColourErase = false;  // bce: clearing fills with the background in force
     bool autoMargins = false;      // am
     bool wrapsLate = false;        // xenl: writing the last column does not wrap yet
-    int colours = 0;               // 16, 8, or 0 without colours
+    int colours = 0;               // 16, 8, or 0 without colours (or with NO_COLOR): see styleColours
 };
 
 // The strings of the terminal whose terminfo entry is loaded (padding taken out).
 TerminalCapabilities loadCapabilities();
-// A terminfo string capability with its parameters, or "" when it yields nothing.
-std::string withParameters(const std::string& capability, int first, int second = 0);
-// A string of the loaded terminfo entry (padding taken out), or "" when it has none.
-std::string stringCapability(const char* name);
-// A number of the loaded terminfo entry, or 0 when it has none.
-int numberCapability(const char* name);
 
 // What the painter knows of the terminal between updates.
 struct PainterState {

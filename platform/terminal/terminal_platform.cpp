@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The terminal platform's smaller services and its installation.
 
 #include "platform/terminal/terminal_platform.h"
@@ -123,7 +126,7 @@ std::string TerminalEnvironment::programPath() {
 
 void TerminalStreams::writeReal(ConsoleHandle handle, std::string_view utf8) {
     writeAllBytes(handle == ConsoleHandle::error ? STDERR_FILENO : STDOUT_FILENO,
-                  terminal::fromUtf8(utf8, terminalCharset()));
+                  fromUtf8(utf8, terminalCharset()));
 }
 
 void TerminalTerminator::terminate(int exitCode) {
@@ -132,24 +135,24 @@ void TerminalTerminator::terminate(int exitCode) {
     std::string errors;
     for (char c : errorsWrittenDuringRun())
         if (c != '\a' && c != '\0') errors += c;
-    writeAllBytes(STDERR_FILENO, terminal::fromUtf8(errors, terminalCharset()));
+    writeAllBytes(STDERR_FILENO, fromUtf8(errors, terminalCharset()));
     _exit(exitCode);
 }
 
-terminal::Charset terminalCharset() {
-    static const terminal::Charset charset = [] {
+Charset terminalCharset() {
+    static const Charset charset = [] {
         std::setlocale(LC_CTYPE, "");
-        terminal::Charset chosen = terminal::Charset::utf8;
-        if (terminal::charsetOfCodeset(nl_langinfo(CODESET), chosen)) return chosen;
+        Charset chosen = Charset::utf8;
+        if (charsetOfCodeset(nl_langinfo(CODESET), chosen)) return chosen;
         // The C locale (common over ssh with a UTF-8 terminal) and any other set: UTF-8.
         if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
-        return terminal::Charset::utf8;
+        return Charset::utf8;
     }();
     return charset;
 }
 
 void writeTextLine(int fd, std::string_view utf8) {
-    writeAllBytes(fd, terminal::fromUtf8(std::string(utf8) + "\n", terminalCharset()));
+    writeAllBytes(fd, fromUtf8(std::string(utf8) + "\n", terminalCharset()));
 }
 
 void installTerminalPlatform(int argc, char** argv) {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The platform on a real terminal, described by its terminfo entry, in the locale's
 // character set.
@@ -13,7 +16,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 #include "platform/terminal/terminal_paint.h"
 #include "platform/terminal/terminal_painter.h"
 
@@ -27,7 +30,10 @@ public:
     std::FILE* input = stdin;
     std::string terminalType;  // empty: $TERM
     // The character set the terminal shows and sends.
-    terminal::Charset charset = terminal::Charset::utf8;
+    Charset charset = Charset::utf8;
+    // A Linux virtual console, whose screen readers read the console's memory; found out
+    // when the terminal is started.
+    bool linuxConsole = false;
 
     void enterProgramMode() override;
     void leaveProgramMode() override;
@@ -67,6 +73,15 @@ private:
                    const terminal::CellStyle& style);
     void showNotice();
     void sendFrame();
+    // The styles a screen row is painted in: the input field in reverse video where the
+    // terminal has no colours to set it apart.
+    void rowStyles(int row, terminal::CellStyle* styles) const;
+    // Whether a row's look changed with the input field although its cells did not.
+    bool fieldRestyles(int row) const;
+    // After the text changed under a cursor that stays on its row: the blank screen row
+    // the hidden cursor leaves its row for a moment, so that a screen reader takes the
+    // row as a new line; -1 where no reader needs it or no row is blank.
+    int rowForReaders(const terminal::ScreenOrigin& origin, int cursorScreenRow) const;
 
     bool terminalStarted = false;
     bool screenEntered = false;  // the bytes that enter the program's screen have been sent
@@ -80,6 +95,7 @@ private:
     common::EncodingId shownCodePage = common::encodingKamenicky;
     int shownOriginRow = -1, shownOriginColumn = -1;
     int shownHiddenRow = -1;
+    std::uint8_t shownFieldRow = 0, shownFieldColumn = 0, shownFieldWidth = 0;
     ScreenCell shown[screenRows * screenColumns];
     char32_t glyphs[256] = {};  // what each byte shows as, in the code page shown
 };
@@ -179,7 +195,7 @@ termios programModes(const termios& userModes);
 
 // The character set of the terminal, chosen from the locale at the first call (which
 // sets the locale up).
-terminal::Charset terminalCharset();
+Charset terminalCharset();
 // Writes a line of UTF-8 text to a descriptor in the terminal's character set.
 void writeTextLine(int fd, std::string_view utf8);
 

@@ -1,6 +1,13 @@
-// The emulated screen painted on the terminal: the cells that changed since the last
-// update, in the terminal's own strings, gathered into one write an update.
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
 
+// The emulated screen painted on the terminal: the cells that changed since the last
+// update, in the terminal's own strings, gathered into one write an update (on a Linux
+// virtual console two, where screen readers need the hidden cursor to come from
+// another row).
+
+#include <linux/kd.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,12 +23,22 @@
 #include "platform/terminal/terminal_painter.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 
 namespace {
 
 constexpr terminal::CellStyle plainStyle{};
+
+// How long the hidden cursor stays off its row for a screen reader to notice, unless a
+// key comes first. BRLTTY looks at the console a few milliseconds after it changed.
+constexpr int readerLookMs = 100;
+
+bool virtualConsole(int fd) {
+    char type = 0;
+    return ioctl(fd, KDGKBTYPE, &type) == 0;
+}
 
 int positiveNumber(const char* text) {
     if (text == nullptr) return 0;
@@ -56,6 +73,7 @@ void TerminalScreen::startTerminal() {
         std::_Exit(1);
     }
     capabilities = terminal::loadCapabilities();
+    linuxConsole = virtualConsole(fileno(output));
     terminalStarted = true;
 }
 
@@ -111,7 +129,7 @@ void TerminalScreen::takeTerminal() {
     frame = capabilities.enterScreen + capabilities.pasteOn;
     // Where smacs shifts to a second set (SO), that set is to be made the line-drawing one
     // first; only a single-byte set draws lines so.
-    if (charset != terminal::Charset::utf8) frame += capabilities.lineDrawingReady;
+    if (charset != Charset::utf8) frame += capabilities.lineDrawingReady;
     screenEntered = false;
 }
 
@@ -161,7 +179,7 @@ void TerminalScreen::paintEverything(const terminal::ScreenOrigin& origin) {
     for (int terminalRow = 0; terminalRow < painterState.rows; ++terminalRow) {
         int row = terminalRow - origin.row;
         bool screenRow = row >= 0 && row < screenRows && row != origin.hiddenRow;
-        if (screenRow) terminal::paintedRow(cells + row * screenColumns, capabilities.colours, styles);
+        if (screenRow) rowStyles(row, styles);
         if (clearedToBlack) {
             // The cleared terminal already shows the blanks in the default colours.
             if (!screenRow) continue;
@@ -187,12 +205,16 @@ void TerminalScreen::paintChanges(const terminal::ScreenOrigin& origin) {
     for (int row = 0; row < screenRows; ++row) {
         const ScreenCell* wanted = cells + row * screenColumns;
         const ScreenCell* was = shown + row * screenColumns;
-        // Most rows are as they were: a row is compared whole before its cells are.
-        if (row == origin.hiddenRow || std::memcmp(wanted, was, sizeof(ScreenCell) * screenColumns) == 0) continue;
-        terminal::paintedRow(wanted, capabilities.colours, styles);
+        // Most rows are as they were: a row is compared whole before its cells are. A row
+        // the input field came to or left is painted whole.
+        bool restyled = fieldRestyles(row);
+        if (row == origin.hiddenRow || (!restyled && std::memcmp(wanted, was, sizeof(ScreenCell) * screenColumns) == 0))
+            continue;
+        rowStyles(row, styles);
         int terminalRow = origin.row + row;
         for (int column = 0; column < screenColumns; ++column) {
-            if (wanted[column].character == was[column].character && wanted[column].attribute == was[column].attribute)
+            if (!restyled && wanted[column].character == was[column].character &&
+                wanted[column].attribute == was[column].attribute)
                 continue;
             // A short run of unchanged cells in the style in force is cheaper written again
             // than jumped over.
@@ -207,6 +229,19 @@ void TerminalScreen::paintChanges(const terminal::ScreenOrigin& origin) {
             paintCell(paint, row * screenColumns + column, origin, styles[column]);
         }
     }
+}
+
+void TerminalScreen::rowStyles(int row, terminal::CellStyle* styles) const {
+    terminal::paintedRow(cells + row * screenColumns, capabilities.colours, styles);
+    if (capabilities.colours > 0 || fieldWidth == 0 || row != fieldRow) return;
+    for (int column = fieldColumn; column < fieldColumn + fieldWidth && column < screenColumns; ++column)
+        styles[column].reverse = true;
+}
+
+bool TerminalScreen::fieldRestyles(int row) const {
+    bool moved = fieldRow != shownFieldRow || fieldColumn != shownFieldColumn || fieldWidth != shownFieldWidth;
+    bool fieldRowNow = fieldWidth > 0 && row == fieldRow, fieldRowBefore = shownFieldWidth > 0 && row == shownFieldRow;
+    return moved && capabilities.colours == 0 && (fieldRowNow || fieldRowBefore);
 }
 
 void TerminalScreen::showNotice() {
@@ -231,6 +266,8 @@ void TerminalScreen::present() {
         return;
     }
     noticeShown = false;
+    bool textChanged = shownValid && std::memcmp(cells, shown, sizeof shown) != 0;
+    int cursorRowBefore = painterState.cursorRow;  // where the last update left the cursor
     bool everything = !shownValid || shownCodePage != shownGlyphs() || origin.row != shownOriginRow ||
                       origin.column != shownOriginColumn || origin.hiddenRow != shownHiddenRow;
     if (everything)
@@ -243,6 +280,9 @@ void TerminalScreen::present() {
     shownOriginRow = origin.row;
     shownOriginColumn = origin.column;
     shownHiddenRow = origin.hiddenRow;
+    shownFieldRow = fieldRow;
+    shownFieldColumn = fieldColumn;
+    shownFieldWidth = fieldWidth;
 
     terminal::Painter paint = painter();
     paint.showCursor(terminal::cursorVisible(cursorShape));
@@ -252,8 +292,25 @@ void TerminalScreen::present() {
     int terminalRow = origin.row + cursorScreenRow;
     if (terminalRow < 0) terminalRow = 0;
     if (terminalRow >= painterState.rows) terminalRow = painterState.rows - 1;
+    int readersRow = textChanged && cursorRowBefore == terminalRow ? rowForReaders(origin, cursorScreenRow) : -1;
+    if (readersRow >= 0) {
+        // A reader that sees the cursor stay on its row speaks only what changed there:
+        // the cursor waits on a blank row first, and comes back once the reader has
+        // looked, or at once when a key comes.
+        paint.moveTo(origin.row + readersRow, origin.column);
+        sendFrame();
+        pollfd key{fileno(input), POLLIN, 0};
+        poll(&key, 1, readerLookMs);
+    }
     paint.moveTo(terminalRow, origin.column + column);
     sendFrame();
+}
+
+int TerminalScreen::rowForReaders(const terminal::ScreenOrigin& origin, int cursorScreenRow) const {
+    if (!linuxConsole || terminal::cursorVisible(cursorShape)) return -1;
+    for (int row = screenRows - 1; row >= 0; --row)
+        if (row != cursorScreenRow && row != origin.hiddenRow && terminal::rowBlank(cells, row)) return row;
+    return -1;
 }
 
 void TerminalScreen::resized() {

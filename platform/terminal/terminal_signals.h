@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Signals of the terminal platform. The handlers of the host's close request (SIGHUP,
 // SIGTERM, and SIGINT, SIGPIPE, SIGXFSZ, which ask as plainly to end) and of a resize

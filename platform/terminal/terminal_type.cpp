@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Whether the terminal type can show the program's screen, from its terminfo entry
 // alone: nothing is written to the terminal.
 
 // Before term.h, whose macros (bell, lines, columns …) would rename its members.
 #include "platform/terminal/terminal_platform.h"
+#include "platform/terminal/terminfo.h"
 
 #include <curses.h>
 #include <term.h>

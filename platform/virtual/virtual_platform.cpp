@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "platform/virtual/virtual_platform.h"
 
 #include <algorithm>
@@ -78,138 +81,109 @@ std::string VirtualFiles::pathOf(int handle) const {
     return found == openPaths.end() ? std::string() : found->second;
 }
 
+template <typename Posix>
+DosError VirtualFiles::faulted(const char* operation, const std::string& path, Posix posix) {
+    if (DosError e = check(operation, path)) return e;
+    return posix();
+}
+
+// The operations that only ask the fault first.
+DosError VirtualFiles::seek(int handle, std::int64_t offset) {
+    return faulted("seek", pathOf(handle), [&] { return PosixFiles::seek(handle, offset); });
+}
+DosError VirtualFiles::position(int handle, std::int64_t& offset) {
+    return faulted("position", pathOf(handle), [&] { return PosixFiles::position(handle, offset); });
+}
+DosError VirtualFiles::size(int handle, std::int64_t& bytes) {
+    return faulted("size", pathOf(handle), [&] { return PosixFiles::size(handle, bytes); });
+}
+DosError VirtualFiles::truncate(int handle, std::int64_t length) {
+    return faulted("truncate", pathOf(handle), [&] { return PosixFiles::truncate(handle, length); });
+}
+DosError VirtualFiles::sync(int handle) {
+    return faulted("sync", pathOf(handle), [&] { return PosixFiles::sync(handle); });
+}
+DosError VirtualFiles::makeDirectory(const std::string& path, std::uint32_t mode) {
+    return faulted("makeDirectory", path, [&] { return PosixFiles::makeDirectory(path, mode); });
+}
+DosError VirtualFiles::isDirectory(const std::string& path, bool& directory) {
+    return faulted("isDirectory", path, [&] { return PosixFiles::isDirectory(path, directory); });
+}
+DosError VirtualFiles::fileTime(const std::string& path, std::uint32_t& dosDateTime) {
+    return faulted("fileTime", path, [&] { return PosixFiles::fileTime(path, dosDateTime); });
+}
+DosError VirtualFiles::setFileTime(const std::string& path, std::uint32_t dosDateTime) {
+    return faulted("setFileTime", path, [&] { return PosixFiles::setFileTime(path, dosDateTime); });
+}
+DosError VirtualFiles::rename(const std::string& from, const std::string& to) {
+    return faulted("rename", to, [&] { return PosixFiles::rename(from, to); });
+}
+DosError VirtualFiles::remove(const std::string& path) {
+    return faulted("remove", path, [&] { return PosixFiles::remove(path); });
+}
+DosError VirtualFiles::permissions(const std::string& path, std::uint32_t& mode) {
+    return faulted("permissions", path, [&] { return PosixFiles::permissions(path, mode); });
+}
+DosError VirtualFiles::setPermissions(int handle, std::uint32_t mode) {
+    return faulted("setPermissions", pathOf(handle), [&] { return PosixFiles::setPermissions(handle, mode); });
+}
+DosError VirtualFiles::syncDirectory(const std::string& directory) {
+    return faulted("syncDirectory", directory, [&] { return PosixFiles::syncDirectory(directory); });
+}
+DosError VirtualFiles::resolve(const std::string& path, std::string& target) {
+    return faulted("resolve", path, [&] { return PosixFiles::resolve(path, target); });
+}
+DosError VirtualFiles::lock(int handle) {
+    return faulted("lock", pathOf(handle), [&] { return PosixFiles::lock(handle); });
+}
+DosError VirtualFiles::identity(int handle, FileIdentity& identity) {
+    return faulted("identity", pathOf(handle), [&] { return PosixFiles::identity(handle, identity); });
+}
+DosError VirtualFiles::pathIdentity(const std::string& path, FileIdentity& identity) {
+    return faulted("pathIdentity", path, [&] { return PosixFiles::pathIdentity(path, identity); });
+}
+
+// The operations that keep the paths of the open files, count what was read or written,
+// or stand for a full disk.
 DosError VirtualFiles::open(const std::string& path, OpenMode mode, int& handle) {
-    if (DosError e = check("open", path)) return e;
-    DosError result = PosixFiles::open(path, mode, handle);
+    DosError result = faulted("open", path, [&] { return PosixFiles::open(path, mode, handle); });
+    if (result == 0) openPaths[handle] = path;
+    return result;
+}
+
+DosError VirtualFiles::createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) {
+    DosError result =
+        faulted("createUnique", prefix, [&] { return PosixFiles::createUnique(prefix, mode, handle, path); });
     if (result == 0) openPaths[handle] = path;
     return result;
 }
 
 DosError VirtualFiles::read(int handle, void* buffer, std::uint32_t count, std::uint32_t& got) {
     got = 0;
-    if (DosError e = check("read", pathOf(handle))) return e;
-    return PosixFiles::read(handle, buffer, count, got);
+    return faulted("read", pathOf(handle), [&] { return PosixFiles::read(handle, buffer, count, got); });
 }
 
 DosError VirtualFiles::write(int handle, const void* buffer, std::uint32_t count, std::uint32_t& written) {
     written = 0;
-    if (DosError e = check("write", pathOf(handle))) return e;
-    if (writableBytes >= 0 && count > writableBytes) {
-        auto room = static_cast<std::uint32_t>(writableBytes);
-        DosError partial = PosixFiles::write(handle, buffer, room, written);
+    return faulted("write", pathOf(handle), [&] {
+        if (writableBytes < 0 || count <= writableBytes) {
+            DosError result = PosixFiles::write(handle, buffer, count, written);
+            if (writableBytes >= 0) writableBytes -= written;
+            return result;
+        }
+        DosError partial = PosixFiles::write(handle, buffer, static_cast<std::uint32_t>(writableBytes), written);
         writableBytes -= written;
         return partial != 0 ? partial : dosDiskFull;
-    }
-    DosError result = PosixFiles::write(handle, buffer, count, written);
-    if (writableBytes >= 0) writableBytes -= written;
-    return result;
-}
-
-DosError VirtualFiles::seek(int handle, std::int64_t offset) {
-    if (DosError e = check("seek", pathOf(handle))) return e;
-    return PosixFiles::seek(handle, offset);
-}
-
-DosError VirtualFiles::position(int handle, std::int64_t& offset) {
-    if (DosError e = check("position", pathOf(handle))) return e;
-    return PosixFiles::position(handle, offset);
-}
-
-DosError VirtualFiles::size(int handle, std::int64_t& bytes) {
-    if (DosError e = check("size", pathOf(handle))) return e;
-    return PosixFiles::size(handle, bytes);
-}
-
-DosError VirtualFiles::truncate(int handle, std::int64_t length) {
-    if (DosError e = check("truncate", pathOf(handle))) return e;
-    return PosixFiles::truncate(handle, length);
-}
-
-DosError VirtualFiles::sync(int handle) {
-    if (DosError e = check("sync", pathOf(handle))) return e;
-    return PosixFiles::sync(handle);
+    });
 }
 
 DosError VirtualFiles::close(int handle) {
     std::string path = pathOf(handle);
     openPaths.erase(handle);
-    if (DosError e = check("close", path)) {
-        PosixFiles::close(handle);  // the descriptor goes away as a failed close leaves it
-        return e;
-    }
-    return PosixFiles::close(handle);
-}
-
-DosError VirtualFiles::makeDirectory(const std::string& path, std::uint32_t mode) {
-    if (DosError e = check("makeDirectory", path)) return e;
-    return PosixFiles::makeDirectory(path, mode);
-}
-
-DosError VirtualFiles::isDirectory(const std::string& path, bool& directory) {
-    if (DosError e = check("isDirectory", path)) return e;
-    return PosixFiles::isDirectory(path, directory);
-}
-
-DosError VirtualFiles::fileTime(const std::string& path, std::uint32_t& dosDateTime) {
-    if (DosError e = check("fileTime", path)) return e;
-    return PosixFiles::fileTime(path, dosDateTime);
-}
-
-DosError VirtualFiles::setFileTime(const std::string& path, std::uint32_t dosDateTime) {
-    if (DosError e = check("setFileTime", path)) return e;
-    return PosixFiles::setFileTime(path, dosDateTime);
-}
-
-DosError VirtualFiles::rename(const std::string& from, const std::string& to) {
-    if (DosError e = check("rename", to)) return e;
-    return PosixFiles::rename(from, to);
-}
-
-DosError VirtualFiles::remove(const std::string& path) {
-    if (DosError e = check("remove", path)) return e;
-    return PosixFiles::remove(path);
-}
-
-DosError VirtualFiles::permissions(const std::string& path, std::uint32_t& mode) {
-    if (DosError e = check("permissions", path)) return e;
-    return PosixFiles::permissions(path, mode);
-}
-
-DosError VirtualFiles::setPermissions(int handle, std::uint32_t mode) {
-    if (DosError e = check("setPermissions", pathOf(handle))) return e;
-    return PosixFiles::setPermissions(handle, mode);
-}
-
-DosError VirtualFiles::syncDirectory(const std::string& directory) {
-    if (DosError e = check("syncDirectory", directory)) return e;
-    return PosixFiles::syncDirectory(directory);
-}
-
-DosError VirtualFiles::resolve(const std::string& path, std::string& target) {
-    if (DosError e = check("resolve", path)) return e;
-    return PosixFiles::resolve(path, target);
-}
-
-DosError VirtualFiles::lock(int handle) {
-    if (DosError e = check("lock", pathOf(handle))) return e;
-    return PosixFiles::lock(handle);
-}
-
-DosError VirtualFiles::identity(int handle, FileIdentity& identity) {
-    if (DosError e = check("identity", pathOf(handle))) return e;
-    return PosixFiles::identity(handle, identity);
-}
-
-DosError VirtualFiles::pathIdentity(const std::string& path, FileIdentity& identity) {
-    if (DosError e = check("pathIdentity", path)) return e;
-    return PosixFiles::pathIdentity(path, identity);
-}
-
-DosError VirtualFiles::createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) {
-    if (DosError e = check("createUnique", prefix)) return e;
-    DosError result = PosixFiles::createUnique(prefix, mode, handle, path);
-    if (result == 0) openPaths[handle] = path;
-    return result;
+    DosError fault = check("close", path);
+    // A failed close lets the descriptor go all the same, as the system's does.
+    DosError closed = PosixFiles::close(handle);
+    return fault != 0 ? fault : closed;
 }
 
 VirtualPlatform::VirtualPlatform() {

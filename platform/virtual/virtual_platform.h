@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The in-memory platform of the tests: a screen array, scripted keys, a settable clock,
 // recorded tones and bells, recorded console streams, settable environment and driver
@@ -167,7 +170,12 @@ public:
     DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
 
 private:
+    // Counts the operation and asks the fault.
     DosError check(const std::string& operation, const std::string& path);
+    // The one step of every operation: the fault's error, untouched, or what the POSIX
+    // files do.
+    template <typename Posix>
+    DosError faulted(const char* operation, const std::string& path, Posix posix);
     std::string pathOf(int handle) const;
 };
 

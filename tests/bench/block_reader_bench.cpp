@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Moving from day to day in a full year file: a seek and the reading of one day's text
 // (about 180 bytes), served from the buffer that holds the whole file.
 

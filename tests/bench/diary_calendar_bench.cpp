@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The diary among other calendars: `--agenda` for a year, the iCalendar export of the
 // whole diary, and the import of a calendar of 5000 events, on a diary of the given
 // number of lines (entries of every form, real Czech sentences, one day after another
@@ -86,7 +89,10 @@ void agendaOfAYear(benchmark::State& state) {
 BENCHMARK(agendaOfAYear)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 tools::data::ToolIo toolIo(platform::VirtualPlatform& vp) {
-    return tools::data::ToolIo{vp.files, calendar::CalendarDate{1, 1, 2026}, {}, {}, vp.path("tavra-data"), {}, 1'800'000'000};
+    tools::data::ToolIo io{vp.files, calendar::CalendarDate{1, 1, 2026}, {}, {}};
+    io.programPath = vp.path("tavra-data");
+    io.now = 1'800'000'000;
+    return io;
 }
 
 void exportWholeDiary(benchmark::State& state) {
@@ -124,7 +130,7 @@ void importCalendar(benchmark::State& state) {
         const int status = tools::data::runTool(arguments, io);
         // 5000 lines do not fit a store of 1000: all is read, mapped and checked, and that
         // is said at the end.
-        if (status != 0 && (write || io.err.find("diář pojme ještě") == std::string::npos))
+        if (status != 0 && (write || io.err.find("the diary takes") == std::string::npos))
             state.SkipWithError(io.err.substr(0, 200).c_str());
     }
     state.counters["written"] = write ? 1 : 0;

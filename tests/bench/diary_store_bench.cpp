@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Loading and rewriting a full diary of 1000 lines of 255 characters, and the diary page of a full diary.
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The benchmark of tools/bench.sh: the real program in a pseudo-terminal that this
 // program drives itself (no terminal emulator), and the index scan and token reader
 // against the same loops over a plain array. Prints a table of medians and minima.

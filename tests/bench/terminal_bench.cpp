@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // What the terminal receives for a day step: after a page is painted, the next present()
 // must send only the cells that changed, not a repaint of the screen.
 

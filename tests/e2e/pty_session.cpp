@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "tests/e2e/pty_session.h"
 
 #include "common/utf8.h"
@@ -106,7 +109,7 @@ const VTermScreenCallbacks screenCallbacks = makeCallbacks();
 int colourIndex(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
     if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    return 1000;  // an RGB colour: the program never sends those
+    return 1000;  // an RGB colour
 }
 
 // The home and the data directories lie in the session's directory, so that no test
@@ -118,6 +121,11 @@ std::vector<std::string> baseEnvironment(const std::string& directory) {
 }
 
 }  // namespace
+
+int paletteEntry(int pcColour) {
+    constexpr int entries[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    return entries[pcColour & 15];
+}
 
 PtySession::PtySession(int rows, int columns) : height(rows), width(columns) {
     terminal = vterm_new(rows, columns);
@@ -308,6 +316,7 @@ CellView PtySession::cell(int r, int c) const {
     view.foreground = colourIndex(cell.fg, true);
     view.background = colourIndex(cell.bg, false);
     view.bold = cell.attrs.bold != 0;
+    view.reverse = cell.attrs.reverse != 0;
     return view;
 }
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // A program run in a pseudo-terminal whose screen is read back through libvterm.
 
@@ -20,7 +23,12 @@ struct CellView {
     int foreground = -1;
     int background = -1;
     bool bold = false;
+    bool reverse = false;
 };
+
+// The palette entry that the sessions' terminal, xterm-256color, shows a PC colour 0..15
+// in: the entry of its 6 x 6 x 6 cube or grey ramp nearest the colour on a VGA.
+int paletteEntry(int pcColour);
 
 // A fresh temporary directory, removed with everything in it at the end.
 class TempDirectory {

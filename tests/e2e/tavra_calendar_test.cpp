@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The diary among the user's other calendars, against the real programs: khal reading the
 // exported vdir lists what `tavra --agenda` lists on every day of three years; calendars
 // written by khal and by calcurse import into the lines that mean the same; and the
@@ -386,7 +389,8 @@ TEST_F(TavraCalendarHeldE2E, TheImportWritesNothingWhileTheProgramHoldsTheDiary)
     writeFile(directory.file("DIAR.TXT"), diary);
     writeFile(directory.file("in.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:a\r\n"
                                         "DTSTART;VALUE=DATE:19991231\r\nSUMMARY:Silvestr\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-    const std::string import = shellQuoted(TAVRA_DATA_TOOL) + " diary import " + shellQuoted(directory.file("in.ics")) + " --diary " +
+    // In Czech, as a Czech user reads it.
+    const std::string import = "LC_ALL=C.UTF-8 LANGUAGE=cs " + shellQuoted(TAVRA_DATA_TOOL) + " diary import " + shellQuoted(directory.file("in.ics")) + " --diary " +
                                shellQuoted(directory.file("DIAR.TXT")) + " 2>&1";
     {
         e2e::PtySession session(25, 80);

@@ -1,5 +1,9 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The year-data tool as a program: exit codes and streams, a build into a directory that
-// is not there, and a year file built from a UTF-8 source that the program then shows.
+// is not there yet, and a year file built from a UTF-8 source that the program then shows.
+// The tool runs in the environment of the tests, whose messages are English.
 
 #include <gtest/gtest.h>
 
@@ -49,28 +53,34 @@ TEST(TavraDataE2E, ExitCodesTellCleanFromProblemsFromWrongUse) {
     EXPECT_EQ(built.status, 0) << built.output;
     CommandResult clean = run("check " + shellQuoted(directory.file("TAVRA99.TVD")));
     EXPECT_EQ(clean.status, 0) << clean.output;
-    EXPECT_EQ(clean.output, directory.file("TAVRA99.TVD") + ": ok, 365 dní; verze roku v adresáři: TAVRA99.TVD\n");
+    EXPECT_EQ(clean.output,
+              directory.file("TAVRA99.TVD") + ": ok, 365 days; versions of the year in the directory: TAVRA99.TVD\n");
 
     writeFile(directory.file("TAVRA98.TVD"), "{$01}{#01}{#03}");
     CommandResult damaged = run("check " + shellQuoted(directory.file("TAVRA98.TVD")));
     EXPECT_EQ(damaged.status, 1) << damaged.output;
-    EXPECT_NE(damaged.output.find("značka dne „{#03}“ je mimo pořadí"), std::string::npos) << damaged.output;
+    EXPECT_NE(damaged.output.find("the day marker \"{#03}\" is out of order"), std::string::npos) << damaged.output;
 
     EXPECT_EQ(run("").status, 2);
     EXPECT_EQ(run("check").status, 2);
     CommandResult help = run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("Použití: tavra-data", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: tavra-data", 0), 0u) << help.output;
 }
 
-TEST(TavraDataE2E, ABuildIntoADirectoryThatIsNotThereWritesNothing) {
+TEST(TavraDataE2E, ABuildIntoADirectoryThatIsNotThereMakesItAndOneThatCannotBeMadeWritesNothing) {
     e2e::TempDirectory directory;
     writeFile(directory.file("zdroj.txt"), source1999());
-    CommandResult result =
-        run("build " + shellQuoted(directory.file("zdroj.txt")) + " -o " + shellQuoted(directory.file("chybi")) + " --year 1999");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, "tavra-data: " + directory.file("chybi") + ": adresář neexistuje\n");
-    EXPECT_FALSE(directory.exists("chybi"));
+    CommandResult made = run("build " + shellQuoted(directory.file("zdroj.txt")) + " -o " +
+                             shellQuoted(directory.file("nova/data")) + " --year 1999");
+    EXPECT_EQ(made.status, 0) << made.output;
+    EXPECT_TRUE(directory.exists("nova/data/TAVRA99.TVD"));
+
+    // Under a file no directory can be made.
+    CommandResult refused = run("build " + shellQuoted(directory.file("zdroj.txt")) + " -o " +
+                                shellQuoted(directory.file("zdroj.txt/data")) + " --year 1999");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "tavra-data: " + directory.file("zdroj.txt") + ": is not a directory\n");
 }
 
 TEST(TavraDataE2E, AFifoOrADeviceIsNamedAsNoRegularFileAndNeverBlocks) {
@@ -83,7 +93,7 @@ TEST(TavraDataE2E, AFifoOrADeviceIsNamedAsNoRegularFileAndNeverBlocks) {
             if (std::string(command) == "show ") arguments += " 1.1";
             CommandResult result = run(arguments);
             EXPECT_EQ(result.status, 1) << arguments;
-            EXPECT_EQ(result.output, "tavra-data: " + directory.file(name) + ": nelze přečíst: není to obyčejný soubor\n")
+            EXPECT_EQ(result.output, "tavra-data: " + directory.file(name) + ": cannot read: it is not a regular file\n")
                 << arguments;
         }
 }

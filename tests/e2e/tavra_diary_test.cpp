@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The diary end to end: the real binary in a pseudo-terminal with today faked to Friday
 // 24 December 1999 10:00; entries added, edited, deleted and searched with the keys, and
 // the diary file checked on the disk afterwards.
@@ -45,13 +48,25 @@ protected:
         ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
         session.settle();
     }
-    // Types an entry into the add dialog after the date it is pre-filled with.
-    static void addEntry(PtySession& session, const std::string& text) {
+    // Insert, and the add dialog is there with the date it is pre-filled with.
+    static void openAddDialog(PtySession& session) {
         session.type(insertKey);
         ASSERT_TRUE(session.waitForText("Přidej do diáře")) << session.screenText();
         ASSERT_TRUE(session.waitForText("24.12.1999")) << session.screenText();
+    }
+    // Types an entry into the add dialog after the date it is pre-filled with.
+    static void addEntry(PtySession& session, const std::string& text) {
+        openAddDialog(session);
         session.type(text + "\r");
         session.settle();
+    }
+    // F3 and the typed text: the result page is there.
+    static void search(PtySession& session, const std::string& typed) {
+        session.type(f3);
+        ASSERT_TRUE(session.waitForText("Vyhledej v diáři")) << session.screenText();
+        session.settle();
+        session.type(typed + "\r");
+        ASSERT_TRUE(session.waitForText("Hledání: " + typed)) << session.screenText();
     }
     // F4, the first entry chosen, its line emptied and Enter: deleted after the answer "a".
     static void deleteFirstEntry(PtySession& session) {
@@ -119,11 +134,7 @@ TEST_F(TavraDiaryE2E, AddSeeEditDeleteSearchAndLeaveWithEnter) {
     EXPECT_TRUE(shows(session, "Dárky koupit"));
 
     // F3: the search finds the entry in capitals, and its page lasts one key.
-    session.type(f3);
-    ASSERT_TRUE(session.waitForText("Vyhledej v diáři")) << session.screenText();
-    session.settle();
-    session.type("DÁRKY\r");
-    ASSERT_TRUE(session.waitForText("Hledání: DÁRKY")) << session.screenText();
+    search(session, "DÁRKY");
     EXPECT_TRUE(shows(session, "24.12.1999 Dárky koupit"));
     escape(session);
     ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
@@ -236,6 +247,68 @@ TEST_F(TavraDiaryE2E, ARecordLikeEntryIsExplainedAndCanBeCorrected) {
     ASSERT_TRUE(session.waitForText("([Kino] 19:00")) << session.screenText();
     endWith(session, "\r");
     EXPECT_EQ(diary(), "([Kino] 19:00\r\n");
+}
+
+TEST_F(TavraDiaryE2E, ALongNewEntryIsStoredWholeAndShownWrapped) {
+    writeDiary("");
+    // 150 characters, typed after the pre-filled date.
+    const std::string text =
+        "Dlouhý záznam o Štědrém dni: ráno úklid, v poledne kapr a salát, odpoledne procházka ke kostelu, "
+        "večer dárky pod stromečkem a zpěv koled až do půlnoci";
+    constexpr std::string_view stored =
+        "24.12.1999 Dlouhý záznam o Štědrém dni: ráno úklid, v poledne kapr a salát, odpoledne procházka ke "
+        "kostelu, večer dárky pod stromečkem a zpěv koled až do půlnoci"_kam;
+    PtySession session(25, 80);
+    startOnTexts(session);
+    showDiaryPage(session);
+    openAddDialog(session);
+    session.type(text);
+    ASSERT_TRUE(session.waitForText("až do půlnoci")) << session.screenText();
+    session.settle();
+    // The field scrolled: its row shows the end of the line, the cursor stays inside it.
+    EXPECT_EQ(session.bells, 0);
+    EXPECT_LE(session.cursor().column, 70);
+    EXPECT_EQ(session.row(session.cursor().row).find("Dlouhý"), std::string::npos);
+    session.type("\r");
+    // The page wraps it at the words, as any entry.
+    ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
+    ASSERT_TRUE(session.waitForText("stromečkem a zpěv koled až do půlnoci")) << session.screenText();
+    const std::string wrapped[] = {
+        "Dlouhý záznam o Štědrém dni: ráno úklid, v poledne kapr a",
+        "salát, odpoledne procházka ke kostelu, večer dárky pod",
+        "stromečkem a zpěv koled až do půlnoci",
+    };
+    int first = -1;
+    for (int r = 0; r < session.rows(); ++r)
+        if (session.row(r).find(wrapped[0]) != std::string::npos) first = r;
+    ASSERT_GE(first, 0) << session.screenText();
+    for (int i = 1; i < 3; ++i) EXPECT_NE(session.row(first + i).find(wrapped[i]), std::string::npos) << session.screenText();
+    // F4 edits the one entry shown whole, and it may grow further.
+    session.type(f4);
+    ASSERT_TRUE(session.waitForText("Uprav záznam v diáři")) << session.screenText();
+    session.settle();
+    session.type(endKey);
+    session.type(", pak spát.\r");
+    ASSERT_TRUE(session.waitForText("půlnoci, pak spát.")) << session.screenText();
+    endWith(session, "\r");
+    EXPECT_EQ(diary(), std::string(stored) + std::string(", pak spát."_kam) + "\r\n");
+}
+
+TEST_F(TavraDiaryE2E, ASearchTypedWithoutDiacriticsFindsTheEntriesWithThem) {
+    writeDiary(std::string("24.12 Štědrý den\r\nŽlutý kůň\r\nkun\r\n"_kam));
+    PtySession session(25, 80);
+    startOnTexts(session);
+    showDiaryPage(session);
+    search(session, "stedry");
+    EXPECT_TRUE(shows(session, "24.12 Štědrý den")) << session.screenText();
+    escape(session);
+    ASSERT_TRUE(session.waitForText("Pátek 24.12.1999")) << session.screenText();
+    // Typed with its diacritics, a letter finds only itself.
+    search(session, "kůň");
+    EXPECT_TRUE(shows(session, "Žlutý kůň")) << session.screenText();
+    EXPECT_FALSE(shows(session, "│ kun")) << session.screenText();
+    escape(session);
+    endWith(session, "\r");
 }
 
 TEST_F(TavraDiaryE2E, ADiaryOfJunkGivesAPageAndIsNotWritten) {

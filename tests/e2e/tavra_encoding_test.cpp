@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The screen encoding chosen by CZ, end to end: the page is converted into it, and the
 // terminal shows the letters that code page has.
 

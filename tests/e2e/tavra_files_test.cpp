@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The program end to end with files that are not what they seem: FIFOs under the names of
 // the year file and the diary, a long program directory, a year file replaced while the
 // program shows it. Today is faked to Friday 24 December 1999.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "tests/e2e/tavra_fixture.h"
 
 #include <sys/wait.h>
@@ -21,6 +24,16 @@ CommandResult runCommand(const std::string& command) {
 
 std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
+std::vector<std::string> splitAt(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0;;) {
+        std::size_t end = text.find(separator, start);
+        pieces.emplace_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) return pieces;
+        start = end + 1;
+    }
+}
+
 void placeDynamicTwin(const std::string& program) {
     if (std::string(TAVRA_DYNAMIC_BINARY) != TAVRA_BINARY)
         std::filesystem::copy_file(TAVRA_DYNAMIC_BINARY, program + "-dynamic",
@@ -31,6 +44,18 @@ std::string copyProgramIn(const TempDirectory& directory, const std::string& nam
     std::string program = directory.copyIn(TAVRA_BINARY, name);
     placeDynamicTwin(program);
     return program;
+}
+
+bool installInto(const std::string& prefix, const std::string& manifest) {
+    const std::string build = TAVRA_BUILD_DIR;
+    // A record of its own: the directories that this install makes.
+    std::string command = "rm -f " + shellQuoted(build + "/install_directories_tavra.txt") + " && cmake --install " +
+                          shellQuoted(build) + " --prefix " + shellQuoted(prefix) + " --component tavra >/dev/null";
+    if (!manifest.empty())
+        command += " && cp " + shellQuoted(build + "/install_manifest_tavra.txt") + " " + shellQuoted(manifest) +
+                   " && cp " + shellQuoted(build + "/install_directories_tavra.txt") + " " +
+                   shellQuoted(manifest + ".directories");
+    return runCommand("flock " + shellQuoted(build + "/install.lock") + " sh -c " + shellQuoted(command)).status == 0;
 }
 
 void writeSampleYear(const std::string& directory, const std::string& year, const std::string& letter) {

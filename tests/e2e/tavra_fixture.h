@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The common ground of the program's end-to-end tests: a copy of the built binary in a
 // fresh directory, where it looks for its year files and its diary, started with today
@@ -24,6 +27,8 @@ struct CommandResult {
 CommandResult runCommand(const std::string& command);
 // Text in single quotes, for a shell command (the tests' paths hold no quote).
 std::string shellQuoted(const std::string& text);
+// The pieces of a text between its separators ("a;;b" by ';': "a", "", "b").
+std::vector<std::string> splitAt(std::string_view text, char separator);
 
 // Copies the built program into the directory under the name, with its dynamically
 // linked twin beside it for sessions on a faked date (see PtySession::startOn); the path
@@ -32,6 +37,11 @@ std::string copyProgramIn(const TempDirectory& directory, const std::string& nam
 // Puts the dynamically linked twin beside a copy of the program made otherwise (an
 // installed tree, a deep directory), where the built program is linked statically.
 void placeDynamicTwin(const std::string& program);
+
+// Installs the build into the prefix with `cmake --install`, one install at a time. The
+// install is of the component "tavra", whose manifest (install_manifest_tavra.txt) is
+// not the one of the user's own installs; manifest, when given, gets a copy of it.
+bool installInto(const std::string& prefix, const std::string& manifest = "");
 
 // Writes the sample year file of year (in version letter, "" for none) into directory
 // with the project's data tool.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The go-to-date dialog end to end: F2 in the real binary in a pseudo-terminal, today
 // faked to Friday 24 December 1999.
 
@@ -50,7 +53,7 @@ TEST_F(TavraGoToDateE2E, F2AndAValidDateShowThatDay) {
     expectEnterEnds(session);
 }
 
-TEST_F(TavraGoToDateE2E, InvalidDateBeepsAndAsksAgain) {
+TEST_F(TavraGoToDateE2E, AnInvalidDateBeepsAndComesBackForCorrection) {
     PtySession session(25, 80);
     startOnTexts(session);
     openDialog(session);
@@ -61,13 +64,37 @@ TEST_F(TavraGoToDateE2E, InvalidDateBeepsAndAsksAgain) {
     session.type("\r");
     session.settle();
     EXPECT_EQ(session.bells - bellsBefore, 1);
+    // The dialog again, with the text offered for correction and the cursor after it.
+    EXPECT_NE(session.screenText().find(title), std::string::npos) << session.screenText();
+    EXPECT_EQ(session.cell(0, 0).text, "E");
+    EXPECT_EQ(inputRow(session), "čtvrtek" + std::string(53, ' '));
+    EXPECT_EQ(session.cursor().column, 17);
+    // Esc empties it; a date not in the calendar comes back too and is corrected.
+    escape(session);
+    EXPECT_EQ(inputRow(session), std::string(60, ' '));
     session.type("29.2.1999\r");
     session.settle();
     EXPECT_EQ(session.bells - bellsBefore, 2);
-    EXPECT_NE(session.screenText().find(title), std::string::npos) << session.screenText();
-    EXPECT_EQ(inputRow(session), std::string(60, ' '));
-    session.type("29.2.2000\r");
+    EXPECT_EQ(inputRow(session), "29.2.1999" + std::string(51, ' '));
+    EXPECT_EQ(session.cursor().column, 19);
+    session.type(std::string(4, '\x7f') + "2000\r");  // four Backspaces
     EXPECT_TRUE(session.waitForText("ÚNOR 2000")) << session.screenText();
+    expectEnterEnds(session);
+}
+
+TEST_F(TavraGoToDateE2E, EscOnTheInvalidDateOfferedAgainEmptiesItAndEscAgainLeaves) {
+    PtySession session(25, 80);
+    startOnTexts(session);
+    openDialog(session);
+    session.type("31.6\r");
+    session.settle();
+    EXPECT_EQ(inputRow(session), "31.6" + std::string(56, ' '));
+    escape(session);
+    EXPECT_EQ(inputRow(session), std::string(60, ' '));
+    EXPECT_NE(session.screenText().find(title), std::string::npos);
+    escape(session);
+    EXPECT_TRUE(session.waitForText("PROSINEC 1999")) << session.screenText();
+    EXPECT_EQ(session.screenText().find(title), std::string::npos);
     expectEnterEnds(session);
 }
 

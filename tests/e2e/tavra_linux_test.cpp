@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Tavra as a Linux program: the long options without a terminal, the statically linked
 // program through a whole session, an installed tree that finds its files in the XDG
 // data directories, and sample data that never replace a file.
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/version.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/tavra_fixture.h"
 
@@ -30,14 +34,17 @@ protected:
 };
 
 TEST_F(TavraLinuxE2E, HelpAndVersionPrintWithoutATerminalAndEnd) {
-    CommandResult help = runCommand(shellQuoted(TAVRA_BINARY) + " --help");
+    CommandResult help = runCommand("LC_ALL=C " + shellQuoted(TAVRA_BINARY) + " --help");
     EXPECT_EQ(help.status, 0);
-    for (const char* part : {"Použití: tavra", "/Cx", "/Dsoubor", "/Vx", "CZ", "F2 přejdi na datum", "XDG_DATA_HOME"})
+    for (const char* part : {"Usage: tavra", "/Cx", "/Dfile", "/Vx", "CZ", "F2 go to a date", "XDG_DATA_HOME",
+                             "tavra-data sample --year YYYY"})
         EXPECT_NE(help.output.find(part), std::string::npos) << part << "\n" << help.output;
 
-    CommandResult version = runCommand(shellQuoted(TAVRA_BINARY) + " /B --version");
+    CommandResult version = runCommand("LC_ALL=C " + shellQuoted(TAVRA_BINARY) + " /B --version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "Tavra, verze 1.1\n");
+    EXPECT_EQ(version.output, "Tavra, version " + std::string(common::programVersion) +
+                                  "\nCopyright (c) 2026 The Tavra developers\n"
+                                  "MIT licence: free to use, change and pass on, without any warranty.\n");
 
     // Only whole arguments count: anything else still needs the terminal.
     EXPECT_EQ(runCommand(shellQuoted(TAVRA_BINARY) + " --versio 2>/dev/null").status, 1);
@@ -57,7 +64,7 @@ TEST_F(TavraLinuxE2E, PrintWritesTheDayAsPlainLinesWithoutATerminal) {
 
     CommandResult wrong = runCommand(environment + shellQuoted(program) + " --print 29.2.2027 2>&1 >/dev/null");
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.output, "tavra: neplatné datum: 29.2.2027\n");
+    EXPECT_EQ(wrong.output, "tavra: invalid date: 29.2.2027\n");
     EXPECT_EQ(runCommand(environment + shellQuoted(program) + " --print 1.1 2.1 3.1 2>/dev/null").status, 2);
     EXPECT_FALSE(directory.exists("DIAR.TXT"));
     EXPECT_FALSE(directory.exists("home/.local/share/tavra/DIAR.TXT"));
@@ -98,13 +105,13 @@ TEST_F(TavraLinuxE2E, PrintAndAgendaTakeTheDialogsDatesTheViewsOptionsAndTellAMi
         {"/CA --print 24.12.", 0, {"24. prosince " + thisYear, "Vanoce\n"}, ""},
         {"--print 24.12. 26.12.", 0, {"24. prosince", "\fPROSINEC", "25. prosince", "\fPROSINEC", "26. prosince"}, ""},
         {"--print 1.1.2099", 1, {"1.1.2099", "Nic důležitého nezapsáno..."}, "Data pro rok 2099 nebyla nalezena!"},
-        {"--print 29.2.2027", 2, {}, "tavra: neplatné datum: 29.2.2027\n"},
-        {"/Q --print", 2, {}, "tavra: neplatný parametr: /Q\n"},
+        {"--print 29.2.2027", 2, {}, "tavra: invalid date: 29.2.2027\n"},
+        {"/Q --print", 2, {}, "tavra: invalid option: /Q\n"},
         {"--agenda 24.12. 25.12.", 0, {"24.12." + thisYear + "  Vánoce\n"}, ""},
         {"/DJINY.TXT --agenda 24.12. 24.12.", 0, {"24.12." + thisYear + "  Jiný diář\n"}, ""},
         {"--agenda 25.12. 26.12.", 0, {}, ""},
         {"--agenda 26.12. 25.12.", 0, {"24.12." + std::to_string(year + 1) + "  Vánoce\n"}, ""},
-        {"/DNENI.TXT --agenda", 1, {}, "tavra: diář NENI.TXT neexistuje\n"},
+        {"/DNENI.TXT --agenda", 1, {}, "tavra: the diary NENI.TXT does not exist\n"},
     };
     for (const Case& c : cases) {
         const CommandResult printed = runCommand("cd " + shellQuoted(directory.path()) + " && " + environment + shellQuoted(program) + " " +
@@ -126,6 +133,11 @@ TEST_F(TavraLinuxE2E, PrintAndAgendaTakeTheDialogsDatesTheViewsOptionsAndTellAMi
         }
         EXPECT_EQ(printed.output.find("nebyla nalezena"), std::string::npos) << c.arguments;
     }
+    // The messages in Czech where the locale's messages are (the program as built finds its
+    // catalogues beside it).
+    const CommandResult czech = runCommand(environment + "LANGUAGE=cs " + shellQuoted(TAVRA_BINARY) + " --agenda 31.2. 2>&1");
+    EXPECT_EQ(czech.status, 2);
+    EXPECT_EQ(czech.output, "tavra: neplatné datum: 31.2.\n");
     EXPECT_EQ(directory.read("DIAR.TXT"), "24.12 V\xA0noce\r\n");
     EXPECT_FALSE(directory.exists("NENI.TXT"));
 }
@@ -188,7 +200,7 @@ TEST_F(TavraLinuxE2E, TheProgramAsBuiltRunsAWholeSessionOnTodaysDate) {
 }
 
 TEST_F(TavraLinuxE2E, HelpFollowsTheLocalesCharacterSet) {
-    CommandResult help = runCommand("LC_ALL=C.UTF-8 " + shellQuoted(TAVRA_BINARY) + " --help");
+    CommandResult help = runCommand("LC_ALL=C.UTF-8 LANGUAGE=cs " + shellQuoted(TAVRA_BINARY) + " --help");
     EXPECT_NE(help.output.find("Použití"), std::string::npos);
     // An ISO-8859-2 locale of the test's own, where "ž" is the byte BEh and "í" EDh.
     std::string locales = directory.file("locales");
@@ -203,18 +215,10 @@ TEST_F(TavraLinuxE2E, HelpFollowsTheLocalesCharacterSet) {
 
 TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
     std::string prefix = directory.file("prefix");
-    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
+    ASSERT_TRUE(e2e::installInto(prefix));
     struct stat info {};
     ASSERT_EQ(stat((prefix + "/bin/tavra").c_str(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);
-    EXPECT_EQ(stat((prefix + "/share/man/man1/tavra.1").c_str(), &info), 0);
-    EXPECT_EQ(stat((prefix + "/share/man/man1/tavra-data.1").c_str(), &info), 0);
-    ASSERT_EQ(stat((prefix + "/bin/tavra-data").c_str(), &info), 0);
-    EXPECT_TRUE(info.st_mode & S_IXUSR);
-    // Nothing else: the two programs and the two manual pages.
-    int installed = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) installed += entry.is_regular_file();
-    EXPECT_EQ(installed, 4);
 
     if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     e2e::placeDynamicTwin(prefix + "/bin/tavra");
@@ -246,7 +250,7 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeFindsItsYearFilesInTheXdgDataDirectories) {
 TEST_F(TavraLinuxE2E, AnInstalledTreeKeepsItsDiaryInTheUsersDataDirectoryUnlessOneIsNextToIt) {
     if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     std::string prefix = directory.file("prefix");
-    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(TAVRA_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null").status, 0);
+    ASSERT_TRUE(e2e::installInto(prefix));
     e2e::placeDynamicTwin(prefix + "/bin/tavra");
     makeDirectories(directory.file("elsewhere"));
     std::vector<std::string> environment{"HOME=" + directory.file("home"), "NO_FAKE_STAT=1"};
@@ -298,8 +302,7 @@ TEST_F(TavraLinuxE2E, SampleDataNeverReplaceAFileThatIsThere) {
     std::fputs("my own texts", file);
     std::fclose(file);
 
-    std::string command = "cmake -DTOOL=" + shellQuoted(TAVRA_DATA_TOOL) + " -DOUTPUT=" + shellQuoted(samples) +
-                          " -DSOURCES=" + shellQuoted(std::string(TAVRA_SOURCE_DIR) + "/tools/sample") + " -P " +
+    std::string command = "cmake -DTOOL=" + shellQuoted(TAVRA_DATA_TOOL) + " -DOUTPUT=" + shellQuoted(samples) + " -P " +
                           shellQuoted(std::string(TAVRA_SOURCE_DIR) + "/tools/sample_data.cmake");
     ASSERT_EQ(runCommand(command).status, 0) << command;
     EXPECT_EQ(directory.read("sample-data/" + std::string(name)), "my own texts");

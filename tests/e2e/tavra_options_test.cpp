@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The help pages and the command-line options end to end: the built binary in a
 // pseudo-terminal, today faked to Friday 24 December 1999.
 
@@ -49,8 +52,8 @@ TEST_F(TavraOptionsE2E, F1FourTimesShowsInformationKeysOptionsThenTheDatePage) {
     std::string name;
     for (int column = 10; column < 15; ++column) name += session.cell(row, column).text;
     EXPECT_EQ(name, "TAVRA");
-    EXPECT_EQ(session.cell(row, 10).foreground, 4);
-    EXPECT_EQ(session.cell(row, 10).background, 4);
+    EXPECT_EQ(session.cell(row, 10).foreground, e2e::paletteEntry(1));
+    EXPECT_EQ(session.cell(row, 10).background, e2e::paletteEntry(1));
     session.type(f1);
     ASSERT_TRUE(session.waitForText("OVLÁDÁNÍ PROGRAMU")) << session.screenText();
     EXPECT_TRUE(shows(session, "Ctrl+PageUp / Ctrl+PageDown      o rok"));

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // What the program sends the terminal, counted by the kernel: every screen update leaves
 // in one write and paints no cell twice, a key that arrives in one piece is taken with
 // one read, and nothing else (no file, no signal pipe) is read on the way. Counts, not

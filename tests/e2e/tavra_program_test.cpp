@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The program end to end: the built binary in a pseudo-terminal, today faked to
 // Friday 24 December 1999.
 
@@ -46,20 +49,20 @@ TEST_F(TavraE2E, FirstPageIsTodaysTextsPageInItsFrame) {
     EXPECT_EQ(session.cell(top, 9).text, "─");
     EXPECT_EQ(session.cell(top, 70).text, "─");
     e2e::CellView heading = session.cell(top, 56);
-    EXPECT_EQ(heading.foreground, 7);  // light grey on blue
-    EXPECT_EQ(heading.background, 4);
+    EXPECT_EQ(heading.foreground, e2e::paletteEntry(7));  // light grey on blue
+    EXPECT_EQ(heading.background, e2e::paletteEntry(1));
     e2e::CellView frame = session.cell(top, 8);
-    EXPECT_EQ(frame.foreground, 15);  // bright white frame on blue
-    EXPECT_EQ(frame.background, 4);
+    EXPECT_EQ(frame.foreground, e2e::paletteEntry(15));  // bright white frame on blue
+    EXPECT_EQ(frame.background, e2e::paletteEntry(1));
     EXPECT_EQ(session.cell(top + 1, 8).text, "│");
-    EXPECT_EQ(session.cell(top + 1, 9).background, 4);
-    EXPECT_EQ(session.cell(top + 1, 70).background, 4);
+    EXPECT_EQ(session.cell(top + 1, 9).background, e2e::paletteEntry(1));
+    EXPECT_EQ(session.cell(top + 1, 70).background, e2e::paletteEntry(1));
     // Outside the window the screen is black, and the top-left cell holds no mark.
-    EXPECT_EQ(session.cell(top, 7).background, 0);
-    EXPECT_EQ(session.cell(top, 72).background, 0);
+    EXPECT_EQ(session.cell(top, 7).background, e2e::paletteEntry(0));
+    EXPECT_EQ(session.cell(top, 72).background, e2e::paletteEntry(0));
     e2e::CellView corner = session.cell(0, 0);
     EXPECT_EQ(corner.text, " ");
-    EXPECT_EQ(corner.background, 0);
+    EXPECT_EQ(corner.background, e2e::paletteEntry(0));
     int bottom = top + 1;
     while (bottom < 25 && session.cell(bottom, 8).text == "│") ++bottom;
     EXPECT_EQ(session.cell(bottom, 8).text, "└");
@@ -76,7 +79,7 @@ TEST_F(TavraE2E, ScreenCentredInALargerTerminal) {
     ASSERT_GE(top, 3);
     EXPECT_EQ(session.cell(top, 18).text, "┌");
     EXPECT_EQ(session.cell(top, 81).text, "┐");
-    EXPECT_EQ(session.cell(0, 0).background, 0);
+    EXPECT_EQ(session.cell(0, 0).background, e2e::paletteEntry(0));
 }
 
 TEST_F(TavraE2E, CtrlPageDownGoesToTheNextYear) {
@@ -100,7 +103,7 @@ TEST_F(TavraE2E, SpaceShowsTheDiaryPageAndDownTheNextDay) {
     ASSERT_GE(top, 0);
     EXPECT_EQ(text(session, top, 10, 18), " Pátek 24.12.1999 ");
     EXPECT_EQ(text(session, top, 58, 12), " Adam a Eva ");
-    EXPECT_EQ(session.cell(top, 11).foreground, 7);
+    EXPECT_EQ(session.cell(top, 11).foreground, e2e::paletteEntry(7));
     session.type("\x1bOB");  // Down
     EXPECT_TRUE(session.waitForText("Sobota 25.12.1999")) << session.screenText();
     session.type(" ");

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The program in the terminals users really have: 80 x 24, too small, dumb, a
 // terminal that sends reports and pastes, another character set, signals.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The texts page end to end, on year files written by the project's sample data tool
 // for the faked year.
 

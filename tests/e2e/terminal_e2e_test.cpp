@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // The terminal platform end to end: a probe program on it in a pseudo-terminal.
 
 #include <gtest/gtest.h>
@@ -40,24 +43,24 @@ TEST_F(TerminalPlatformE2E, CellsInPcColoursAndGlyphs) {
     struct Case {
         int row, column;
         const char* text;
-        int foreground, background;
+        int foreground, background;  // PC colours
     };
     const Case cases[] = {
-        {0, 0, "P", 15, 4},   // bright white on blue
-        {1, 0, "R", 9, 1},    // bright red on red: PC red is ANSI 1
-        {1, 1, "Y", 11, 4},   // yellow on blue
+        {0, 0, "P", 15, 1},   // bright white on blue
+        {1, 0, "R", 12, 4},   // bright red on red
+        {1, 1, "Y", 14, 1},   // yellow on blue
         {1, 2, "G", 0, 7},    // black on light grey
         {1, 3, "č", 7, 0},    // 87h in Kamenický
         {1, 4, "─", 7, 0},    // C4h box drawing
         {1, 5, "■", 7, 0},    // FEh
         {10, 40, " ", 7, 0},  // a blank cell
-        {24, 79, "#", 15, 4}, // the last cell
+        {24, 79, "#", 15, 1}, // the last cell
     };
     for (const Case& c : cases) {
         e2e::CellView cell = session.cell(c.row, c.column);
         EXPECT_EQ(cell.text, c.text) << c.row << "," << c.column;
-        EXPECT_EQ(cell.foreground, c.foreground) << c.row << "," << c.column;
-        EXPECT_EQ(cell.background, c.background) << c.row << "," << c.column;
+        EXPECT_EQ(cell.foreground, e2e::paletteEntry(c.foreground)) << c.row << "," << c.column;
+        EXPECT_EQ(cell.background, e2e::paletteEntry(c.background)) << c.row << "," << c.column;
     }
 }
 
@@ -69,8 +72,8 @@ TEST_F(TerminalPlatformE2E, ScreenCentredInALargerTerminal) {
     EXPECT_EQ(session.cell(27, 89).text, "#");
     EXPECT_EQ(session.cell(27, 9).text, " ");
     EXPECT_EQ(session.cell(27, 90).text, " ");
-    EXPECT_EQ(session.cell(0, 0).background, 0);  // black around the screen
-    EXPECT_EQ(session.cell(30, 99).background, 0);
+    EXPECT_EQ(session.cell(0, 0).background, e2e::paletteEntry(0));  // black around the screen
+    EXPECT_EQ(session.cell(30, 99).background, e2e::paletteEntry(0));
 }
 
 TEST_F(TerminalPlatformE2E, KeysArriveAsBiosCodes) {

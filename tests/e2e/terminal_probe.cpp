@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // A small program on the terminal platform for the end-to-end tests of the platform
 // itself: it shows some cells, then the code of every key it reads, and does what a
 // few keys ask.

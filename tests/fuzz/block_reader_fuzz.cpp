@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Any sequence of seeks and reads on a year file of any size, with any free memory: every
 // byte read is the file's byte at the reader's offset, and the end is seen exactly when
 // the offset reaches the end of the file.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Loads any bytes as the diary. A store that holds the whole file must survive a rewrite:
 // the new file loads whole with the same number of entries, and rewriting that gives the
 // same bytes again.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Any bytes from the terminal, in any pieces, with pauses anywhere, in each of the three
 // character sets: the decoder never takes more than a byte an input, gives only keys or
 // real characters (a paste no control characters), and once the pauses have run out it
@@ -9,10 +12,11 @@
 #include <string_view>
 
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
 
 namespace {
 
+using namespace platform;
 using namespace platform::terminal;
 
 void check(bool condition) {

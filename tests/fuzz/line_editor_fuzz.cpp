@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Any pre-fill and any sequence of keys in a field anywhere on its row, with any maximum
 // and width: the line stays within its maximum, the field shows the visible part of the
 // line, nothing is written outside the field, the cursor stands at the edit position, and
@@ -101,11 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t fieldWidth = input.take();
     int column = input.take() % platform::screenColumns;
     std::uint8_t preFillLength = input.take();
-    screen::lineEditorDefault.clear();
-    for (std::uint8_t i = 0; i < preFillLength && !input.empty(); ++i) screen::lineEditorDefault += input.take();
+    common::Text255 preFill;
+    for (std::uint8_t i = 0; i < preFillLength && !input.empty(); ++i) preFill += input.take();
 
     prepareScreen(vp, column, fieldWidth);
-    screen::internal::LineEdit edit = screen::internal::beginEdit(maxLength, fieldWidth);
+    screen::internal::LineEdit edit = screen::internal::beginEdit(maxLength, preFill, fieldWidth);
     checkField(vp, edit, column);
     int keyCount = input.take() * 4;
     for (int k = 0; k < keyCount && !input.empty(); ++k) {
@@ -120,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!edit.line.empty() && !(edit.line == screen::cancelText)) screen::addHistory(edit.line);
             checkHistory();
             prepareScreen(vp, column, fieldWidth);
-            edit = screen::internal::beginEdit(maxLength, fieldWidth);
+            edit = screen::internal::beginEdit(maxLength, {}, fieldWidth);
         }
         checkField(vp, edit, column);
     }

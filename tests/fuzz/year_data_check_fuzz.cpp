@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Arbitrary bytes for the year-data tool: as a year file, or as the text of one day in
 // an otherwise complete year (so that check composes every day's page), they get a
 // report from check, never a crash, a hang or a stray access; they come back unchanged

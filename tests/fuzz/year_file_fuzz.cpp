@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 // Arbitrary bytes as a year data file: the index scan and the texts page of a few days
 // must give the page or the damaged message, never a crash, a hang or a stray access, and
 // the texts page as data must be the page the composer holds.

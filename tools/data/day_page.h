@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The texts page of one day as the program shows it: the program's own texts page, laid
 // out as data and drawn in its frame as text.

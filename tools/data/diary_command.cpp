@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "tools/data/diary_command.h"
 
 #include <filesystem>
@@ -12,7 +15,8 @@
 #include "diary/diary_page.h"
 #include "diary/diary_store.h"
 #include "encoding/encoding_tables.h"
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
+#include "platform/messages.h"
 #include "tools/data/diary_run.h"
 #include "tools/data/ical_export.h"
 #include "tools/data/ical_import.h"
@@ -26,86 +30,110 @@ constexpr std::int64_t largestCalendar = 16 * 1024 * 1024;
 constexpr std::int64_t largestVdirFile = 1024 * 1024;
 constexpr std::uint32_t newDirectoryMode = 0700;
 
+using platform::filledIn;
+using platform::translated;
+using platform::translatedCount;
+
 // The report's texts, in UTF-8, kept together.
-std::string noDiaryText(const std::string& path) { return fileError(path, "diář neexistuje"); }
-std::string unreadableDiaryText(const std::string& path) { return fileError(path, "diář nelze přečíst celý; nic nebylo zapsáno"); }
+std::string count(std::size_t number) { return std::to_string(number); }
+std::string noDiaryText(const std::string& path) { return fileError(path, translated("the diary does not exist")); }
+std::string unreadableDiaryText(const std::string& path) {
+    return fileError(path, translated("cannot read the whole diary; nothing was written"));
+}
 std::string unopenableDiaryText(const std::string& path) {
-    return fileError(path, "diář nelze otevřít ani založit; nic nebylo zapsáno");
+    return fileError(path, translated("cannot open or make the diary; nothing was written"));
 }
 std::string heldDiaryText(const std::string& path) {
-    return fileError(path, "diář má otevřený běžící program Tavra; nic nebylo zapsáno, zkuste to po jeho ukončení");
+    return fileError(path, translated("a running Tavra has the diary open; nothing was written, try again once it has ended"));
 }
 std::string readOnlyDiaryText(const std::string& path) {
-    return fileError(path, "do diáře nelze zapisovat; nic nebylo zapsáno");
+    return fileError(path, translated("the diary cannot be written; nothing was written"));
 }
 std::string daylessText(std::string_view line) {
-    return "tavra-data: záznam „" + std::string(line) + "“ nepřipadá na žádný den a nebyl vyvezen\n";
+    return filledIn(translated("tavra-data: the entry \"%s\" falls on no day and was not exported\n"), {line});
 }
-std::string writtenText(const std::string& path, std::size_t count) {
-    return "zapsán " + path + " (" + std::to_string(count) + " událostí)\n";
+std::string writtenText(const std::string& path, std::size_t events) {
+    return filledIn(translatedCount("written %s (%s event)\n", "written %s (%s events)\n", events), {path, count(events)});
 }
-std::string notDirectoryText(const std::string& path) { return fileError(path, "není adresář; nic nebylo zapsáno"); }
+std::string notDirectoryText(const std::string& path) {
+    return fileError(path, translated("is not a directory; nothing was written"));
+}
+std::string cannotMakeDirectoryText(const std::string& path, platform::DosError error) {
+    return fileError(path, filledIn(translated("cannot make the directory: %s; nothing was written"), {errorText(error)}));
+}
 std::string vdirSummaryText(const std::string& path, std::size_t written, std::size_t unchanged, std::size_t removed) {
-    return path + ": zapsáno " + std::to_string(written) + ", beze změny " + std::to_string(unchanged) + ", odstraněno " +
-           std::to_string(removed) + "\n";
+    return filledIn(translated("%s: written %s, unchanged %s, removed %s\n"), {path, count(written), count(unchanged), count(removed)});
 }
 std::string foreignFileText(const std::string& path) {
-    return fileError(path, "soubor nezapsal vývoz z diáře (změnil jej jiný program); ponechán, jak je");
+    return fileError(path, translated("not a file of the diary's export, or changed by another program since; left as it is"));
 }
 std::string eventHeading(const ImportedEvent& event) {
-    return "událost " + std::to_string(event.number) +
-           (event.line > 0 ? " (řádek " + std::to_string(event.line) + ")" : std::string());
+    if (event.line == 0) return filledIn(translated("event %s"), {count(event.number)});
+    return filledIn(translated("event %s (line %s)"), {count(event.number), count(event.line)});
 }
 std::string outcomeWord(EventOutcome outcome) {
     switch (outcome) {
-        case EventOutcome::taken: return "převzata";
-        case EventOutcome::expanded: return "rozepsána";
-        case EventOutcome::skipped: return "přeskočena";
-        case EventOutcome::error: return "chyba";
+        case EventOutcome::taken: return translated("taken");
+        case EventOutcome::expanded: return translated("spelled out");
+        case EventOutcome::skipped: return translated("skipped");
+        case EventOutcome::error: return translated("error");
     }
     return {};
 }
-std::string alreadyThereText() { return "v diáři už je"; }
+std::string alreadyThereText() { return translated("already in the diary"); }
 std::string partlyThereText(std::size_t there, std::size_t all) {
-    return std::to_string(there) + " z " + std::to_string(all) + " řádků v diáři už je";
+    return filledIn(translatedCount("%s of %s line already in the diary", "%s of %s lines already in the diary", all),
+                    {count(there), count(all)});
 }
-std::string tooLongText() { return "text je delší než řádek diáře (255 znaků)"; }
-std::string recordLikeText() { return "řádek by se v diáři četl jako záhlaví nebo záznam změny"; }
+std::string tooLongText() { return translated("the text is longer than a diary line (255 characters)"); }
+std::string recordLikeText() { return translated("the line would read in the diary as a header or as the record of a change"); }
 std::string fileErrorText(const std::string& path, const CalendarRead& read) {
-    return fileError(path + (read.errorLine > 0 ? ":" + std::to_string(read.errorLine) : ""), read.error);
+    return fileError(path + (read.errorLine > 0 ? ":" + count(read.errorLine) : ""), read.error);
 }
+std::string nothingWrittenText(const std::string& path) { return fileError(path, translated("nothing was written")); }
 std::string lackingText(const std::map<char32_t, std::vector<int>>& lacking, bool replaced) {
-    std::string text = replaced ? "nahrazeny znaky, které diář neumí zapsat:" : "diář neumí zapsat znaky:";
+    std::string characters;
     for (const auto& [character, events] : lacking) {
-        text += " „";
-        common::appendUtf8(text, character);
-        text += "“ (událost";
-        for (int number : events) text += " " + std::to_string(number);
-        text += ")";
+        std::string shown;
+        common::appendUtf8(shown, character);
+        std::string numbers;
+        for (int number : events) numbers += (numbers.empty() ? "" : " ") + count(static_cast<std::size_t>(number));
+        characters += filledIn(translated(" \"%s\" (event %s)"), {shown, numbers});
     }
-    if (!replaced) text += "; nic nebylo zapsáno, s volbou --replace je import nahradí podobnými";
-    return "tavra-data: " + text + "\n";
+    return filledIn(replaced ? translated("tavra-data: characters the diary cannot hold, replaced by look-alikes:%s\n")
+                             : translated("tavra-data: the diary cannot hold the characters:%s; nothing was written, "
+                                          "--replace puts look-alikes in their place\n"),
+                    {characters});
 }
 std::string capacityText(std::size_t room, std::size_t wanted) {
-    return "tavra-data: diář pojme ještě " + std::to_string(room) + " řádků, import by přidal " + std::to_string(wanted) +
-           "; nic nebylo zapsáno\n";
+    return filledIn(translatedCount("tavra-data: the diary takes %s more line, the import would add %s; nothing was written\n",
+                                    "tavra-data: the diary takes %s more lines, the import would add %s; nothing was written\n",
+                                    room),
+                    {count(room), count(wanted)});
 }
 std::string countsText(std::size_t events, const std::map<EventOutcome, std::size_t>& counts, std::size_t lines, bool written,
                        bool dryRun) {
-    const auto count = [&counts](EventOutcome outcome) {
+    const auto of = [&counts](EventOutcome outcome) {
         const auto found = counts.find(outcome);
-        return std::to_string(found == counts.end() ? 0 : found->second);
+        return count(found == counts.end() ? 0 : found->second);
     };
-    std::string text = "Událostí " + std::to_string(events) + ": převzato " + count(EventOutcome::taken) + ", rozepsáno " +
-                       count(EventOutcome::expanded) + ", přeskočeno " + count(EventOutcome::skipped) + ", chyb " +
-                       count(EventOutcome::error) + ". ";
-    if (dryRun) return text + "Do diáře by přibylo " + std::to_string(lines) + " řádků (--dry-run: nic nezapsáno).\n";
-    return text + (written ? "Do diáře zapsáno " + std::to_string(lines) + " řádků.\n" : "Do diáře nezapsáno nic.\n");
+    std::string text = filledIn(translated("Events %s: taken %s, spelled out %s, skipped %s, errors %s. "),
+                                {count(events), of(EventOutcome::taken), of(EventOutcome::expanded), of(EventOutcome::skipped),
+                                 of(EventOutcome::error)});
+    if (dryRun)
+        return text + filledIn(translatedCount("The diary would take %s line (--dry-run: nothing was written).\n",
+                                               "The diary would take %s lines (--dry-run: nothing was written).\n", lines),
+                               {count(lines)});
+    if (!written) return text + translated("Nothing was written to the diary.\n");
+    return text + filledIn(translatedCount("Written to the diary: %s line.\n", "Written to the diary: %s lines.\n", lines),
+                           {count(lines)});
 }
 std::string appendFailedText(const std::string& path, std::size_t written, std::size_t all) {
-    return fileError(path, "zápis do diáře selhal po " + std::to_string(written) + " z " + std::to_string(all) +
-                               " řádků; zapsané řádky v diáři zůstaly");
+    return fileError(path, filledIn(translated("writing to the diary failed after %s of %s lines; the lines written stay in it"),
+                                    {count(written), count(all)}));
 }
+constexpr const char* calendarTooLarge = platform::translatable("is too large for a calendar of the diary (%s bytes)");
+constexpr const char* vdirFileTooLarge = platform::translatable("is too large for a file of the export (%s bytes)");
 
 // Options as "--name value" or "--name=value", flags alone; the rest are operands.
 struct OptionSpec {
@@ -125,7 +153,7 @@ bool readOptions(const std::vector<std::string>& arguments, const std::vector<Op
             if (candidate.name == name) spec = &candidate;
         if (spec == nullptr) {
             if (argument.size() > 1 && argument[0] == '-') {
-                problem = "neznámá volba " + argument;
+                problem = filledIn(translated("unknown option %s"), {argument});
                 return false;
             }
             operands.push_back(argument);
@@ -138,7 +166,7 @@ bool readOptions(const std::vector<std::string>& arguments, const std::vector<Op
         } else if (i + 1 < arguments.size()) {
             *spec->value = arguments[++i];
         } else {
-            problem = "volbě " + name + " chybí hodnota";
+            problem = filledIn(translated("the option %s needs a value"), {name});
             return false;
         }
     }
@@ -170,8 +198,7 @@ bool loadToRead(ToolIo& io, const std::string& path) {
         io.err += noDiaryText(path);
         return false;
     }
-    diary::ensureDiaryStoreInitialised();
-    diary::diaryStore.fileName = path;
+    diary::nameDiaryFile(path);
     diary::loadDiaryIfNeeded();
     if (diary::diaryStore.wholeFile) return true;
     io.err += unreadableDiaryText(path);
@@ -190,7 +217,7 @@ int exportToVdir(ToolIo& io, const std::string& directory, const DiaryExport& ex
     if (!exists(io, directory)) {
         const platform::DosError error = io.files.makeDirectory(directory, newDirectoryMode);
         if (error != 0) {
-            io.err += fileError(directory, "adresář nelze založit: " + errorText(error) + "; nic nebylo zapsáno");
+            io.err += cannotMakeDirectoryText(directory, error);
             return exitProblems;
         }
     }
@@ -206,7 +233,7 @@ int exportToVdir(ToolIo& io, const std::string& directory, const DiaryExport& ex
             std::string before;
             std::string ignored;
             std::swap(ignored, io.err);
-            const bool readable = readWholeFile(io, path, before, largestVdirFile, "je příliš velký");
+            const bool readable = readWholeFile(io, path, before, largestVdirFile, vdirFileTooLarge);
             std::swap(ignored, io.err);
             if (readable && sameButForStamps(before, text)) {
                 ++unchanged;
@@ -234,7 +261,7 @@ int exportToVdir(ToolIo& io, const std::string& directory, const DiaryExport& ex
         std::string before;
         std::string ignored;
         std::swap(ignored, io.err);
-        const bool readable = readWholeFile(io, path, before, largestVdirFile, "je příliš velký");
+        const bool readable = readWholeFile(io, path, before, largestVdirFile, vdirFileTooLarge);
         std::swap(ignored, io.err);
         if (!readable || !writtenByExport(before, name.substr(0, name.size() - 4))) {
             io.err += foreignFileText(path);
@@ -261,8 +288,9 @@ int runExport(const std::vector<std::string>& arguments, ToolIo& io) {
                                  {"--vdir", &options.vdir}},
                      operands, problem))
         return usageError(io, "diary", problem);
-    if (!operands.empty()) return usageError(io, "diary", "export nebere " + operands[0]);
-    if (!options.output.empty() && !options.vdir.empty()) return usageError(io, "diary", "buď -o, nebo --vdir");
+    if (!operands.empty()) return usageError(io, "diary", filledIn(translated("export takes no %s"), {operands[0]}));
+    if (!options.output.empty() && !options.vdir.empty())
+        return usageError(io, "diary", translated("either -o or --vdir, not both"));
 
     DiaryRun run(io);
     const std::string path = run.diaryPath(options.diary, files::MissingDirectory::leave);
@@ -311,7 +339,7 @@ std::string diaryText(std::string_view utf8, common::EncodingId fileEncoding, in
                       std::map<char32_t, std::vector<int>>& lacking) {
     std::string text;
     while (!utf8.empty()) {
-        const platform::terminal::Utf8Character next = platform::terminal::decodeUtf8(utf8);
+        const platform::Utf8Character next = platform::decodeUtf8(utf8);
         utf8.remove_prefix(next.length > 0 ? static_cast<std::size_t>(next.length) : 1);
         if (next.character < 0x20) {
             text += ' ';
@@ -324,7 +352,7 @@ std::string diaryText(std::string_view utf8, common::EncodingId fileEncoding, in
         if (!held) {
             std::vector<int>& events = lacking[next.character];
             if (events.empty() || events.back() != event) events.push_back(event);
-            if (byte <= 0) byte = static_cast<unsigned char>(platform::terminal::substituteFor(next.character).ascii);
+            if (byte <= 0) byte = static_cast<unsigned char>(platform::substituteFor(next.character).ascii);
         }
         text += static_cast<char>(byte);
     }
@@ -415,23 +443,23 @@ int runImport(const std::vector<std::string>& arguments, ToolIo& io) {
                                  {"--replace", nullptr, &options.replace}, {"--dry-run", nullptr, &options.dryRun}},
                      operands, problem))
         return usageError(io, "diary", problem);
-    if (operands.size() != 1) return usageError(io, "diary", operands.empty() ? "chybí soubor .ics" : "import bere jen jeden soubor");
+    if (operands.size() != 1)
+        return usageError(io, "diary", operands.empty() ? translated("no .ics file") : translated("import takes one file only"));
     options.calendar = operands[0];
     DayWindow window{calendar::dayNumber({1, 1, io.today.year}),
                      calendar::dayNumber({31, 12, static_cast<std::uint16_t>(std::min(io.today.year + 1, 2099))})};
     if (!options.from.empty() && !readDay(options.from, io.today, window.first))
-        return usageError(io, "diary", "„" + options.from + "“ není platné datum");
+        return usageError(io, "diary", filledIn(translated("\"%s\" is not a valid date"), {options.from}));
     if (!options.to.empty() && !readDay(options.to, io.today, window.last))
-        return usageError(io, "diary", "„" + options.to + "“ není platné datum");
-    if (window.last < window.first) return usageError(io, "diary", "konec období je před jeho začátkem");
+        return usageError(io, "diary", filledIn(translated("\"%s\" is not a valid date"), {options.to}));
+    if (window.last < window.first) return usageError(io, "diary", translated("the end of the period comes before its start"));
 
     std::string bytes;
-    if (!readWholeFile(io, options.calendar, bytes, largestCalendar, "je příliš velký na kalendář pro diář")) return exitProblems;
+    if (!readWholeFile(io, options.calendar, bytes, largestCalendar, calendarTooLarge)) return exitProblems;
     DiaryRun run(io);
     const std::string path = run.diaryPath(options.diary, options.dryRun ? files::MissingDirectory::leave : files::MissingDirectory::create);
     if (options.dryRun) {
-        diary::ensureDiaryStoreInitialised();
-        diary::diaryStore.fileName = path;
+        diary::nameDiaryFile(path);
         diary::loadDiaryIfNeeded();
         if (!diary::diaryStore.wholeFile) {
             io.err += unreadableDiaryText(path);
@@ -443,7 +471,7 @@ int runImport(const std::vector<std::string>& arguments, ToolIo& io) {
     const std::size_t room = diary::diarySlots - diary::diaryStore.count;
     CalendarRead read = readCalendar(bytes, window, room);
     if (!read.error.empty()) {
-        io.err += fileErrorText(options.calendar, read) + fileError(options.calendar, "nic nebylo zapsáno");
+        io.err += fileErrorText(options.calendar, read) + nothingWrittenText(options.calendar);
         return exitProblems;
     }
     std::set<std::string> present;
@@ -453,7 +481,7 @@ int runImport(const std::vector<std::string>& arguments, ToolIo& io) {
     for (ImportedEvent& event : read.events) {
         planEvent(event, fileEncoding, present, plan);
         const std::string report = eventHeading(event) + " " + outcomeWord(event.outcome) + ": " +
-                                   (event.summary.empty() || event.outcome == EventOutcome::taken ? "" : "„" + event.summary + "“ ") +
+                                   (event.summary.empty() || event.outcome == EventOutcome::taken ? "" : "\"" + event.summary + "\" ") +
                                    event.reason + "\n";
         (event.outcome == EventOutcome::error ? io.err : io.out) += report;
     }
@@ -489,11 +517,11 @@ int runImport(const std::vector<std::string>& arguments, ToolIo& io) {
 }  // namespace
 
 int runDiary(const std::vector<std::string>& arguments, ToolIo& io) {
-    if (arguments.empty()) return usageError(io, "diary", "chybí export nebo import");
+    if (arguments.empty()) return usageError(io, "diary", translated("no export or import"));
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (arguments[0] == "export") return runExport(rest, io);
     if (arguments[0] == "import") return runImport(rest, io);
-    return usageError(io, "diary", "neznámá činnost " + arguments[0] + " (export, nebo import)");
+    return usageError(io, "diary", filledIn(translated("unknown action %s (export or import)"), {arguments[0]}));
 }
 
 }  // namespace tools::data

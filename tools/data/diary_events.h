@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // A diary entry as a calendar event and back: what the front of a line means (a full
 // date is one day, a day and month every year, a day alone every month, a weekday prefix

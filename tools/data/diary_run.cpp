@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "tools/data/diary_run.h"
 
 #include "diary/diary_page.h"
-#include "files/file_access.h"
+#include "screen/file_errors.h"
 #include "shell/program_state.h"
 
 namespace tools::data {
@@ -14,9 +17,9 @@ DiaryRun::DiaryRun(ToolIo& io) : files(io.files), previous(platform::installed()
     clock.current.year = io.today.year;
     platform::install(platform::servicesOf(*this));
     platform::heap() = platform::Heap{};
+    // The reset takes the program's directory from the tool's own path.
     shell::resetProgramState();
-    files::fileErrorsFatal = false;
-    files::initProgramDirectory();
+    screen::keepRunningAfterFileErrors();
 }
 
 DiaryRun::~DiaryRun() {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The program's own diary code run on the real diary for the tool's diary commands: the
 // store with its lock, journal and encodings on the files the tool was given, and a

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The diary as an RFC 5545 calendar, through libical: every entry an all-day VEVENT (a
 // full date with a time a timed one, in floating local time), the recurring forms with

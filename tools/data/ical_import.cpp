@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "tools/data/ical_import.h"
 
 #include <libical/ical.h>
@@ -9,7 +12,8 @@
 
 #include "calendar/calendar.h"
 #include "calendar/date_text.h"
-#include "platform/terminal/terminal_charset.h"
+#include "platform/charset.h"
+#include "platform/messages.h"
 
 namespace tools::data {
 
@@ -19,41 +23,57 @@ namespace {
 // included, so that no rule can keep the import busy for long.
 constexpr long mostRuleSteps = 2'000'000;
 
+using platform::filledIn;
+using platform::translated;
+using platform::translatedCount;
+
 // The texts of the report, in UTF-8, kept together.
 std::string dayText(const calendar::CalendarDate& date) { return std::string(calendar::dateText(date).view()); }
-std::string emptyFileText() { return "soubor je prázdný"; }
-std::string binaryFileText() { return "není to text: je v něm bajt 0"; }
-std::string notCalendarText() { return "není to kalendář iCalendar: nezačíná řádkem BEGIN:VCALENDAR"; }
+std::string periodText(const DayWindow& window) {
+    return dayText(calendar::dateOfDayNumber(window.first)) + "–" + dayText(calendar::dateOfDayNumber(window.last));
+}
+std::string emptyFileText() { return translated("the file is empty"); }
+std::string binaryFileText() { return translated("not a text: it holds a byte 0"); }
+std::string notCalendarText() { return translated("not an iCalendar calendar: it does not begin with BEGIN:VCALENDAR"); }
 std::string unbalancedEndText(std::string_view end, std::string_view begin, int beginLine) {
-    return "END:" + std::string(end) + (begin.empty() ? " bez BEGIN" : " neuzavírá BEGIN:" + std::string(begin) +
-                                                                            " z řádku " + std::to_string(beginLine));
+    if (begin.empty()) return filledIn(translated("END:%s without its BEGIN"), {end});
+    return filledIn(translated("END:%s does not close BEGIN:%s of line %s"), {end, begin, std::to_string(beginLine)});
 }
-std::string truncatedText(std::string_view begin) { return "soubor končí uprostřed BEGIN:" + std::string(begin); }
-std::string unparsedText() { return "knihovna libical soubor nepřečetla"; }
-std::string libicalErrorText(std::string_view message) { return "chyba zápisu: " + std::string(message); }
-std::string noStartText() { return "chybí začátek (DTSTART)"; }
-std::string unknownZoneText(std::string_view zone) { return "neznámé časové pásmo „" + std::string(zone) + "“"; }
+std::string truncatedText(std::string_view begin) {
+    return filledIn(translated("the file ends in the middle of BEGIN:%s"), {begin});
+}
+std::string unparsedText() { return translated("libical could not read the file"); }
+std::string libicalErrorText(std::string_view message) { return filledIn(translated("not written right: %s"), {message}); }
+std::string noStartText() { return translated("no start (DTSTART)"); }
+std::string unknownZoneText(std::string_view zone) { return filledIn(translated("unknown time zone \"%s\""), {zone}); }
 std::string outsideYearsText(const calendar::CalendarDate& date) {
-    return "den " + std::to_string(date.day) + "." + std::to_string(date.month) + "." + std::to_string(date.year) +
-           " leží mimo roky 1901–2099";
+    const std::string day = std::to_string(date.day) + "." + std::to_string(date.month) + "." + std::to_string(date.year);
+    return filledIn(translated("the day %s lies outside the years 1901–2099"), {day});
 }
-std::string notUtf8Text() { return "text události není v UTF-8"; }
-std::string badRuleText(std::string_view rule) { return "pravidlo opakování " + std::string(rule) + " nelze použít"; }
+std::string notUtf8Text() { return translated("the event's text is not UTF-8"); }
+std::string badRuleText(std::string_view rule) {
+    return filledIn(translated("the recurrence rule %s cannot be used"), {rule});
+}
 std::string endlessRuleText(std::string_view rule) {
-    return "pravidlo opakování " + std::string(rule) + " dává příliš mnoho výskytů";
+    return filledIn(translated("the recurrence rule %s gives too many occurrences"), {rule});
 }
 std::string tooManyText(std::size_t count, std::size_t most) {
-    return "dala by " + std::to_string(count) + " řádků, diář pojme nejvýš " + std::to_string(most);
+    return filledIn(translatedCount("it would give %s line, the diary takes at most %s", "it would give %s lines, the diary takes at most %s",
+                                    count),
+                    {std::to_string(count), std::to_string(most)});
 }
-std::string cancelledText() { return "zrušená (STATUS:CANCELLED)"; }
-std::string daysText(std::size_t count) { return "trvá " + std::to_string(count) + " dní: rozepsána do plných dat"; }
+std::string cancelledText() { return translated("cancelled (STATUS:CANCELLED)"); }
+std::string daysText(std::size_t count) {
+    return filledIn(translatedCount("lasts %s day: spelled out into full dates", "lasts %s days: spelled out into full dates", count),
+                    {std::to_string(count)});
+}
 std::string ruleText(std::string_view rule, std::size_t count, const DayWindow& window) {
-    return "opakování " + std::string(rule) + ": rozepsáno do " + std::to_string(count) + " řádků v období " +
-           dayText(calendar::dateOfDayNumber(window.first)) + "–" + dayText(calendar::dateOfDayNumber(window.last));
+    return filledIn(translatedCount("recurrence %s: spelled out into %s line in the period %s",
+                                    "recurrence %s: spelled out into %s lines in the period %s", count),
+                    {rule, std::to_string(count), periodText(window)});
 }
 std::string noDayInWindowText(std::string_view rule, const DayWindow& window) {
-    return "opakování " + std::string(rule) + ": v období " + dayText(calendar::dateOfDayNumber(window.first)) + "–" +
-           dayText(calendar::dateOfDayNumber(window.last)) + " nepřipadá na žádný den";
+    return filledIn(translated("recurrence %s: falls on no day in the period %s"), {rule, periodText(window)});
 }
 
 char upcaseAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -158,7 +178,7 @@ std::string firstLibicalError(icalcomponent* component, bool intoEvents) {
 
 bool isValidUtf8(std::string_view text) {
     while (!text.empty()) {
-        const platform::terminal::Utf8Character character = platform::terminal::decodeUtf8(text);
+        const platform::Utf8Character character = platform::decodeUtf8(text);
         if (character.length <= 0) return false;
         text.remove_prefix(static_cast<std::size_t>(character.length));
     }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // An RFC 5545 calendar read through libical into the diary entries its events mean: a
 // single day a full date (a timed event with its local start time in front of its

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // Files held in memory, read only: the tool runs the program's year-file code on the
 // bytes it has read, so that nothing of the program touches the disk.

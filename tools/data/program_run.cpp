@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "tools/data/program_run.h"
 
-#include "common/code_pages.h"
-#include "encoding/console_encoding.h"
-#include "files/file_access.h"
+#include "screen/file_errors.h"
 #include "shell/program_state.h"
 #include "texts/year_file.h"
 
@@ -15,14 +16,14 @@ constexpr std::string_view memoryDirectory = "/memory/";
 
 ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::uint8_t version)
     : previous(platform::installed()), previousHeap(platform::heap()) {
-    environment.executable.clear();
+    // The program lies among the files in memory, which makes that its directory.
+    environment.executable = std::string(memoryDirectory) + "tavra";
     platform::install(platform::servicesOf(*this));
     platform::heap() = platform::Heap{};
 
+    // After the reset no screen encoding is chosen: the page stays in Kamenický.
     shell::resetProgramState();
-    files::fileErrorsFatal = false;
-    encoding::screenEncoding = common::noEncoding;  // the page stays in Kamenický
-    files::programDirectory = memoryDirectory;
+    screen::keepRunningAfterFileErrors();
     fileName = std::string(memoryDirectory) + std::string(texts::yearFileName(year, version).view());
     files.contents[fileName] = std::string(yearFileBytes);
 }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The program's own year-file code, run on one year file held in memory: the virtual
 // screen that the texts page is shown on, console streams that keep what the program

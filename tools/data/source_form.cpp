@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "tools/data/source_form.h"
 
 #include <cstdio>
@@ -5,6 +8,7 @@
 #include "common/code_pages.h"
 #include "common/glyphs.h"
 #include "common/utf8.h"
+#include "platform/messages.h"
 
 namespace tools::data {
 
@@ -74,20 +78,17 @@ std::string hexCode(char32_t character) {
 }
 
 std::string refusal(char32_t character) {
-    if (character == '\t') return "tabulátor není v textu dovolen; napište místo něj mezery";
+    if (character == '\t') return platform::translated("a tab is not allowed in the text; write spaces instead");
     if (character < 32 || (character >= deleteByte && character < 0xA0))
-        return "řídicí znak " + hexCode(character) + " není v textu dovolen";
-    return "znak " + describeCharacter(character) + " v kódu Kamenických není";
+        return platform::filledIn(platform::translated("the control character %s is not allowed in the text"),
+                                  {hexCode(character)});
+    std::string shown;
+    common::appendUtf8(shown, character);
+    return platform::filledIn(platform::translated("the character \"%s\" (%s) is not in the Kamenický code"),
+                              {shown, hexCode(character)});
 }
 
 }  // namespace
-
-std::string describeCharacter(char32_t character) {
-    std::string text = "„";
-    common::appendUtf8(text, character);
-    text += "“ (" + hexCode(character) + ")";
-    return text;
-}
 
 std::string dumpSource(std::string_view bytes) {
     std::string out;
@@ -117,7 +118,7 @@ bool buildFromSource(std::string_view source, std::string& bytes, std::vector<So
     while (i < source.size()) {
         char32_t character = 0;
         if (!decodeUtf8(source, i, character)) {
-            refuse("neplatný zápis UTF-8");
+            refuse(platform::translated("invalid UTF-8"));
             ++column;
             continue;
         }
@@ -135,8 +136,11 @@ bool buildFromSource(std::string_view source, std::string& bytes, std::vector<So
         ++column;
     }
     if (refused > mostErrors) {
+        const unsigned long more = refused - mostErrors;
         errors.push_back(SourceError{line, column,
-                                     "… a dalších " + std::to_string(refused - mostErrors) + " odmítnutých znaků"});
+                                     platform::filledIn(platform::translatedCount("… and %s more character refused",
+                                                                                  "… and %s more characters refused", more),
+                                                        {std::to_string(more)})});
     }
     return refused == 0;
 }

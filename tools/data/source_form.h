@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The source form of a year file: the same markup in UTF-8, with line ends of any kind,
 // that an author edits in an ordinary editor. Every year file has exactly one source
@@ -28,8 +31,5 @@ struct SourceError {
 // every refused character in errors (invalid UTF-8, a control character, a character
 // that Kamenický lacks), when the source cannot be converted.
 bool buildFromSource(std::string_view source, std::string& yearFileBytes, std::vector<SourceError>& errors);
-
-// How a character of the source is named in messages: „ž“ (U+017E).
-std::string describeCharacter(char32_t character);
 
 }  // namespace tools::data

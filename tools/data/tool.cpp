@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "tools/data/tool.h"
 
 #include <algorithm>
@@ -5,10 +8,13 @@
 
 #include "calendar/date_parsing.h"
 #include "common/short_string.h"
+#include "common/version.h"
+#include "platform/messages.h"
 #include "platform/virtual/virtual_platform.h"
 #include "texts/year_file.h"
 #include "tools/data/day_page.h"
 #include "tools/data/diary_command.h"
+#include "tools/data/sample_sources.h"
 #include "tools/data/source_form.h"
 #include "tools/data/year_check.h"
 
@@ -16,85 +22,115 @@ namespace tools::data {
 
 namespace {
 
+using platform::filledIn;
+using platform::translated;
+
 constexpr std::string_view toolName = "tavra-data";
 constexpr std::uint16_t firstYear = 1901;
 constexpr std::uint16_t lastYear = 2099;
 
-constexpr std::string_view mainHelp =
-    "Použití: tavra-data PŘÍKAZ [VOLBY]\n"
+constexpr const char* mainHelp = platform::translatable(
+    "Usage: tavra-data COMMAND [OPTIONS]\n"
     "\n"
-    "Nástroj pro autory ročních souborů programu Tavra (TAVRArr.TVD, TAVRArrV.TVD):\n"
-    "zkontroluje je tak, jak je čte program, vyrobí je ze zdroje v UTF-8, ukáže stránku\n"
-    "dne a vypíše soubor jako zdroj; převede diář na kalendář iCalendar a zpět.\n"
+    "The tool for the authors of the year files of Tavra (TAVRAyy.TVD, TAVRAyyV.TVD):\n"
+    "it checks them as the program reads them, makes them from a UTF-8 source,\n"
+    "shows the page of a day, writes a file out as its source and writes the sample\n"
+    "year; it also turns the diary into an iCalendar calendar and back.\n"
     "\n"
-    "Příkazy:\n"
-    "  check SOUBOR…        zkontroluje roční soubory\n"
-    "  build ZDROJ -o ADRESÁŘ [--year RRRR] [--version V]\n"
-    "                       převede zdroj v UTF-8 na roční soubor a zkontroluje jej\n"
-    "  show SOUBOR DATUM    ukáže stránku dne tak, jak ji program vykreslí\n"
-    "  dump SOUBOR          vypíše roční soubor jako zdroj v UTF-8 pro příkaz build\n"
-    "  diary export|import  diář jako kalendář iCalendar a události kalendáře do diáře\n"
+    "Commands:\n"
+    "  check FILE...        checks year files\n"
+    "  build SOURCE -o DIRECTORY [--year YYYY] [--version V]\n"
+    "                       turns a UTF-8 source into a year file and checks it\n"
+    "  sample --year YYYY [--version V] -o DIRECTORY\n"
+    "                       writes the program's sample year as the file of a year\n"
+    "  show FILE DATE       shows the page of a day as the program draws it\n"
+    "  dump FILE            writes a year file out as a UTF-8 source for build\n"
+    "  diary export|import  the diary as an iCalendar calendar, and a calendar's\n"
+    "                       events into the diary\n"
     "\n"
-    "Nápověda k příkazu: tavra-data PŘÍKAZ --help\n"
-    "Návratový kód: 0 v pořádku, 1 nalezené problémy nebo chyba souboru, 2 chybné použití.\n";
+    "Help on a command: tavra-data COMMAND --help\n"
+    "Exit status: 0 all well, 1 problems found or a file error, 2 wrong use.\n");
 
-constexpr std::string_view checkHelp =
-    "Použití: tavra-data check SOUBOR…\n"
+constexpr const char* checkHelp = platform::translatable(
+    "Usage: tavra-data check FILE...\n"
     "\n"
-    "Zkontroluje každý roční soubor kódem programu: projde značky dní jako program a složí\n"
-    "stránku každého dne roku. Za soubor bez chyb vypíše „ok“, počet dní s vlastním textem\n"
-    "a verze téhož roku v jeho adresáři. Jinak vypíše každý problém s řádkem a sloupcem\n"
-    "(ve zdrojové podobě, jak ji vypíše dump), bajtem od začátku souboru a dnem, k němuž\n"
-    "patří:\n"
-    "  - značka měsíce nebo dne mimo pořadí nebo chybějící (program pak odmítne celý rok),\n"
-    "  - neznámý kód značky nebo značka bez uzavírací závorky,\n"
-    "  - stránka dne delší než obrazovka (program pípne a konec neukáže),\n"
-    "  - řídicí znak nebo konec řádku uvnitř textu,\n"
-    "  - název souboru, pod kterým jej program nehledá.\n"
+    "Checks each year file with the program's code: walks the day markers as the\n"
+    "program does and composes the page of every day of the year. For a file without\n"
+    "errors it writes \"ok\", the number of days with a text of their own and the\n"
+    "versions of the same year in its directory. Otherwise it writes each problem\n"
+    "with its line and column (in the source form, as dump writes it), its byte from\n"
+    "the start of the file and the day it belongs to:\n"
+    "  - a month or day marker out of order or missing (the program then refuses the\n"
+    "    whole year),\n"
+    "  - an unknown marker code or a marker without its closing brace,\n"
+    "  - a day's page longer than the screen (the program beeps and leaves out the\n"
+    "    end),\n"
+    "  - a control character or a line end inside a text,\n"
+    "  - a file name under which the program does not look for the file.\n"
     "\n"
-    "Návratový kód: 0, když jsou všechny soubory v pořádku, jinak 1.\n";
+    "Exit status: 0 when all the files are sound, else 1.\n");
 
-constexpr std::string_view buildHelp =
-    "Použití: tavra-data build ZDROJ -o ADRESÁŘ [--year RRRR] [--version V]\n"
+constexpr const char* buildHelp = platform::translatable(
+    "Usage: tavra-data build SOURCE -o DIRECTORY [--year YYYY] [--version V]\n"
     "\n"
-    "Převede zdroj v UTF-8 (tytéž značky jako v ročním souboru, konce řádků jakékoli) na\n"
-    "roční soubor v kódu Kamenických s konci řádků CR LF. Znak, který kód Kamenických\n"
-    "nemá, odmítne s číslem řádku a sloupce. Soubor pojmenuje podle roku a verze\n"
-    "(TAVRA26.TVD, TAVRA26A.TVD), zapíše jej do adresáře najednou přes dočasný soubor,\n"
-    "takže po chybě nezůstane nic napůl zapsaného, a zkontroluje jej jako příkaz check.\n"
-    "Rok, který by program odmítl, nezapíše.\n"
+    "Turns a UTF-8 source (the markers of the year file, any line ends) into a year\n"
+    "file in the Kamenický code with CR LF line ends. A character the Kamenický code\n"
+    "lacks is refused with its line and column. The file is named by its year and\n"
+    "version (TAVRA26.TVD, TAVRA26A.TVD) and written into the directory in one step\n"
+    "through a temporary file, so that nothing half written is left after an error,\n"
+    "then checked as by the check command. A year the program would refuse is not\n"
+    "written.\n"
     "\n"
-    "  -o ADRESÁŘ      kam soubor zapsat\n"
-    "  --year RRRR     rok 1901–2099; bez volby rok z názvu zdroje (TAVRA26.txt)\n"
-    "  --version V     verze: písmeno A–Z, nebo 0 pro soubor bez písmene; bez volby\n"
-    "                  verze z názvu zdroje (TAVRA26A.txt), jinak soubor bez písmene\n"
+    "  -o DIRECTORY    where to write the file; made (mode 0755) when it is missing\n"
+    "  --year YYYY     the year 1901-2099; without it, the year of the source's name\n"
+    "                  (TAVRA26.txt)\n"
+    "  --version V     the version: a letter A-Z, or 0 for the file without a letter;\n"
+    "                  without it, the version of the source's name (TAVRA26A.txt),\n"
+    "                  else the file without a letter\n"
     "\n"
-    "Ve zdroji se tvrdá mezera (bajt 254) píše jako „■“, bajt 255 jako nezlomitelná\n"
-    "mezera U+00A0 a řídicí bajty jako znaky „␀“ až „␟“ (U+2400–U+241F); tak je\n"
-    "vypisuje příkaz dump.\n";
+    "In the source the hard space (byte 254) is written as \"■\", byte 255 as the\n"
+    "no-break space U+00A0 and the control bytes as the characters \"␀\" to \"␟\"\n"
+    "(U+2400-U+241F), as the dump command writes them.\n");
 
-constexpr std::string_view showHelp =
-    "Použití: tavra-data show SOUBOR DATUM\n"
+constexpr const char* sampleHelp = platform::translatable(
+    "Usage: tavra-data sample --year YYYY [--version V] -o DIRECTORY\n"
     "\n"
-    "Vypíše stránku dne v rámečku tak, jak ji program ukáže na obrazovce (v UTF-8, bez\n"
-    "barev). DATUM se píše jako v programu: den.měsíc.rok (24.12.2026), den.měsíc (rok\n"
-    "souboru) nebo jen den (tento měsíc); čísla oddělují tečky nebo mezery a rok do 90\n"
-    "znamená 20rr, od 91 do 99 19rr. Stránku delší než obrazovka program ukáže jen po\n"
-    "spodní řádek obrazovky a pípne; show to oznámí.\n"
+    "Writes the program's sample texts, built into the tool, as the year file of any\n"
+    "year (TAVRA26.TVD, or TAVRA26A.TVD for version A), in one step as build does,\n"
+    "and checks it. The program finds the file in ~/.local/share/tavra\n"
+    "($XDG_DATA_HOME/tavra), among other places (see tavra(1)):\n"
     "\n"
-    "Návratový kód: 0, když program stránku ukáže, 1, když rok odmítne nebo soubor nelze\n"
-    "přečíst.\n";
+    "  tavra-data sample --year 2026 -o ~/.local/share/tavra\n"
+    "\n"
+    "  --year YYYY     the year 1901-2099\n"
+    "  --version V     A for the second version of the texts, 0 (the default) for the\n"
+    "                  file without a letter\n"
+    "  -o DIRECTORY    where to write the file; made (mode 0755) when it is missing\n");
 
-constexpr std::string_view dumpHelp =
-    "Použití: tavra-data dump SOUBOR\n"
+constexpr const char* showHelp = platform::translatable(
+    "Usage: tavra-data show FILE DATE\n"
     "\n"
-    "Vypíše roční soubor jako zdroj v UTF-8, který čte příkaz build: znaky kódu Kamenických\n"
-    "jako znaky Unicode, konec řádku CR LF jako nový řádek, tvrdou mezeru jako „■“ a řídicí\n"
-    "bajty jako „␀“ až „␟“. Z výpisu udělá build tytéž bajty, jaké má soubor.\n";
+    "Writes the page of the day in its frame as the program shows it on the screen\n"
+    "(in UTF-8, without colours). DATE is written as in the program: day.month.year\n"
+    "(24.12.2026), day.month (the file's year) or only the day (this month); dots or\n"
+    "spaces part the numbers, and a year up to 90 means 20yy, from 91 to 99 19yy.\n"
+    "A page longer than the screen is shown by the program only down to the bottom\n"
+    "row of the screen, with a beep; show says so.\n"
+    "\n"
+    "Exit status: 0 when the program shows the page, 1 when it refuses the year or\n"
+    "the file cannot be read.\n");
+
+constexpr const char* dumpHelp = platform::translatable(
+    "Usage: tavra-data dump FILE\n"
+    "\n"
+    "Writes the year file out as the UTF-8 source that the build command reads: the\n"
+    "characters of the Kamenický code as Unicode characters, the line end CR LF as\n"
+    "a new line, the hard space as \"■\" and the control bytes as \"␀\" to \"␟\".\n"
+    "From the output build makes the same bytes as the file has.\n");
 
 struct Command {
     std::string_view name;
-    std::string_view help;
+    const char* help;  // English, translated where it is shown
     int (*run)(const std::vector<std::string>& arguments, ToolIo& io);
 };
 
@@ -104,24 +140,20 @@ bool isHelp(const std::string& argument) { return argument == "--help" || argume
 
 int usageError(ToolIo& io, std::string_view command, const std::string& message) {
     io.err += std::string(toolName) + ": " + message + "\n";
-    io.err += "Nápověda: ";
-    io.err += toolName;
-    if (!command.empty()) {
-        io.err += ' ';
-        io.err += command;
-    }
-    io.err += " --help\n";
+    std::string tool(toolName);
+    if (!command.empty()) tool += " " + std::string(command);
+    io.err += filledIn(translated("Help: %s --help\n"), {tool});
     return exitUsage;
 }
 
 std::string errorText(platform::DosError error) {
     switch (error) {
-        case platform::dosFileNotFound: return "soubor neexistuje";
-        case platform::dosPathNotFound: return "cesta neexistuje";
-        case platform::dosAccessDenied: return "přístup odepřen";
-        case platform::dosDiskFull: return "disk je plný";
-        case platform::dosWriteProtected: return "disk je chráněn proti zápisu";
-        default: return "chyba systému č. " + std::to_string(error);
+        case platform::dosFileNotFound: return translated("the file does not exist");
+        case platform::dosPathNotFound: return translated("the path does not exist");
+        case platform::dosAccessDenied: return translated("access denied");
+        case platform::dosDiskFull: return translated("the disk is full");
+        case platform::dosWriteProtected: return translated("the disk is write-protected");
+        default: return filledIn(translated("system error %s"), {std::to_string(error)});
     }
 }
 
@@ -129,11 +161,19 @@ std::string fileError(const std::string& path, const std::string& what) {
     return std::string(toolName) + ": " + path + ": " + what + "\n";
 }
 
-bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes, std::int64_t largest, std::string_view tooLarge) {
+namespace {
+
+std::string cannotRead(platform::DosError error) {
+    return filledIn(translated("cannot read: %s"), {errorText(error)});
+}
+
+}  // namespace
+
+bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes, std::int64_t largest, const char* tooLarge) {
     bytes.clear();
     bool directory = false;
     if (io.files.isDirectory(path, directory) == 0 && directory) {
-        io.err += fileError(path, "nelze přečíst: je to adresář");
+        io.err += fileError(path, translated("cannot read: it is a directory"));
         return false;
     }
     int handle = -1;
@@ -141,18 +181,18 @@ bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes, std:
     std::uint32_t mode = 0;
     if (error == platform::dosFileNotFound && io.files.permissions(path, mode) == 0) {
         // Only regular files are opened: a FIFO or a device under the name is there all the same.
-        io.err += fileError(path, "nelze přečíst: není to obyčejný soubor");
+        io.err += fileError(path, translated("cannot read: it is not a regular file"));
         return false;
     }
     if (error != 0) {
-        io.err += fileError(path, "nelze přečíst: " + errorText(error));
+        io.err += fileError(path, cannotRead(error));
         return false;
     }
     std::int64_t size = 0;
     error = io.files.size(handle, size);
     if (error == 0 && size > largest) {
         io.files.close(handle);
-        io.err += fileError(path, std::string(tooLarge) + " (" + std::to_string(size) + " bajtů)");
+        io.err += fileError(path, filledIn(translated(tooLarge), {std::to_string(size)}));
         return false;
     }
     char buffer[65536];
@@ -163,13 +203,13 @@ bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes, std:
         bytes.append(buffer, got);
         if (static_cast<std::int64_t>(bytes.size()) > largest) {
             io.files.close(handle);
-            io.err += fileError(path, std::string(tooLarge));
+            io.err += fileError(path, filledIn(translated(tooLarge), {std::to_string(bytes.size())}));
             return false;
         }
     }
     io.files.close(handle);
     if (error != 0) {
-        io.err += fileError(path, "nelze přečíst: " + errorText(error));
+        io.err += fileError(path, cannotRead(error));
         return false;
     }
     return true;
@@ -207,7 +247,7 @@ std::vector<std::string> versionsNextTo(ToolIo& io, const std::string& path, std
 }
 
 int runCheck(const std::vector<std::string>& arguments, ToolIo& io) {
-    if (arguments.empty()) return usageError(io, "check", "chybí soubor ke kontrole");
+    if (arguments.empty()) return usageError(io, "check", translated("no file to check"));
     int status = exitClean;
     for (const std::string& path : arguments) {
         std::string bytes;
@@ -225,10 +265,12 @@ int runCheck(const std::vector<std::string>& arguments, ToolIo& io) {
 }
 
 int runDump(const std::vector<std::string>& arguments, ToolIo& io) {
-    if (arguments.size() != 1) return usageError(io, "dump", arguments.empty() ? "chybí soubor" : "dump vypíše jen jeden soubor");
+    if (arguments.size() != 1)
+        return usageError(io, "dump", arguments.empty() ? translated("no file") : translated("dump writes out one file only"));
     std::string bytes;
     if (!readWholeFile(io, arguments[0], bytes)) return exitProblems;
     io.out += dumpSource(bytes);
+    io.outIsData = true;
     return exitClean;
 }
 
@@ -247,19 +289,43 @@ YearFileName sourceNameYear(const std::string& path) {
     return parseYearFileName(base + ".TVD");
 }
 
+// Makes the directory and those of its parents that are missing, each with mode 0755
+// (before the umask), as mkdir -p does; false with the message when one cannot be made.
+bool makeDirectories(ToolIo& io, const std::string& directory) {
+    std::size_t end = 0;
+    while (end < directory.size()) {
+        end = std::min(directory.find('/', end + 1), directory.size());
+        const std::string path = directory.substr(0, end);
+        const platform::DosError error = io.files.makeDirectory(path, 0755);
+        if (error == 0) continue;
+        bool isDirectory = true;
+        if (io.files.isDirectory(path, isDirectory) == 0 && !isDirectory)
+            io.err += fileError(path, translated("is not a directory"));
+        else
+            io.err += fileError(directory, filledIn(translated("cannot make the directory: %s"), {errorText(error)}));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // Writes the bytes as directory/name in one step: a temporary file of a name of its own
 // next to it, flushed to the disk, then renamed over the name. After a failure the temporary file is
-// removed again and an existing file of that name is untouched.
+// removed again and an existing file of that name is untouched. A missing directory is made.
 bool writeAtomically(ToolIo& io, const std::string& directory, const std::string& name, std::string_view bytes) {
     const std::string target = joinPath(directory, name);
     bool isDirectory = false;
     platform::DosError error = io.files.isDirectory(directory, isDirectory);
-    if (error != 0 || !isDirectory) {
-        io.err += fileError(directory, error != 0 ? "adresář neexistuje" : "není adresář");
+    if (error != 0) {
+        if (!makeDirectories(io, directory)) return false;
+        isDirectory = true;
+    }
+    if (!isDirectory) {
+        io.err += fileError(directory, translated("is not a directory"));
         return false;
     }
+    const std::string notWritten = translated("cannot write: %s; nothing was written");
     // A file replaced keeps its permissions.
     std::uint32_t mode = 0666;
     const bool replacing = io.files.permissions(target, mode) == 0;
@@ -267,7 +333,7 @@ bool writeAtomically(ToolIo& io, const std::string& directory, const std::string
     std::string temporary;
     error = io.files.createUnique(joinPath(directory, "." + name + ".novy-"), mode, handle, temporary);
     if (error != 0) {
-        io.err += fileError(target, "nelze zapsat: " + errorText(error) + "; nic nebylo zapsáno");
+        io.err += fileError(target, filledIn(notWritten, {errorText(error)}));
         return false;
     }
     std::uint32_t written = 0;
@@ -280,7 +346,7 @@ bool writeAtomically(ToolIo& io, const std::string& directory, const std::string
     if (error == 0) error = io.files.rename(temporary, target);
     if (error != 0) {
         io.files.remove(temporary);
-        io.err += fileError(target, "nelze zapsat: " + errorText(error) + "; nic nebylo zapsáno");
+        io.err += fileError(target, filledIn(notWritten, {errorText(error)}));
         return false;
     }
     io.files.syncDirectory(directory);
@@ -289,15 +355,16 @@ bool writeAtomically(ToolIo& io, const std::string& directory, const std::string
 
 namespace {
 
-struct BuildOptions {
-    std::string source;
+struct YearOptions {
+    std::string source;  // build's source; sample takes none
     std::string directory;
     std::string year;
     std::string version;
 };
 
 // Options as "--year 2026" or "--year=2026"; false after a usage error.
-bool parseBuildOptions(const std::vector<std::string>& arguments, BuildOptions& options, ToolIo& io, int& status) {
+bool parseYearOptions(const std::vector<std::string>& arguments, std::string_view command, YearOptions& options,
+                      ToolIo& io, int& status) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         std::string* value = nullptr;
@@ -318,76 +385,78 @@ bool parseBuildOptions(const std::vector<std::string>& arguments, BuildOptions& 
             } else if (i + 1 < arguments.size()) {
                 *value = arguments[++i];
             } else {
-                status = usageError(io, "build", "volbě " + name + " chybí hodnota");
+                status = usageError(io, command, filledIn(translated("the option %s needs a value"), {name}));
                 return false;
             }
             continue;
         }
         if (argument.size() > 1 && argument[0] == '-') {
-            status = usageError(io, "build", "neznámá volba " + argument);
+            status = usageError(io, command, filledIn(translated("unknown option %s"), {argument}));
+            return false;
+        }
+        if (command == "sample") {
+            status = usageError(io, command, translated("sample takes no file: its texts are built into the tool"));
             return false;
         }
         if (!options.source.empty()) {
-            status = usageError(io, "build", "build převádí jen jeden zdroj");
+            status = usageError(io, command, translated("build turns one source only"));
             return false;
         }
         options.source = argument;
     }
-    if (options.source.empty()) status = usageError(io, "build", "chybí zdroj");
-    else if (options.directory.empty()) status = usageError(io, "build", "chybí -o ADRESÁŘ, kam soubor zapsat");
+    if (command == "build" && options.source.empty()) status = usageError(io, command, translated("no source"));
+    else if (command == "sample" && options.year.empty()) status = usageError(io, command, translated("no --year YYYY"));
+    else if (options.directory.empty())
+        status = usageError(io, command, translated("no -o DIRECTORY to write the file into"));
     else return true;
     return false;
 }
 
-int runBuild(const std::vector<std::string>& arguments, ToolIo& io) {
-    BuildOptions options;
-    int status = exitClean;
-    if (!parseBuildOptions(arguments, options, io, status)) return status;
+bool parseYear(const std::string& text, std::uint16_t& year) {
+    long value = 0;
+    if (!parseNumber(text, value) || value < firstYear || value > lastYear) return false;
+    year = static_cast<std::uint16_t>(value);
+    return true;
+}
 
-    const YearFileName fromName = sourceNameYear(options.source);
-    const bool named = fromName.valid || fromName.otherCase;
-    std::uint16_t year = 0;
-    if (!options.year.empty()) {
-        long value = 0;
-        if (!parseNumber(options.year, value) || value < firstYear || value > lastYear)
-            return usageError(io, "build", "rok „" + options.year + "“ není rok 1901–2099");
-        year = static_cast<std::uint16_t>(value);
-    } else if (named) {
-        year = yearOfDigits(fromName.yearDigits);
-    } else {
-        return usageError(io, "build", "rok souboru neznám: zadejte --year RRRR, nebo pojmenujte zdroj jako TAVRA26.txt");
-    }
-    std::uint8_t version = named ? fromName.version : 0;
-    if (!options.version.empty()) {
-        const std::string& v = options.version;
-        if (v == "0") version = 0;
-        else if (v.size() == 1 && v[0] >= 'A' && v[0] <= 'Z') version = static_cast<std::uint8_t>(v[0] - 64);
-        else if (v.size() == 1 && v[0] >= 'a' && v[0] <= 'z') version = static_cast<std::uint8_t>(v[0] - 96);
-        else return usageError(io, "build", "verze „" + v + "“ není písmeno A–Z ani 0");
-    }
+std::string notAYear(const std::string& text) {
+    return filledIn(translated("the year \"%s\" is not a year 1901-2099"), {text});
+}
 
-    std::string source;
-    if (!readWholeFile(io, options.source, source)) return exitProblems;
+// A version letter A-Z (either case), or 0 for the file without a letter.
+bool parseVersion(const std::string& v, std::uint8_t& version) {
+    if (v == "0") version = 0;
+    else if (v.size() == 1 && v[0] >= 'A' && v[0] <= 'Z') version = static_cast<std::uint8_t>(v[0] - 64);
+    else if (v.size() == 1 && v[0] >= 'a' && v[0] <= 'z') version = static_cast<std::uint8_t>(v[0] - 96);
+    else return false;
+    return true;
+}
+
+// Turns the source into the year file of the year and version, writes it into the
+// directory when the program would read it, and checks it as it lies on the disk.
+int writeYearFile(ToolIo& io, const std::string& sourceName, std::string_view source, std::uint16_t year,
+                  std::uint8_t version, const std::string& directory) {
     std::string bytes;
     std::vector<SourceError> errors;
     if (!buildFromSource(source, bytes, errors)) {
         for (const SourceError& error : errors)
-            io.err += options.source + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
+            io.err += sourceName + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
                       error.message + "\n";
-        io.err += fileError(options.source, "roční soubor nebyl zapsán");
+        io.err += fileError(sourceName, translated("the year file was not written"));
         return exitProblems;
     }
 
     const std::string name = yearFileNameOf(year, version);
     const CheckResult inMemory = checkYearFile(name, bytes);
     if (!inMemory.indexComplete) {
-        io.out += formatCheck(options.source, bytes, inMemory, {});
-        io.err += fileError(joinPath(options.directory, name), "nebyl zapsán: program by tento rok odmítl");
+        io.out += formatCheck(sourceName, bytes, inMemory, {});
+        io.err += fileError(joinPath(directory, name), translated("was not written: the program would refuse this year"));
         return exitProblems;
     }
-    if (!writeAtomically(io, options.directory, name, bytes)) return exitProblems;
-    const std::string target = joinPath(options.directory, name);
-    io.out += "zapsán " + target + " (" + std::to_string(bytes.size()) + " bajtů)\n";
+    if (!writeAtomically(io, directory, name, bytes)) return exitProblems;
+    const std::string target = joinPath(directory, name);
+    io.out += filledIn(platform::translatedCount("written %s (%s byte)\n", "written %s (%s bytes)\n", bytes.size()),
+                       {target, std::to_string(bytes.size())});
 
     // The check of the file as it now lies on the disk.
     std::string written;
@@ -397,8 +466,49 @@ int runBuild(const std::vector<std::string>& arguments, ToolIo& io) {
     return result.problems.empty() && written == bytes ? exitClean : exitProblems;
 }
 
+int runBuild(const std::vector<std::string>& arguments, ToolIo& io) {
+    YearOptions options;
+    int status = exitClean;
+    if (!parseYearOptions(arguments, "build", options, io, status)) return status;
+
+    const YearFileName fromName = sourceNameYear(options.source);
+    const bool named = fromName.valid || fromName.otherCase;
+    std::uint16_t year = 0;
+    if (!options.year.empty()) {
+        if (!parseYear(options.year, year)) return usageError(io, "build", notAYear(options.year));
+    } else if (named) {
+        year = yearOfDigits(fromName.yearDigits);
+    } else {
+        return usageError(io, "build",
+                          translated("the file's year is unknown: give --year YYYY, or name the source like TAVRA26.txt"));
+    }
+    std::uint8_t version = named ? fromName.version : 0;
+    if (!options.version.empty() && !parseVersion(options.version, version))
+        return usageError(io, "build",
+                          filledIn(translated("the version \"%s\" is neither a letter A-Z nor 0"), {options.version}));
+
+    std::string source;
+    if (!readWholeFile(io, options.source, source)) return exitProblems;
+    return writeYearFile(io, options.source, source, year, version, options.directory);
+}
+
+int runSample(const std::vector<std::string>& arguments, ToolIo& io) {
+    YearOptions options;
+    int status = exitClean;
+    if (!parseYearOptions(arguments, "sample", options, io, status)) return status;
+    std::uint16_t year = 0;
+    if (!parseYear(options.year, year)) return usageError(io, "sample", notAYear(options.year));
+    std::uint8_t version = 0;
+    if (!options.version.empty() && (!parseVersion(options.version, version) || sampleSource(version).empty()))
+        return usageError(io, "sample",
+                          filledIn(translated("the sample comes in the version 0 (no letter) and A, not \"%s\""),
+                                   {options.version}));
+    return writeYearFile(io, std::string(sampleSourceName(version)), sampleSource(version), year, version, options.directory);
+}
+
 int runShow(const std::vector<std::string>& arguments, ToolIo& io) {
-    if (arguments.size() < 2) return usageError(io, "show", arguments.empty() ? "chybí soubor a datum" : "chybí datum");
+    if (arguments.size() < 2)
+        return usageError(io, "show", arguments.empty() ? translated("no file and no date") : translated("no date"));
     const std::string& path = arguments[0];
     std::string dateText = arguments[1];
     for (std::size_t i = 2; i < arguments.size(); ++i) dateText += " " + arguments[i];
@@ -412,28 +522,33 @@ int runShow(const std::vector<std::string>& arguments, ToolIo& io) {
     const std::string_view rest = text.view();
     const bool onlySpaces = std::all_of(rest.begin(), rest.end(), [](char c) { return c == ' ' || c == '.'; });
     if (!ascii || !onlySpaces || date.day == calendar::noDay || !calendar::isValidDate(date.day, date.month, date.year))
-        return usageError(io, "show", "„" + dateText + "“ není platné datum (například 24.12.2026)");
+        return usageError(io, "show", filledIn(translated("\"%s\" is not a valid date (for example 24.12.2026)"), {dateText}));
     if (named && date.year % 100 != name.yearDigits)
-        return usageError(io, "show", "datum " + std::to_string(date.day) + "." + std::to_string(date.month) + "." +
-                                          std::to_string(date.year) + " program nehledá v souboru " + path +
-                                          ", ale v " + yearFileNameOf(date.year, name.version));
+        return usageError(io, "show",
+                          filledIn(translated("the program does not look for the date %s in the file %s, but in %s"),
+                                   {std::to_string(date.day) + "." + std::to_string(date.month) + "." +
+                                        std::to_string(date.year),
+                                    path, yearFileNameOf(date.year, name.version)}));
 
     std::string bytes;
     if (!readWholeFile(io, path, bytes)) return exitProblems;
     const DayPage page = showDay(bytes, name.version, date);
     io.out += page.text;
+    io.outIsData = true;
     if (page.yearRefused) {
-        io.err += fileError(path, "program tento rok odmítá; co je v souboru špatně, řekne tavra-data check");
+        io.err += fileError(path, translated("the program refuses this year; tavra-data check tells what is wrong in the file"));
         return exitProblems;
     }
     if (page.overflow)
-        io.err += fileError(path, "stránka je delší než obrazovka: program pípne a ukáže ji jen po spodní řádek");
+        io.err += fileError(path, translated("the page is longer than the screen: the program beeps and shows it only down "
+                                             "to the bottom row"));
     return exitClean;
 }
 
 constexpr Command commands[] = {
     {"check", checkHelp, runCheck},
     {"build", buildHelp, runBuild},
+    {"sample", sampleHelp, runSample},
     {"show", showHelp, runShow},
     {"dump", dumpHelp, runDump},
     {"diary", diaryHelp, runDiary},
@@ -445,44 +560,51 @@ const Command* findCommand(const std::string& name) {
     return nullptr;
 }
 
+std::string unknownCommand(const std::string& name) { return filledIn(translated("unknown command %s"), {name}); }
+
 }  // namespace
 
 int runTool(const std::vector<std::string>& arguments, ToolIo& io) {
     if (arguments.empty()) {
-        io.err += mainHelp;
+        io.err += translated(mainHelp);
         return exitUsage;
     }
     const std::string& first = arguments[0];
+    if (first == "--version") {
+        io.out += filledIn(translated("tavra-data (Tavra) %s\n"), {common::programVersion});
+        return exitClean;
+    }
     if (isHelp(first) || first == "help") {
         if (first == "help" && arguments.size() > 1) {
             const Command* command = findCommand(arguments[1]);
-            if (command == nullptr) return usageError(io, "", "neznámý příkaz " + arguments[1]);
-            io.out += command->help;
+            if (command == nullptr) return usageError(io, "", unknownCommand(arguments[1]));
+            io.out += translated(command->help);
             return exitClean;
         }
-        io.out += mainHelp;
+        io.out += translated(mainHelp);
         return exitClean;
     }
     const Command* command = findCommand(first);
-    if (command == nullptr) return usageError(io, "", "neznámý příkaz " + first);
+    if (command == nullptr) return usageError(io, "", unknownCommand(first));
     std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (std::any_of(rest.begin(), rest.end(), isHelp)) {
-        io.out += command->help;
+        io.out += translated(command->help);
         return exitClean;
     }
-    if (first != "build" && first != "diary") {
+    if (first != "build" && first != "sample" && first != "diary") {
         // check, show and dump take no options: a mistyped one is wrong use, not a file
         // name; after "--" everything is a file name.
         const auto end = std::find(rest.begin(), rest.end(), "--");
         const auto option = std::find_if(rest.begin(), end, [](const std::string& a) { return a.size() > 1 && a[0] == '-'; });
-        if (option != end) return usageError(io, first, "neznámá volba " + *option);
+        if (option != end) return usageError(io, first, filledIn(translated("unknown option %s"), {*option}));
         if (end != rest.end()) rest.erase(end);
     }
     try {
         return command->run(rest, io);
     } catch (const platform::ProgramEnded& ended) {
         // The program's code ended as a run-time error (its memory, say): nothing was written.
-        io.err += std::string(toolName) + ": vnitřní chyba programu (kód " + std::to_string(ended.exitCode) + ")\n";
+        io.err += std::string(toolName) + ": " +
+                  filledIn(translated("internal error of the program (status %s)"), {std::to_string(ended.exitCode)}) + "\n";
         return exitProblems;
     }
 }

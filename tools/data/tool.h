@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
-// The commands of tavra-data: check, build, show, dump and diary, with their help texts.
-// The real files come in as a service, and what the tool prints is kept, so that the
-// tests run the commands in the test process.
+// The commands of tavra-data: check, build, sample, show, dump and diary, with their help
+// texts. The real files come in as a service, and what the tool prints is kept, so that
+// the tests run the commands in the test process. Messages are in the language of the
+// message catalogue in use (platform/messages.h).
 
 #include <cstdint>
 #include <ctime>
@@ -12,6 +16,7 @@
 
 #include "calendar/calendar.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 
 namespace tools::data {
 
@@ -20,11 +25,12 @@ struct ToolIo {
     calendar::CalendarDate today;
     std::string out;  // UTF-8, for the standard output
     std::string err;  // UTF-8, for the standard error
+    bool outIsData = false;  // out is a page, a source or a calendar, UTF-8 whatever the locale's set
     // Where the diary commands find the default diary, as the program does: beside the
     // tool's own path, else in the user's data directory that the variables name (HOME,
     // XDG_DATA_HOME).
-    std::string programPath;
-    std::map<std::string, std::string> environment;
+    std::string programPath{};
+    std::map<std::string, std::string> environment{};
     std::time_t now = 0;  // what an export is stamped with
 };
 
@@ -43,9 +49,11 @@ int usageError(ToolIo& io, std::string_view command, const std::string& message)
 std::string errorText(platform::DosError error);
 // "tavra-data: path: what", a line.
 std::string fileError(const std::string& path, const std::string& what);
-// The whole of a regular file, at most `largest` bytes; false with the message otherwise.
+// The whole of a regular file, at most `largest` bytes; false with the message otherwise
+// (`tooLarge`, English, with "%s" for the size).
+inline constexpr const char* yearFileTooLarge = platform::translatable("is too large for a year file (%s bytes)");
 bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes, std::int64_t largest = largestYearFile,
-                   std::string_view tooLarge = "je příliš velký na roční soubor");
+                   const char* tooLarge = yearFileTooLarge);
 std::string directoryPart(const std::string& path);
 std::string joinPath(const std::string& directory, const std::string& name);
 // Writes the bytes as directory/name in one step: a temporary file of a name of its own

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #include "tools/data/year_check.h"
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include "calendar/calendar.h"
 #include "common/glyphs.h"
 #include "common/utf8.h"
+#include "platform/messages.h"
 #include "screen/page_composer.h"
 #include "texts/block_reader.h"
 #include "texts/year_file.h"
@@ -16,6 +20,9 @@
 namespace tools::data {
 
 namespace {
+
+using platform::filledIn;
+using platform::translated;
 
 constexpr int indexSize = 12 * 31;
 constexpr std::size_t tokenShown = 24;    // characters of a token quoted in a message
@@ -30,22 +37,20 @@ std::string twoDigits(int value) {
 
 std::string dayText(int day, int month) { return std::to_string(day) + "." + std::to_string(month) + "."; }
 
-std::string quoted(std::string_view kamenicky) { return "„" + dumpSource(kamenicky) + "“"; }
-
 // A token as a message quotes it: its first characters, in the source form.
-std::string quotedToken(std::string_view token) {
-    if (token.size() <= tokenShown) return quoted(token);
-    return "„" + dumpSource(token.substr(0, tokenShown)) + "…“";
+std::string tokenText(std::string_view token) {
+    if (token.size() <= tokenShown) return dumpSource(token);
+    return dumpSource(token.substr(0, tokenShown)) + "…";
 }
 
-// The marker at a brace as it stands in the file: the brace, its letter, two digits and
-// the closing brace when there is one.
-std::string quotedMarker(std::string_view bytes, std::int32_t brace) {
+// The marker at a brace as it stands in the file, in the source form: the brace, its
+// letter, two digits and the closing brace when there is one.
+std::string markerText(std::string_view bytes, std::int32_t brace) {
     std::string_view marker = bytes.substr(std::min<std::size_t>(brace, bytes.size()), 5);
     if (marker.size() == 5 && marker[4] != '}') marker = marker.substr(0, 4);
     std::size_t lineEnd = marker.find_first_of("\r\n");
     if (lineEnd != std::string_view::npos) marker = marker.substr(0, lineEnd);
-    return quoted(marker);
+    return dumpSource(marker);
 }
 
 class ProblemList {
@@ -69,10 +74,14 @@ int lastIndexedDay(const std::int32_t* index, int month) {
 }
 
 std::string endOfFileMessage(const texts::ScanReport& scan) {
-    const std::string untilDecember = ": program čte rok až do značky „{#31}“ prosince";
-    if (scan.month == 0) return "soubor nemá žádnou značku měsíce: rok začíná značkou „{$01}“";
-    if (scan.day == 0) return "soubor končí hned po značce měsíce " + std::to_string(scan.month) + untilDecember;
-    return "soubor končí po dni " + dayText(std::min<int>(scan.day, 31), scan.month) + untilDecember;
+    if (scan.month == 0) return translated("the file has no month marker: the year begins with the marker \"{$01}\"");
+    if (scan.day == 0)
+        return filledIn(translated("the file ends right after the marker of month %s: the program reads the year up to "
+                                   "the marker \"{#31}\" of December"),
+                        {std::to_string(scan.month)});
+    return filledIn(translated("the file ends after the day %s: the program reads the year up to the marker \"{#31}\" "
+                               "of December"),
+                    {dayText(std::min<int>(scan.day, 31), scan.month)});
 }
 
 void reportScanStop(const texts::ScanReport& scan, const std::int32_t* index, std::string_view bytes, ProblemList& problems) {
@@ -82,7 +91,7 @@ void reportScanStop(const texts::ScanReport& scan, const std::int32_t* index, st
     if (outOfOrder && static_cast<std::size_t>(scan.offset) + 4 > bytes.size()) {
         // The digits were read past the end of the file.
         problems.add(scan.offset, month, scan.stop == texts::ScanStop::dayOutOfOrder ? day : 0,
-                     "soubor končí uprostřed značky " + quotedMarker(bytes, scan.offset));
+                     filledIn(translated("the file ends in the middle of the marker \"%s\""), {markerText(bytes, scan.offset)}));
         return;
     }
     switch (scan.stop) {
@@ -90,26 +99,31 @@ void reportScanStop(const texts::ScanReport& scan, const std::int32_t* index, st
             return;
         case texts::ScanStop::dayBeforeMonth:
             problems.add(scan.offset, 0, 0,
-                         "značka dne " + quotedMarker(bytes, scan.offset) + " stojí před první značkou měsíce „{$01}“");
+                         filledIn(translated("the day marker \"%s\" stands before the first month marker \"{$01}\""),
+                                  {markerText(bytes, scan.offset)}));
             return;
         case texts::ScanStop::monthOutOfOrder:
             problems.add(scan.offset, month, 0,
-                         "značka měsíce " + quotedMarker(bytes, scan.offset) + " je mimo pořadí: na tomto místě má být „{$" +
-                             twoDigits(month) + "}“");
+                         filledIn(translated("the month marker \"%s\" is out of order: \"{$%s}\" belongs here"),
+                                  {markerText(bytes, scan.offset), twoDigits(month)}));
             return;
         case texts::ScanStop::dayOutOfOrder: {
-            std::string message = "značka dne " + quotedMarker(bytes, scan.offset) +
-                                  " je mimo pořadí: na tomto místě má být „{#" + twoDigits(scan.day) + "}“";
-            if (bytes.substr(scan.offset + 2, 2) == "01" && month < 12)
-                message += ", nebo před ní chybí značka měsíce „{$" + twoDigits(month + 1) + "}“";
+            const bool aMonthMissing = bytes.substr(scan.offset + 2, 2) == "01" && month < 12;
+            const std::string message =
+                aMonthMissing ? filledIn(translated("the day marker \"%s\" is out of order: \"{#%s}\" belongs here, or the "
+                                                    "month marker \"{$%s}\" is missing before it"),
+                                         {markerText(bytes, scan.offset), twoDigits(scan.day), twoDigits(month + 1)})
+                              : filledIn(translated("the day marker \"%s\" is out of order: \"{#%s}\" belongs here"),
+                                         {markerText(bytes, scan.offset), twoDigits(scan.day)});
             problems.add(scan.offset, month, day, message);
             return;
         }
         case texts::ScanStop::endOfFile:
             if (month > 12 && scan.monthOffsets[13] >= 0) {
                 problems.add(scan.monthOffsets[13], 12, 0,
-                             "prosinec končí dnem " + dayText(lastIndexedDay(index, 12), 12) +
-                                 " a po něm začíná třináctý měsíc: program čte rok až do značky „{#31}“ prosince");
+                             filledIn(translated("December ends with the day %s and a thirteenth month begins after it: "
+                                                 "the program reads the year up to the marker \"{#31}\" of December"),
+                                      {dayText(lastIndexedDay(index, 12), 12)}));
                 return;
             }
             problems.add(scan.offset, month <= 12 ? month : 0, 0, endOfFileMessage(scan));
@@ -128,7 +142,9 @@ void reportIndex(const texts::ScanReport& scan, const std::int32_t* index, std::
             const std::int32_t start = index[indexEntry(month, day)];
             if (day <= length && start == 0) {
                 problems.add(scan.monthOffsets[month + 1] >= 0 ? scan.monthOffsets[month + 1] : 0, month, day,
-                             "den " + dayText(day, month) + " nemá v souboru značku: program ukáže úvod souboru");
+                             filledIn(translated("the day %s has no marker in the file: the program shows the file's "
+                                                 "preamble"),
+                                      {dayText(day, month)}));
                 continue;
             }
             if (start == 0) continue;
@@ -136,11 +152,13 @@ void reportIndex(const texts::ScanReport& scan, const std::int32_t* index, std::
             if (day <= length) ++dayCount;
             else if (!(month == 2 && day == 29))  // 29 February serves the leap years
                 problems.add(brace, month, day,
-                             "den " + dayText(day, month) + " v kalendáři není: program jeho text nikdy neukáže");
+                             filledIn(translated("the day %s is not in the calendar: the program never shows its text"),
+                                      {dayText(day, month)}));
             if (start - 1 < static_cast<std::int32_t>(bytes.size()) && bytes[start - 1] != '}')
                 problems.add(brace, month, day,
-                             "značce dne " + quotedMarker(bytes, brace) +
-                                 " chybí uzavírací závorka: program vynechá znak za číslem dne");
+                             filledIn(translated("the day marker \"%s\" lacks its closing brace: the program leaves out the "
+                                                 "character after the day's number"),
+                                      {markerText(bytes, brace)}));
         }
     }
 }
@@ -163,18 +181,23 @@ void reportTextBytes(const texts::DayToken& token, std::string_view bytes, int m
             control = at;
         }
     }
-    auto times = [](int count) { return count > 1 ? " (v tomto textu " + std::to_string(count) + "×)" : std::string(); };
+    auto times = [](int count) {
+        return count > 1 ? filledIn(translated(" (%s times in this text)"), {std::to_string(count)}) : std::string();
+    };
     if (lineEnd >= 0)
         problems.add(lineEnd, month, day,
-                     "konec řádku uvnitř textu: program jej ukáže jako znaky „♪◙“; text dne ukončete značkou „{&}“ "
-                     "a nový řádek začněte až za ní" + times(lineEnds));
+                     translated("a line end inside a text: the program shows it as the characters \"♪◙\"; end the day's "
+                                "text with the marker \"{&}\" and begin the new line after it") +
+                         times(lineEnds));
     if (control >= 0) {
         const auto byte = static_cast<std::uint8_t>(bytes[control]);
         std::string glyph;
         common::appendUtf8(glyph, byte == 0 ? U' ' : common::codePage437Glyph(byte));
         problems.add(control, month, day,
-                     "řídicí znak " + std::to_string(byte) + " (ve zdroji „" + dumpSource(bytes.substr(control, 1)) +
-                         "“) v textu: program jej ukáže jako „" + glyph + "“" + times(controls));
+                     filledIn(translated("the control character %s (\"%s\" in the source) in a text: the program shows it "
+                                         "as \"%s\""),
+                              {std::to_string(byte), dumpSource(bytes.substr(control, 1)), glyph}) +
+                         times(controls));
     }
 }
 
@@ -188,19 +211,22 @@ void reportDayTokens(const texts::DayTextReport& report, std::string_view bytes,
                 reportTextBytes(token, bytes, month, day, problems);
                 if (cut && token.token.size() >= textTokenLimit)
                     problems.add(token.offset, month, day,
-                                 "text bez mezery je delší než 255 znaků: program ukáže jen prvních 255");
+                                 translated("a text without a space is longer than 255 characters: the program shows only "
+                                            "the first 255"));
                 break;
             case texts::TokenUse::ignoredMarkup:
                 problems.add(token.offset, month, day,
-                             token.token.size() < 2 ? std::string("samotná složená závorka „{“: program ji přeskočí")
-                                                    : "neznámý kód značky " + quotedToken(token.token.view()) +
-                                                          ": program značku přeskočí");
+                             token.token.size() < 2
+                                 ? std::string(translated("a lone brace \"{\": the program passes over it"))
+                                 : filledIn(translated("unknown marker code \"%s\": the program passes over the marker"),
+                                            {tokenText(token.token.view())}));
                 [[fallthrough]];
             case texts::TokenUse::markup:
             case texts::TokenUse::end:
                 if (!cut && token.token.size() >= 2 && token.token[token.token.size() - 1] != '}')
                     problems.add(token.offset, month, day,
-                                 "značka " + quotedToken(token.token.view()) + " nemá uzavírací závorku „}“");
+                                 filledIn(translated("the marker \"%s\" has no closing brace \"}\""),
+                                          {tokenText(token.token.view())}));
                 break;
         }
     }
@@ -226,8 +252,9 @@ void reportPages(std::uint8_t version, const std::int32_t* index, std::uint16_t 
             // The program beeps and leaves the end of such a page off the screen.
             if (page.lineCount >= screen::lastScreenRow)
                 problems.add(overflowOffset(report, index[indexEntry(month, day)]), month, day,
-                             "stránka dne má " + std::to_string(page.lineCount) + " řádků textu a na obrazovku se jich vejde " +
-                                 std::to_string(screen::lastScreenRow - 1) + ": program pípne a konec neukáže");
+                             filledIn(translated("the day's page has %s rows of text and the screen takes %s of them: the "
+                                                 "program beeps and leaves out the end"),
+                                      {std::to_string(page.lineCount), std::to_string(screen::lastScreenRow - 1)}));
         }
     }
 }
@@ -264,14 +291,14 @@ CheckResult checkYearFile(std::string_view path, std::string_view bytes) {
     ProblemList problems(result.problems);
     result.name = parseYearFileName(path);
     if (result.name.otherCase) {
-        problems.add(-1, 0, 0, "program hledá roční soubor pod názvem psaným velkými písmeny, jako „TAVRA" +
-                                   twoDigits(result.name.yearDigits) +
-                                   (result.name.version > 0 ? std::string(1, static_cast<char>(64 + result.name.version)) : "") +
-                                   ".TVD“");
+        const std::string letter(result.name.version > 0 ? 1 : 0, static_cast<char>(64 + result.name.version));
+        problems.add(-1, 0, 0,
+                     filledIn(translated("the program looks for a year file under a name in capitals, like \"%s\""),
+                              {"TAVRA" + twoDigits(result.name.yearDigits) + letter + ".TVD"}));
     } else if (!result.name.valid) {
         problems.add(-1, 0, 0,
-                     "název souboru není název ročního souboru: program hledá jen soubory TAVRArr.TVD a TAVRArrV.TVD "
-                     "(rr dvě číslice roku, V písmeno verze A–Z)");
+                     translated("the file's name is no year file's name: the program looks only for the files TAVRAyy.TVD "
+                                "and TAVRAyyV.TVD (yy the year's two digits, V the version's letter A-Z)"));
     }
     // Without a name of a year the days are those of a leap year, so that none is left out.
     result.year = result.name.valid || result.name.otherCase ? yearOfDigits(result.name.yearDigits) : 2000;
@@ -282,7 +309,7 @@ CheckResult checkYearFile(std::string_view path, std::string_view bytes) {
     texts::BlockReader reader;
     texts::openReader(run.fileName, reader, 1.0);
     if (!reader.file.open) {
-        problems.add(-1, 0, 0, "soubor nelze otevřít");
+        problems.add(-1, 0, 0, translated("the file cannot be opened"));
         return result;
     }
     result.indexComplete = texts::scanYearIndex(reader, index, &scan);
@@ -312,11 +339,6 @@ void lineAndColumn(std::string_view bytes, std::int32_t offset, std::uint32_t& l
     column = static_cast<std::uint32_t>(end - lineStart + 1);
 }
 
-std::string countText(long count, std::string_view one, std::string_view few, std::string_view many) {
-    std::string_view word = count == 1 ? one : (count >= 2 && count <= 4) ? few : many;
-    return std::to_string(count) + " " + std::string(word);
-}
-
 std::string formatCheck(std::string_view shown, std::string_view bytes, const CheckResult& result,
                         const std::vector<std::string>& versions) {
     const std::string name(shown);
@@ -331,25 +353,26 @@ std::string formatCheck(std::string_view shown, std::string_view bytes, const Ch
             out += std::to_string(line);
             out += ':';
             out += std::to_string(column);
-            out += ": bajt ";
-            out += std::to_string(problem.offset);
-            if (problem.day != 0) out += ", den " + dayText(problem.day, problem.month);
-            else if (problem.month != 0) out += ", měsíc " + std::to_string(problem.month);
+            out += filledIn(translated(": byte %s"), {std::to_string(problem.offset)});
+            if (problem.day != 0) out += filledIn(translated(", day %s"), {dayText(problem.day, problem.month)});
+            else if (problem.month != 0) out += filledIn(translated(", month %s"), {std::to_string(problem.month)});
         }
         out += ": " + problem.message + "\n";
     }
     if (result.problems.empty()) {
-        out += name + ": ok, " + countText(result.dayCount, "den", "dny", "dní");
+        const auto days = static_cast<unsigned long>(result.dayCount);
+        out += name + ": " + filledIn(platform::translatedCount("ok, %s day", "ok, %s days", days), {std::to_string(days)});
         if (!versions.empty()) {
-            out += "; verze roku v adresáři:";
+            out += translated("; versions of the year in the directory:");
             for (std::size_t i = 0; i < versions.size(); ++i) out += (i == 0 ? " " : ", ") + versions[i];
         }
         out += "\n";
         return out;
     }
     if (!result.indexComplete)
-        out += name + ": program celý rok odmítne („Data pro rok … jsou poškozena!“)\n";
-    out += name + ": " + countText(static_cast<long>(result.problems.size()), "problém", "problémy", "problémů") + "\n";
+        out += name + ": " + translated("the program refuses the whole year (\"Data pro rok … jsou poškozena!\")") + "\n";
+    const unsigned long count = result.problems.size();
+    out += name + ": " + filledIn(platform::translatedCount("%s problem", "%s problems", count), {std::to_string(count)}) + "\n";
     return out;
 }
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
 // The check of a year file, made with the program's own code: its index scan, and the
 // texts page of every day of the year composed and shown on the virtual screen.
@@ -50,8 +53,5 @@ void lineAndColumn(std::string_view bytes, std::int32_t offset, std::uint32_t& l
 // or "shown: ok, …" with the day count. Versions lists the year's files found next to it.
 std::string formatCheck(std::string_view shown, std::string_view bytes, const CheckResult& result,
                         const std::vector<std::string>& versions);
-
-// "1 den", "3 dny", "5 dní" and the like.
-std::string countText(long count, std::string_view one, std::string_view few, std::string_view many);
 
 }  // namespace tools::data

@@ -1,8 +1,11 @@
-#include "platform/terminal/terminal_charset.h"
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
+#include "platform/charset.h"
 
 #include <cctype>
 
-namespace platform::terminal {
+namespace platform {
 
 namespace {
 
@@ -169,4 +172,4 @@ Utf8Character decodeUtf8(std::string_view bytes) {
     return {length, character};
 }
 
-}  // namespace platform::terminal
+}  // namespace platform

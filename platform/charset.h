@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
 #pragma once
-// The character set the terminal shows and sends: the locale's when that is UTF-8,
-// ISO-8859-2 or CP1250, otherwise UTF-8. Characters a single-byte set lacks are shown
-// by a line-drawing character of the terminal or an ASCII look-alike.
+// The character sets of the terminal and of the plain output: the locale's when that is
+// UTF-8, ISO-8859-2 or CP1250, otherwise UTF-8. Characters a single-byte set lacks are
+// shown by a line-drawing character of the terminal or an ASCII look-alike.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace platform::terminal {
+namespace platform {
 
 enum class Charset : std::uint8_t { utf8, iso88592, cp1250 };
 
@@ -44,4 +47,4 @@ struct Utf8Character {
 };
 Utf8Character decodeUtf8(std::string_view bytes);
 
-}  // namespace platform::terminal
+}  // namespace platform

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Tavra developers
+
+#include "platform/posix/files.h"
+#include "platform/terminal/painter.h"  // flagged: layers
+#include "texts/year.h"
+
+int main() {
+    texts::yearCount = 1;  // flagged: state
+    return 0;
+}

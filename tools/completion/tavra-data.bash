@@ -1,0 +1,90 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Tavra developers
+
+# Bash completion for tavra-data: its commands, each command's options, year files
+# (*.TVD) and sources, directories after -o, years, versions and dates; the diary
+# command's actions, calendars (*.ics) and diaries.
+
+_tavra_data_words() {
+    mapfile -t COMPREPLY < <(compgen -W "$1" -- "${COMP_WORDS[COMP_CWORD]}")
+}
+
+# Files whose names end as the pattern says (any case), and directories to go into.
+_tavra_data_files() {
+    local current=${COMP_WORDS[COMP_CWORD]}
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <({ compgen -d -- "$current"; compgen -f -X "!$1" -- "$current"; } | sort -u)
+}
+
+# diary export [--diary FILE] [-o FILE.ics | --vdir DIR], diary import FILE.ics [...].
+_tavra_data_diary() {
+    local current=${COMP_WORDS[COMP_CWORD]}
+    local previous=${COMP_WORDS[COMP_CWORD - 1]}
+    local action=${COMP_WORDS[2]:-}
+    if [[ $COMP_CWORD -eq 2 ]]; then
+        _tavra_data_words 'export import --help'
+        return
+    fi
+    case $previous in
+        --diary) _tavra_data_files '*.[Tt][Xx][Tt]'; return ;;
+        -o | --output) _tavra_data_files '*.[Ii][Cc][Ss]'; return ;;
+        --vdir)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$current")
+            return ;;
+        --from | --to) _tavra_data_words "$(date +%-d.%-m.%Y)"; return ;;
+    esac
+    if [[ $action == export ]]; then
+        _tavra_data_words '--diary -o --vdir --help'
+    elif [[ $current == -* ]]; then
+        _tavra_data_words '--diary --from --to --replace --dry-run --help'
+    else
+        _tavra_data_files '*.[Ii][Cc][Ss]'
+    fi
+}
+
+_tavra_data() {
+    local current=${COMP_WORDS[COMP_CWORD]}
+    local previous=${COMP_WORDS[COMP_CWORD - 1]}
+    local command=${COMP_WORDS[1]}
+    COMPREPLY=()
+    if [[ $COMP_CWORD -eq 1 ]]; then
+        _tavra_data_words 'check build sample show dump diary help --help --version'
+        return
+    fi
+    if [[ $command == diary ]]; then
+        _tavra_data_diary
+        return
+    fi
+    case $previous in
+        -o | --output)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$current")
+            return ;;
+        --year)
+            local year
+            year=$(date +%Y)
+            _tavra_data_words "$year $((year + 1))"
+            return ;;
+        --version)
+            if [[ $command == sample ]]; then _tavra_data_words '0 A'; else _tavra_data_words '0 A B C D E F G H I J K L M N O P Q R S T U V W X Y Z'; fi
+            return ;;
+    esac
+    case $command in
+        help) [[ $COMP_CWORD -eq 2 ]] && _tavra_data_words 'check build sample show dump diary' ;;
+        check | dump)
+            if [[ $current == -* ]]; then _tavra_data_words '--help'; else _tavra_data_files '*.[Tt][Vv][Dd]'; fi ;;
+        show)
+            if [[ $current == -* ]]; then
+                _tavra_data_words '--help'
+            elif [[ $COMP_CWORD -eq 3 ]]; then
+                _tavra_data_words "$(date +%-d.%-m.%Y)"
+            else
+                _tavra_data_files '*.[Tt][Vv][Dd]'
+            fi ;;
+        build)
+            if [[ $current == -* ]]; then _tavra_data_words '-o --year --version --help'; else _tavra_data_files '*'; fi ;;
+        sample) _tavra_data_words '--year --version -o --help' ;;
+    esac
+}
+complete -F _tavra_data tavra-data

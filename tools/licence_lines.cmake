@@ -1,0 +1,83 @@
+# Every source file begins with the licence lines, in its own comment syntax:
+#   SPDX-License-Identifier: MIT
+#   Copyright (c) 2026 The Tavra developers
+# (after a "#!" line or a manual page's coding line). The sources are the C++, CMake,
+# shell, bash and Python files, templates (*.in), manual pages and message catalogues
+# anywhere in the tree but hidden directories and build trees. Run as:
+#   cmake -DSOURCE_DIR=<root> [-DMODE=add] -P tools/licence_lines.cmake
+# check (the default): fails naming each file without them;
+# add: writes them into each file without them (tools/add-licence-lines.sh).
+
+set(identifier "SPDX-License-Identifier: MIT")
+set(copyright "Copyright (c) 2026 The Tavra developers")
+set(patterns *.cpp *.h *.in *.cmake CMakeLists.txt *.sh *.bash *.py *.po *.1)
+
+# The top-level entries that hold sources: not hidden, not a build tree.
+file(GLOB entries RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+set(sources)
+foreach(entry ${entries})
+  if(entry MATCHES "^\\." OR EXISTS "${SOURCE_DIR}/${entry}/CMakeCache.txt")
+    continue()
+  endif()
+  if(IS_DIRECTORY "${SOURCE_DIR}/${entry}")
+    set(globs)
+    foreach(pattern ${patterns})
+      list(APPEND globs "${SOURCE_DIR}/${entry}/${pattern}")
+    endforeach()
+    file(GLOB_RECURSE found ${globs})
+    list(APPEND sources ${found})
+  else()
+    foreach(pattern ${patterns})
+      string(REPLACE "." "\\." regex "${pattern}")
+      string(REPLACE "*" ".*" regex "${regex}")
+      if(entry MATCHES "^${regex}$")
+        list(APPEND sources "${SOURCE_DIR}/${entry}")
+      endif()
+    endforeach()
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES sources)
+list(SORT sources)
+
+set(missing 0)
+foreach(source ${sources})
+  file(STRINGS "${source}" head LIMIT_COUNT 5)
+  string(FIND "${head}" "${identifier}" at)
+  if(NOT at EQUAL -1)
+    continue()
+  endif()
+  file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+  if(NOT MODE STREQUAL "add")
+    message(SEND_ERROR "${shown} lacks the licence lines (\"${identifier}\")")
+    math(EXPR missing "${missing} + 1")
+    continue()
+  endif()
+
+  file(READ "${source}" text)
+  if(source MATCHES "\\.1(\\.in)?$")
+    set(lines ".\\\" ${identifier}\n.\\\" ${copyright}\n")
+  elseif(source MATCHES "\\.(cpp|h|h\\.in)$")
+    set(lines "// ${identifier}\n// ${copyright}\n\n")
+  else()
+    set(lines "# ${identifier}\n# ${copyright}\n\n")
+  endif()
+  # A first line that must stay first: "#!" or a manual page's coding line.
+  set(first "")
+  if(text MATCHES "^(#![^\n]*\n)")
+    set(first "${CMAKE_MATCH_1}")
+  elseif(text MATCHES "^(\\.\\\\\" -\\*-[^\n]*\n)")
+    set(first "${CMAKE_MATCH_1}")
+  endif()
+  if(NOT first STREQUAL "")
+    string(LENGTH "${first}" length)
+    string(SUBSTRING "${text}" ${length} -1 rest)
+    set(text "${first}${lines}${rest}")
+  else()
+    set(text "${lines}${text}")
+  endif()
+  file(WRITE "${source}" "${text}")
+  message(STATUS "Licence lines added to ${shown}")
+endforeach()
+if(missing GREATER 0)
+  message(FATAL_ERROR "${missing} source file(s) without the licence lines: tools/add-licence-lines.sh adds them")
+endif()
