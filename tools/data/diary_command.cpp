@@ -97,7 +97,10 @@ std::string lackingText(const std::map<char32_t, std::vector<int>>& lacking, boo
         std::string shown;
         common::appendUtf8(shown, character);
         std::string numbers;
-        for (int number : events) numbers += (numbers.empty() ? "" : " ") + count(static_cast<std::size_t>(number));
+        for (int number : events) {
+            if (!numbers.empty()) numbers += ' ';
+            numbers += count(static_cast<std::size_t>(number));
+        }
         characters += filledIn(translated(" \"%s\" (event %s)"), {shown, numbers});
     }
     return filledIn(replaced ? translated("tavra-data: characters the diary cannot hold, replaced by look-alikes:%s\n")
