@@ -17,6 +17,7 @@
 #include "diary/diary_store.h"
 #include "platform/virtual/virtual_platform.h"
 #include "shell/print_day.h"
+#include "tools/data/ical_export.h"
 #include "tools/data/tool.h"
 
 using namespace common::literals;
@@ -109,6 +110,27 @@ void exportWholeDiary(benchmark::State& state) {
     state.counters["calendar bytes"] = static_cast<double>(vp.readFile("out.ics").size());
 }
 BENCHMARK(exportWholeDiary)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The calendar of 20 000 lines, which the store cannot hold yet: the lines as the store
+// would hold them, mapped to their events and written by libical, which is what the
+// export does after loading the diary.
+void calendarOfLines(benchmark::State& state) {
+    const std::string file = czechDiary(static_cast<int>(state.range(0)));
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < file.size();) {
+        const std::size_t end = file.find("\r\n", at);
+        lines.push_back(std::string_view(file).substr(at, end - at));
+        at = end + 2;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const tools::data::DiaryExport exported = tools::data::exportedEntries(lines);
+        bytes = tools::data::calendarText(exported.entries, 1'800'000'000).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["calendar bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(calendarOfLines)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The import of a calendar into a diary that takes all of it: 5000 events read, mapped and
 // checked against the diary (--dry-run, as long as the store holds 1000 lines), and the

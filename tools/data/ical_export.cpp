@@ -146,10 +146,20 @@ std::string calendarText(const std::vector<ExportedEntry>& entries, std::time_t 
     icalcomponent* calendar = icalcomponent_new_vcalendar();
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar, icalproperty_new_prodid(std::string(exportProductId).c_str()));
-    const icaltimetype stampValue = icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
-    for (const ExportedEntry& entry : entries) icalcomponent_add_component(calendar, veventOf(entry, stampValue));
     std::string text = textOf(calendar);
     icalcomponent_free(calendar);
+    // Each event is written and let go before the next is made, and its text goes in before
+    // the calendar's END: one tree of a whole diary costs its allocator more than libical
+    // takes to write it.
+    const std::size_t end = text.rfind("END:VCALENDAR");
+    std::string events;
+    const icaltimetype stampValue = icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
+    for (const ExportedEntry& entry : entries) {
+        icalcomponent* vevent = veventOf(entry, stampValue);
+        events += textOf(vevent);
+        icalcomponent_free(vevent);
+    }
+    text.insert(end == std::string::npos ? text.size() : end, events);
     return text;
 }
 
