@@ -299,7 +299,15 @@ TEST_F(DiaryCommand, ExportAndImportGiveTheSameLinesBack) {
         std::string("6.1. - 3 králové"_kam), std::string("- Po obědě"_kam), std::string("§ 5 ░"_kam),
     };
     vp.writeFile("DIAR.TXT", dosLines(lines));
+    // On the standard output the calendar is data: UTF-8 in any locale, never converted.
+    ASSERT_EQ(run({"diary", "export", "--diary", vp.path("DIAR.TXT")}), 0) << io.err;
+    EXPECT_TRUE(io.outIsData);
+    EXPECT_NE(io.out.find("SUMMARY:Štědrý den\r\n"), std::string::npos);
+    const std::string printed = io.out;
+    io.outIsData = false;
     ASSERT_EQ(run({"diary", "export", "--diary", vp.path("DIAR.TXT"), "-o", vp.path("out.ics")}), 0) << io.err;
+    EXPECT_FALSE(io.outIsData);
+    EXPECT_EQ(vp.readFile("out.ics"), printed);
     EXPECT_EQ(io.out, "written " + vp.path("out.ics") + " (15 events)\n");
     ASSERT_EQ(run({"diary", "import", vp.path("out.ics"), "--diary", vp.path("NOVY.TXT")}), 0) << io.err;
     EXPECT_EQ(vp.readFile("NOVY.TXT"), dosLines(lines)) << io.out;

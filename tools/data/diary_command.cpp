@@ -303,7 +303,9 @@ int runExport(const std::vector<std::string>& arguments, ToolIo& io) {
     if (!options.vdir.empty()) return exportToVdir(io, options.vdir, exported);
     const std::string text = calendarText(exported.entries, io.now);
     if (options.output.empty()) {
+        // The calendar is UTF-8 whatever the locale's character set.
         io.out += text;
+        io.outIsData = true;
         return exitClean;
     }
     std::string directory = directoryPart(options.output);
