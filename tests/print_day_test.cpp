@@ -206,6 +206,9 @@ TEST_F(PrintDay, ARangeIsEveryDaysPageAFormFeedBetween) {
     EXPECT_NE(days[1].find("pátek"), std::string::npos);
     EXPECT_EQ(days[2].rfind("Sobota 1.1.2028", 0), 0u) << days[2];
     EXPECT_EQ(days[3].rfind("Neděle 2.1.2028", 0), 0u) << days[3];
+    // Each day's part is what --print of that day alone gives.
+    const char* dates[] = {"30.12.2027", "31.12.2027", "1.1.2028", "2.1.2028"};
+    for (std::size_t i = 0; i < days.size(); ++i) EXPECT_EQ(days[i], shell::printDay(dates[i], common::noEncoding).output) << dates[i];
     // The missing year is said once.
     const std::string missing = "Data pro rok 2028 nebyla nalezena!";
     EXPECT_EQ(result.error.find(missing), result.error.rfind(missing)) << result.error;
