@@ -49,22 +49,26 @@ expect "$days" _tavra tavra /VA --agenda 24.12. ''
 expect '/C8 /CA /CI /CK /CL /CM /CS /CW' _tavra tavra /B /C
 expect '/? /A /B /C8 /CA /CI /CK /CL /CM /CS /CW /D /F /V' _tavra tavra /
 
-expect '--help --version build check diary dump help sample show' _tavra_data tavra-data ''
+expect '--help --version build check diary dump help new sample show' _tavra_data tavra-data ''
 expect 'sample show' _tavra_data tavra-data s
-expect 'build check diary dump sample show' _tavra_data tavra-data help ''
+expect 'build check diary dump markup new sample show' _tavra_data tavra-data help ''
 expect 'TAVRA26.TVD tavra27a.tvd texty' _tavra_data tavra-data check ''
 expect 'TAVRA26.TVD' _tavra_data tavra-data dump T
-expect '--help' _tavra_data tavra-data check --
+expect '--help --quiet-empty' _tavra_data tavra-data check --
 expect 'TAVRA26.TVD tavra27a.tvd texty' _tavra_data tavra-data show ''
 expect "$today" _tavra_data tavra-data show TAVRA26.TVD ''
 expect 'TAVRA26.TVD tavra27a.tvd texty ukazka.txt' _tavra_data tavra-data build ''
-expect '--help --version --year -o' _tavra_data tavra-data build ukazka.txt -
+expect '--help --quiet-empty --strict --version --year -o' _tavra_data tavra-data build ukazka.txt -
 expect 'texty' _tavra_data tavra-data build ukazka.txt -o ''
 expect "$year $((year + 1))" _tavra_data tavra-data sample --year ''
 expect '0 A' _tavra_data tavra-data sample --year 2026 --version ''
 expect 'texty' _tavra_data tavra-data sample -o t
 expect '--help --version --year -o' _tavra_data tavra-data sample ''
 expect '0 A B C D E F G H I J K L M N O P Q R S T U V W X Y Z' _tavra_data tavra-data build x --version ''
+expect '--force --from --help --year -o' _tavra_data tavra-data new ''
+expect "$year $((year + 1))" _tavra_data tavra-data new --year ''
+expect 'TAVRA26.TVD tavra27a.tvd texty ukazka.txt' _tavra_data tavra-data new --year 2027 --from ''
+expect 'ukazka.txt' _tavra_data tavra-data new --year 2027 -o u
 
 touch kalendar.ics DIAR.TXT
 expect '--help export import' _tavra_data tavra-data diary ''

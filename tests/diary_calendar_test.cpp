@@ -370,15 +370,18 @@ TEST_F(DiaryCommand, BadCalendarsAreReportedWithTheirLineOrEventAndWriteNothing)
 }
 
 TEST_F(DiaryCommand, TheImportGoesThroughTheStoreAndItsRules) {
-    const std::string calendar = calendarOf(event({"DTSTART;VALUE=DATE:20270101", "SUMMARY:Nový rok – 2027 € 1"}));
+    const std::string calendar = calendarOf(event({"DTSTART;VALUE=DATE:20270101", "SUMMARY:„Nový rok“ – 2027 € 1…"}));
 
     // Characters the diary cannot hold: listed, nothing written; --replace writes look-alikes.
     vp.writeFile("DIAR.TXT", dosLines({"24.12. Vanoce"}));
     EXPECT_EQ(importFile(calendar), 1);
-    EXPECT_NE(io.err.find("the diary cannot hold the characters: \"–\" (event 1) \"€\" (event 1)"), std::string::npos) << io.err;
+    EXPECT_NE(io.err.find("the diary cannot hold the characters: \"–\" (event 1) \"“\" (event 1) \"„\" (event 1) "
+                          "\"…\" (event 1) \"€\" (event 1)"),
+              std::string::npos)
+        << io.err;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"24.12. Vanoce"}));
     EXPECT_EQ(importFile(calendar, {"--replace"}), 0) << io.err;
-    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"24.12. Vanoce", std::string("1.1.2027 Nový rok - 2027 ? 1"_kam)}));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"24.12. Vanoce", std::string("1.1.2027 \"Nový rok\" - 2027 ? 1..."_kam)}));
 
     // A diary in plain ASCII has no accented letters: its encoding decides.
     vp.writeFile("DIAR.TXT", dosLines({"[ASCII7]", "24.12. Vanoce"}));

@@ -271,13 +271,15 @@ TEST_F(YearDataToolTest, BuildTurnsACzechSourceIntoTheYearFileByteForByte) {
     EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026", "--version", "b"}), 0) << err();
     EXPECT_EQ(vp.readFile("TAVRA26B.TVD"), expectedFile);
     EXPECT_EQ(out(), "written TAVRA26B.TVD (" + std::to_string(expectedFile.size()) +
-                         " bytes)\nTAVRA26B.TVD: ok, 365 days; versions of the year in the directory: TAVRA26B.TVD\n");
+                         " bytes)\nTAVRA26B.TVD: ok, 365 days; versions of the year in the directory: TAVRA26B.TVD\n"
+                         "TAVRA26B.TVD: 364 days without text: 2.1., 3.1., 4.1., 5.1., 6.1., 7.1., 8.1., 9.1., 10.1., "
+                         "11.1., …\n");
     EXPECT_EQ(filesInDirectory(), (std::vector<std::string>{"TAVRA26B.TVD", "zdroj.txt"}));
 }
 
 TEST_F(YearDataToolTest, CharactersOutsideKamenickyAreRefusedWithLineAndColumnAndNothingIsWritten) {
     vp.writeFile("zdroj.txt", "{H}Cena{h}\n\nJen 5 €{&}\n\tx\n\xFF „x“\n" + sourceYear("{#01}{&}\n", "\n"));
-    EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026"}), 1);
+    EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026", "--strict"}), 1);
     EXPECT_EQ(err(),
               "zdroj.txt:3:7: the character \"€\" (U+20AC) is not in the Kamenický code\n"
               "zdroj.txt:4:1: a tab is not allowed in the text; write spaces instead\n"
@@ -493,7 +495,10 @@ TEST_F(YearDataToolTest, TheToolAndEachCommandHaveHelp) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--help"}, "Usage: tavra-data COMMAND"},
         {{"help"}, "Usage: tavra-data COMMAND"},
-        {{"check", "--help"}, "Usage: tavra-data check FILE..."},
+        {{"check", "--help"}, "Usage: tavra-data check [--quiet-empty] FILE..."},
+        {{"new", "--help"}, "Usage: tavra-data new --year YYYY"},
+        {{"help", "new"}, "Usage: tavra-data new --year YYYY"},
+        {{"help", "markup"}, "The markup of the texts of Tavra"},
         {{"build", "-h"}, "Usage: tavra-data build SOURCE -o DIRECTORY"},
         {{"show", "--help"}, "Usage: tavra-data show FILE DATE"},
         {{"dump", "x", "--help"}, "Usage: tavra-data dump FILE"},
@@ -520,6 +525,301 @@ TEST_F(YearDataToolTest, TheToolAndEachCommandHaveHelp) {
     EXPECT_EQ(run({"build", "zdroj.txt", "-o", "."}), 2);
     EXPECT_EQ(io.err, "tavra-data: the file's year is unknown: give --year YYYY, or name the source like TAVRA26.txt\n"
                       "Help: tavra-data build --help\n");
+}
+
+// A row of a page as show writes it: the text centred in the 60 columns, in its frame.
+std::string centredRow(const std::string& text) {
+    const auto characters = static_cast<int>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const int left = (screen::pageColumns - characters) / 2;
+    return "│ " + std::string(left, ' ') + text + std::string(screen::pageColumns - characters - left, ' ') + " │\n";
+}
+
+TEST_F(YearDataToolTest, NewWritesTheSkeletonOfAYearThatBuildsAndChecksClean) {
+    const struct {
+        const char* year;
+        const char* name;
+        const char* days;
+        const char* firstHeading;   // of 1 January
+        const char* endOfFebruary;  // the last day of February and the month after it
+        const char* lastDay;
+    } cases[] = {
+        {"2027", "TAVRA27", "365", "Čtení na pátek 1.1.2027", "{#28}{S}Čtení na neděli 28.2.2027{s}{&}\n{$03} BŘEZEN\n",
+         "{#31}{S}Čtení na pátek 31.12.2027{s}{&}\n"},
+        {"2028", "TAVRA28", "366", "Čtení na sobotu 1.1.2028", "{#29}{S}Čtení na úterý 29.2.2028{s}{&}\n{$03} BŘEZEN\n",
+         "{#31}{S}Čtení na neděli 31.12.2028{s}{&}\n"},
+        {"2099", "TAVRA99", "365", "Čtení na čtvrtek 1.1.2099",
+         "{#28}{S}Čtení na sobotu 28.2.2099{s}{&}\n{$03} BŘEZEN\n", "{#31}{S}Čtení na čtvrtek 31.12.2099{s}{&}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        ASSERT_EQ(run({"new", "--year", c.year}), 0) << err();
+        EXPECT_TRUE(io.outIsData);
+        EXPECT_EQ(err(), "");
+        const std::string source = io.out;
+        EXPECT_NE(source.find("\n{$01} LEDEN\n{#01}{S}" + std::string(c.firstHeading) + "{s}{&}\n"), std::string::npos);
+        EXPECT_NE(source.find(c.endOfFebruary), std::string::npos);
+        EXPECT_TRUE(source.ends_with(c.lastDay));
+
+        // Built untouched, it is a year the program accepts, whose every day is still to write.
+        const std::string sourceName = std::string(c.name) + ".txt";
+        const std::string yearName = std::string(c.name) + ".TVD";
+        vp.writeFile(sourceName, source);
+        ASSERT_EQ(run({"build", vp.path(sourceName), "-o", vp.directory}), 0) << err();
+        const std::string bytes = vp.readFile(yearName);
+        EXPECT_TRUE(programAccepts(bytes));
+        EXPECT_EQ(out(), "written " + yearName + " (" + std::to_string(bytes.size()) + " bytes)\n" + yearName + ": ok, " +
+                             c.days + " days; versions of the year in the directory: " + yearName + "\n" + yearName +
+                             ": " + c.days +
+                             " days without text: 1.1., 2.1., 3.1., 4.1., 5.1., 6.1., 7.1., 8.1., 9.1., 10.1., …\n");
+        EXPECT_EQ(err(), "");
+        EXPECT_EQ(run({"check", "--quiet-empty", vp.path(yearName)}), 0);
+        EXPECT_EQ(out(), yearName + ": ok, " + c.days + " days; versions of the year in the directory: " + yearName + "\n");
+        ASSERT_EQ(run({"show", vp.path(yearName), "1.1."}), 0) << err();
+        EXPECT_NE(io.out.find(centredRow(c.firstHeading)), std::string::npos) << io.out;
+        std::filesystem::remove(vp.path(sourceName));
+        std::filesystem::remove(vp.path(yearName));
+    }
+}
+
+TEST_F(YearDataToolTest, NewFromMovesTheDaysByDateAndLeaves29FebruaryOutOrEmptyWithANote) {
+    ASSERT_EQ(run({"new", "--year", "2028", "-o", vp.path("TAVRA28.txt")}), 0) << err();
+    EXPECT_EQ(out(), "written TAVRA28.txt (" + std::to_string(vp.readFile("TAVRA28.txt").size()) + " bytes)\n");
+    std::string leapYear = vp.readFile("TAVRA28.txt");
+    leapYear = replaced(leapYear, "{#28}{S}Čtení na pondělí 28.2.2028{s}{&}\n",
+                        "{#28}{S}Čtení na pondělí 28.2.2028{s}Poslední den února.{&} poznámka\n");
+    leapYear = replaced(leapYear, "{#29}{S}Čtení na úterý 29.2.2028{s}{&}", "{#29}{S}Přestupný den{s}Jednou za čtyři roky.{&}");
+    leapYear = replaced(leapYear, "{#01}{S}Čtení na středu 1.3.2028{s}{&}", "{#01}{N}Bedřich{n}{&}");
+    vp.writeFile("TAVRA28.txt", leapYear);
+    const auto leapDayLine =
+        std::to_string(std::count(leapYear.begin(), leapYear.begin() + leapYear.find("{#29}{S}Přestupný"), '\n') + 1);
+
+    // Each day keeps its text on its date; the headings new wrote get the weekdays of 2027.
+    ASSERT_EQ(run({"new", "--year", "2027"}), 0);
+    std::string expected = io.out;
+    expected = replaced(expected, "{#28}{S}Čtení na neděli 28.2.2027{s}{&}\n",
+                        "{#28}{S}Čtení na neděli 28.2.2027{s}Poslední den února.{&} poznámka\n");
+    expected = replaced(expected, "{#01}{S}Čtení na pondělí 1.3.2027{s}{&}", "{#01}{N}Bedřich{n}{&}");
+    EXPECT_EQ(run({"new", "--year", "2027", "--from", vp.path("TAVRA28.txt"), "-o", vp.path("TAVRA27.txt")}), 0) << err();
+    EXPECT_EQ(err(), "TAVRA28.txt:" + leapDayLine + ": the day 29.2. is left out: the year 2027 has no such day\n"
+                     "TAVRA28.txt: the headings of 364 days are dated for 2027\n");
+    EXPECT_EQ(vp.readFile("TAVRA27.txt"), expected);
+    EXPECT_EQ(run({"build", vp.path("TAVRA27.txt"), "-o", vp.directory, "--quiet-empty"}), 0) << err();
+    EXPECT_TRUE(out().ends_with("TAVRA27.TVD: ok, 365 days; versions of the year in the directory: TAVRA27.TVD\n")) << out();
+
+    // Back to a leap year: 29 February is a new day with its heading.
+    ASSERT_EQ(run({"new", "--year", "2028"}), 0);
+    expected = io.out;
+    expected = replaced(expected, "{#28}{S}Čtení na pondělí 28.2.2028{s}{&}\n",
+                        "{#28}{S}Čtení na pondělí 28.2.2028{s}Poslední den února.{&} poznámka\n");
+    expected = replaced(expected, "{#01}{S}Čtení na středu 1.3.2028{s}{&}", "{#01}{N}Bedřich{n}{&}");
+    EXPECT_EQ(run({"new", "--year", "2028", "--from", vp.path("TAVRA27.txt")}), 0) << err();
+    EXPECT_EQ(io.out, expected);
+    EXPECT_EQ(err(), "TAVRA27.txt: the day 29.2. is not in the source: it is left empty, with its heading\n"
+                     "TAVRA27.txt: the headings of 364 days are dated for 2028\n");
+
+    // A source that stops early gets the days after its end as new days, and keeps the
+    // rest of itself as it is.
+    vp.writeFile("zacatek.txt", "Úvod{&}\n{$01}\n{#01}První{&}\n{#02}Druhý{&}\n");
+    EXPECT_EQ(run({"new", "--year", "2027", "--from", vp.path("zacatek.txt"), "-o", vp.path("TAVRA27.txt"), "--force"}), 0);
+    EXPECT_EQ(err(), "zacatek.txt: the source ends before the day 3.1.: that day and the days after it are new, each with "
+                     "its heading\n");
+    const std::string grown = vp.readFile("TAVRA27.txt");
+    EXPECT_TRUE(grown.starts_with("Úvod{&}\n{$01}\n{#01}První{&}\n{#02}Druhý{&}\n{#03}{S}Čtení na neděli 3.1.2027{s}{&}\n"))
+        << grown.substr(0, 200);
+    EXPECT_NE(grown.find("{#31}{S}Čtení na neděli 31.1.2027{s}{&}\n{$02} ÚNOR\n"), std::string::npos);
+    EXPECT_EQ(run({"build", vp.path("TAVRA27.txt"), "-o", vp.directory, "--quiet-empty"}), 0) << err();
+}
+
+TEST_F(YearDataToolTest, NewRefusesWhatIsNoYearNoFreeFileAndNoSourceAndWritesNothing) {
+    vp.writeFile("TAVRA26.TVD", tools::sampleYearData(2026, 0));
+    vp.writeFile("rok.bin", tools::sampleYearData(2026, 0));
+    vp.writeFile("prazdny.txt", "");
+    vp.writeFile("program.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10));
+    vp.writeFile("dopis.txt", "Milý příteli, žádné značky tu nejsou.\n");
+    vp.writeFile("poradi.txt", "Úvod{&}\n{$01}\n{#01}{&}\n  {#03}{&}\n");
+    vp.writeFile("stary.txt", "starý text");
+    std::filesystem::create_directory(vp.path("texty"));
+    const std::vector<std::string> before = filesInDirectory();
+    const std::string noSource = "tavra-data: no source was written\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"a year before the range", {"--year", "1900"}, 2,
+         "tavra-data: the year \"1900\" is not a year 1901-2099\nHelp: tavra-data new --help\n"},
+        {"a year after it", {"--year", "2100"}, 2,
+         "tavra-data: the year \"2100\" is not a year 1901-2099\nHelp: tavra-data new --help\n"},
+        {"no year", {"--year=20x7"}, 2, "tavra-data: the year \"20x7\" is not a year 1901-2099\nHelp: tavra-data new --help\n"},
+        {"a file name without an option", {"--year", "2027", "zdroj.txt"}, 2,
+         "tavra-data: new takes no file but after --from (the source to take the days from) or -o (the source to write): "
+         "\"zdroj.txt\"\nHelp: tavra-data new --help\n"},
+        {"an option of another command", {"--year", "2027", "--strict"}, 2,
+         "tavra-data: unknown option --strict\nHelp: tavra-data new --help\n"},
+        {"a file that is there", {"--year", "2027", "-o", vp.path("stary.txt")}, 1,
+         "tavra-data: stary.txt: is there already: --force replaces it; nothing was written\n"},
+        {"a directory", {"--year", "2027", "-o", vp.path("texty")}, 1,
+         "tavra-data: texty: is a directory: -o names the file of the source to write\n"},
+        {"a name of a directory, with its slash", {"--year", "2027", "-o", vp.path("nove/")}, 1,
+         "tavra-data: nove/: is a directory: -o names the file of the source to write\n"},
+        {"a year file", {"--year", "2027", "--from", vp.path("TAVRA26.TVD")}, 1,
+         "tavra-data: TAVRA26.TVD: is a year file, not its source: tavra-data dump FILE writes out its source\n" + noSource},
+        {"a year file under another name", {"--year", "2027", "--from", vp.path("rok.bin")}, 1,
+         "tavra-data: rok.bin: is not in UTF-8 but looks like a year file in the Kamenický code: tavra-data dump FILE "
+         "writes out its source\n" + noSource},
+        {"a binary file", {"--year", "2027", "--from", vp.path("program.bin")}, 1,
+         "tavra-data: program.bin: is a binary file, not a source: a source is a text in UTF-8\n" + noSource},
+        {"an empty file", {"--year", "2027", "--from", vp.path("prazdny.txt")}, 1,
+         "tavra-data: prazdny.txt: is empty: a source holds the markers of a year's days\n" + noSource},
+        {"a text without markers", {"--year", "2027", "--from", vp.path("dopis.txt")}, 1,
+         "tavra-data: dopis.txt: has no month marker \"{$01}\": it is no source of a year's texts\n" + noSource},
+        {"markers out of order", {"--year", "2027", "--from", vp.path("poradi.txt")}, 1,
+         "poradi.txt:4:3: the day marker \"{#03}\" is out of order: \"{#02}\" belongs here\n" + noSource},
+        {"a file that is not there", {"--year", "2027", "--from", vp.path("chybi.txt")}, 1,
+         "tavra-data: chybi.txt: cannot read: the file does not exist\n" + noSource},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"new"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        if (std::find(arguments.begin(), arguments.end(), "-o") == arguments.end())
+            arguments.insert(arguments.end(), {"-o", vp.path("novy.txt")});
+        EXPECT_EQ(run(arguments), c.status);
+        EXPECT_EQ(err(), c.message);
+        EXPECT_EQ(out(), "");
+        EXPECT_EQ(filesInDirectory(), before);
+    }
+    EXPECT_EQ(vp.readFile("stary.txt"), "starý text");
+    // --force replaces the file, in one step.
+    EXPECT_EQ(run({"new", "--year", "2027", "-o", vp.path("stary.txt"), "--force"}), 0) << err();
+    ASSERT_EQ(run({"new", "--year", "2027"}), 0);
+    EXPECT_EQ(vp.readFile("stary.txt"), io.out);
+    EXPECT_EQ(filesInDirectory(), before);
+}
+
+TEST_F(YearDataToolTest, BuildWritesTheTypographyKamenickyLacksAsLookAlikesWithACountOfEach) {
+    const struct {
+        const char* typed;
+        const char* written;
+        int count;
+    } lookAlikes[] = {
+        {"„", "\"", 3}, {"“", "\"", 2}, {"”", "\"", 1}, {"‚", "'", 1}, {"‘", "'", 2},
+        {"’", "'", 4},  {"–", "-", 2},  {"—", "-", 1},  {"…", "...", 1}, {"\u00AD", "", 2},
+    };
+    std::string typed;
+    std::string written;
+    std::string summary;
+    for (const auto& lookAlike : lookAlikes) {
+        typed += repeated(std::string(lookAlike.typed) + "x", lookAlike.count);
+        written += repeated(std::string(lookAlike.written) + "x", lookAlike.count);
+        const std::string count = std::to_string(lookAlike.count) + "×\n";
+        summary += *lookAlike.written == 0 ? "  the soft hyphen (U+00AD) → left out " + count
+                                           : "  " + std::string(lookAlike.typed) + " → " + lookAlike.written + " " + count;
+    }
+    // » « and the no-break space are Kamenický's own.
+    vp.writeFile("zdroj.txt", sourceYear("{#01}" + typed + "»«\u00A0{&}\n", "\n"));
+    ASSERT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026", "--quiet-empty"}), 0) << err();
+    const std::string expectedFile = sourceYear("{#01}" + written + "\xAF\xAE\xFF{&}\r\n", "\r\n");
+    EXPECT_EQ(vp.readFile("TAVRA26.TVD"), expectedFile);
+    EXPECT_EQ(out(), "zdroj.txt: written as look-alikes, for characters that the Kamenický code lacks (--strict refuses "
+                     "them):\n" +
+                         summary + "written TAVRA26.TVD (" + std::to_string(expectedFile.size()) +
+                         " bytes)\nTAVRA26.TVD: ok, 365 days; versions of the year in the directory: TAVRA26.TVD\n");
+
+    // --strict refuses every one of them where it stands, and writes nothing.
+    std::filesystem::remove(vp.path("TAVRA26.TVD"));
+    EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026", "--strict"}), 1);
+    const std::string refused = err();
+    EXPECT_TRUE(refused.starts_with("zdroj.txt:2:6: the character \"„\" (U+201E) is not in the Kamenický code\n"
+                                    "zdroj.txt:2:8: the character \"„\" (U+201E) is not in the Kamenický code\n"))
+        << refused;
+    EXPECT_NE(refused.find("zdroj.txt:2:40: the character \"\u00AD\" (U+00AD) is not in the Kamenický code\n"),
+              std::string::npos)
+        << refused;
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), '\n'), 19 + 1);  // and the line that nothing was written
+    EXPECT_EQ(filesInDirectory(), std::vector<std::string>{"zdroj.txt"});
+
+    // Every other character that Kamenický lacks is still refused.
+    vp.writeFile("zdroj.txt", sourceYear("{#01}„5 €“{&}\n", "\n"));
+    EXPECT_EQ(run({"build", vp.path("zdroj.txt"), "-o", vp.directory, "--year", "2026"}), 1);
+    EXPECT_EQ(err(), "zdroj.txt:2:9: the character \"€\" (U+20AC) is not in the Kamenický code\n"
+                     "tavra-data: zdroj.txt: the year file was not written\n");
+    EXPECT_EQ(out(), "");
+}
+
+TEST_F(YearDataToolTest, DaysWithoutTextAreCountedAndNamedAsAWarningThatLeavesTheStatus) {
+    // Days 2 to 6 of January show nothing; 7 to 9 show a text.
+    std::string data = yearLines(2026);
+    data = replaced(data, "{#02}Text", "{#02}");
+    data = replaced(data, "{#03}Text", "{#03}   ");
+    data = replaced(data, "{#04}Text", "{#04}{S}{s}{\\}{T}{t}{&}");
+    data = replaced(data, "{#05}Text", "{#05}\xFE\xFF");                                        // the hard and the no-break space
+    data = replaced(data, "{#06}Text", "{#06}{S}" + std::string("Čtení na úterý 6.1.2026"_kam) + "{s}");  // new's heading
+    data = replaced(data, "{#07}Text", "{#07}{S}" + std::string("Čtení na čtvrtek 8.1.2026"_kam) + "{s}");  // of another day
+    data = replaced(data, "{#08}Text", "{#08}{S}" + std::string("Čtení na čtvrtek 8.1.2026"_kam) + "{s}.");
+    data = replaced(data, "{#09}Text", "{#09}{H}.{h}");
+    vp.writeFile("TAVRA26.TVD", data);
+    EXPECT_EQ(run({"check", vp.path("TAVRA26.TVD")}), 0);
+    EXPECT_EQ(out(), "TAVRA26.TVD: ok, 365 days; versions of the year in the directory: TAVRA26.TVD\n"
+                     "TAVRA26.TVD: 5 days without text: 2.1., 3.1., 4.1., 5.1., 6.1.\n");
+    EXPECT_EQ(run({"check", "--quiet-empty", vp.path("TAVRA26.TVD")}), 0);
+    EXPECT_EQ(out(), "TAVRA26.TVD: ok, 365 days; versions of the year in the directory: TAVRA26.TVD\n");
+
+    // One day, ten days, and more than ten, of which the first ten are named; a problem
+    // elsewhere still gets the warning.
+    const struct {
+        int emptyDays;
+        const char* warning;
+    } counts[] = {
+        {1, "1 day without text: 1.1."},
+        {10, "10 days without text: 1.1., 2.1., 3.1., 4.1., 5.1., 6.1., 7.1., 8.1., 9.1., 10.1."},
+        {11, "11 days without text: 1.1., 2.1., 3.1., 4.1., 5.1., 6.1., 7.1., 8.1., 9.1., 10.1., …"},
+    };
+    for (const auto& c : counts) {
+        std::string year = yearLines(2026);
+        for (int day = 1; day <= c.emptyDays; ++day) year = replaced(year, marker('#', day) + "Text", marker('#', day));
+        year = replaced(year, "{#20}Text", "{#20}Te{Q}xt");
+        vp.writeFile("TAVRA26.TVD", year);
+        EXPECT_EQ(run({"check", vp.path("TAVRA26.TVD")}), 1);
+        EXPECT_TRUE(out().ends_with("TAVRA26.TVD: 1 problem\nTAVRA26.TVD: " + std::string(c.warning) + "\n")) << out();
+    }
+}
+
+TEST_F(YearDataToolTest, TheMarkupHelpNamesEveryCodeTheProgramKnowsAndNoOther) {
+    // One day for each printable character as a marker code (but the braces and the day
+    // and month markers): check calls those that the program does not know unknown.
+    std::string codes;
+    for (char c = '!'; c <= '~'; ++c)
+        if (c != '{' && c != '}' && c != '#' && c != '$') codes += c;
+    std::string data = "Úvod{&}\r\n";
+    std::size_t used = 0;
+    for (int month = 1; month <= 12; ++month) {
+        data += marker('$', month) + "\r\n";
+        for (int day = 1; day <= calendar::daysInMonth(month, 2026); ++day, ++used)
+            data += marker('#', day) + (used < codes.size() ? std::string("{") + codes[used] + "}" : "Text") + "{&}\r\n";
+    }
+    vp.writeFile("TAVRA26.TVD", data);
+    EXPECT_EQ(run({"check", "--quiet-empty", vp.path("TAVRA26.TVD")}), 1);
+    std::string known;
+    for (char c : codes)
+        if (out().find("unknown marker code \"{" + std::string(1, c) + "}\"") == std::string::npos) known += c;
+    std::sort(known.begin(), known.end());
+    EXPECT_EQ(known, "&DHNOPST\\dhnopst");
+
+    // The help's table of the page's codes holds exactly those of them that style the page.
+    ASSERT_EQ(run({"help", "markup"}), 0);
+    const std::string help = io.out;
+    std::string documented;
+    for (std::size_t at = help.find("\n  {"); at != std::string::npos; at = help.find("\n  {", at + 1)) {
+        const std::string_view line = std::string_view(help).substr(at + 1, help.find('\n', at + 1) - at - 1);
+        if (line.size() > 13 && line.substr(5, 5) == " ... " && line[10] == '{') documented += {line[3], line[11]};
+        else if (line.starts_with("  {\\}")) documented += '\\';
+    }
+    std::sort(documented.begin(), documented.end());
+    EXPECT_EQ(documented, "DHNOPST\\dhnopst");
+    for (const std::string code : {"  {$01}", "  {#01}", "  {&}", "{#29}"}) EXPECT_NE(help.find(code), std::string::npos) << code;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Copyright (c) 2026 The Tavra developers
 
 // The year-data tool as a program: exit codes and streams, a build into a directory that
-// is not there yet, and a year file built from a UTF-8 source that the program then shows.
+// is not there yet, a year file built from a UTF-8 source that the program then shows, and
+// a new source that goes to the standard output while its notes go to the error output.
 // The tool runs in the environment of the tests, whose messages are English.
 
 #include <gtest/gtest.h>
@@ -113,6 +114,31 @@ TEST(TavraDataE2E, TheProgramShowsTheYearThatBuildWrote) {
     PtySession session(25, 80);
     ASSERT_TRUE(session.startOn("1999-12-24 10:00:00", program, {}, directory.path()));
     EXPECT_TRUE(session.waitForText("Žluťoučký den 24.12.")) << session.screenText();
+    session.type("\r");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
+TEST(TavraDataE2E, ANewSourceGoesToTheOutputItsNotesToTheErrorAndTheProgramShowsTheYearBuiltOfIt) {
+    e2e::TempDirectory directory;
+    const std::string here = "cd " + shellQuoted(directory.path()) + " && " + shellQuoted(TAVRA_DATA_TOOL);
+    CommandResult leapYear = e2e::runCommand(here + " new --year 2028 > TAVRA28.txt 2> notes.txt; cat notes.txt");
+    EXPECT_EQ(leapYear.status, 0);
+    EXPECT_EQ(leapYear.output, "");
+    CommandResult notes = e2e::runCommand(here + " new --year 2027 --from TAVRA28.txt -o TAVRA27.txt 2>&1 >/dev/null");
+    EXPECT_EQ(notes.status, 0);
+    EXPECT_EQ(notes.output, "TAVRA28.txt:72: the day 29.2. is left out: the year 2027 has no such day\n"
+                            "TAVRA28.txt: the headings of 365 days are dated for 2027\n");
+    CommandResult refused = e2e::runCommand(here + " new --year 2027 -o TAVRA27.txt 2>&1; echo $?");
+    EXPECT_EQ(refused.output, "tavra-data: TAVRA27.txt: is there already: --force replaces it; nothing was written\n1\n");
+    CommandResult built = e2e::runCommand(here + " build TAVRA27.txt -o . --quiet-empty 2>&1");
+    EXPECT_EQ(built.status, 0) << built.output;
+
+    if (e2e::fakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+    const std::string program = copyProgramIn(directory);
+    PtySession session(25, 80);
+    ASSERT_TRUE(session.startOn("2027-12-24 10:00:00", program, {}, directory.path()));
+    EXPECT_TRUE(session.waitForText("Čtení na pátek 24.12.2027")) << session.screenText();
+    EXPECT_TRUE(session.waitForText("PROSINEC 2027")) << session.screenText();
     session.type("\r");
     EXPECT_EQ(session.waitExit(), 0);
 }

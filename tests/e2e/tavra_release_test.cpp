@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,7 +108,7 @@ TEST_F(TavraLanguagesE2E, HelpIsCzechWhereTheLocalesMessagesAreCzechAndEnglishEl
 TEST_F(TavraLanguagesE2E, TheCzechHelpFitsEightyColumnsAndEveryToolMessageIsCzech) {
     needCzech();
     e2e::TempDirectory directory;
-    for (const char* command : {"", "check ", "build ", "sample ", "show ", "dump "}) {
+    for (const char* command : {"", "check ", "new ", "build ", "sample ", "show ", "dump "}) {
         CommandResult help = runCommand(in("LANG=cs_CZ.UTF-8") + shellQuoted(TAVRA_DATA_TOOL) + " " + command + "--help");
         std::ofstream(directory.file("help.txt")) << help.output;
         // wc -L counts the characters of the widest line in the locale's set.
@@ -139,6 +141,147 @@ TEST_F(TavraLanguagesE2E, MessagesFollowTheLocalesCharacterSetWhileSourcesStayUt
 }
 
 // A copy of the program and the tool with a catalogue of their own next to them.
+// The languages of the tests of the markup help: the locale's variables, its manual page
+// and the name of the page's section on the markup.
+struct MarkupLanguage {
+    const char* variables;
+    const char* manualPage;
+    const char* section;
+    bool czech;
+};
+constexpr MarkupLanguage markupLanguages[] = {
+    {"LC_ALL=C.UTF-8", "man/man1/tavra-data.1", "MARKUP", false},
+    {"LANG=cs_CZ.UTF-8", "man/cs/man1/tavra-data.1", "ZNAČKY", true},
+};
+
+// What the example of the markup help consists of: the source lines of its days, the
+// dates it shows and the pages it says show writes for them.
+struct MarkupExample {
+    std::vector<std::string> dayLines;
+    std::vector<std::string> dates;
+    std::vector<std::string> pages;
+};
+
+MarkupExample markupExample(const std::string& help) {
+    MarkupExample example;
+    std::istringstream lines(help);
+    std::string line;
+    std::string page;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("  {#") && line.find(" ... ") == std::string::npos) example.dayLines.push_back(line.substr(2));
+        if (line.starts_with("  ┌") || !page.empty()) page += line.substr(2) + "\n";
+        if (line.starts_with("  └")) {
+            example.pages.push_back(page);
+            page.clear();
+        }
+        const std::string show = "show TAVRA27.TVD ";
+        const std::size_t at = line.find(show);
+        if (at != std::string::npos)
+            example.dates.push_back(line.substr(at + show.size(), line.find_first_not_of("0123456789.", at + show.size()) -
+                                                                      (at + show.size())));
+    }
+    return example;
+}
+
+TEST_F(TavraLanguagesE2E, TheMarkupHelpsExampleBuildsChecksCleanAndShowsAsItSaysInEitherLanguage) {
+    for (const MarkupLanguage& language : markupLanguages) {
+        if (language.czech && !czech) continue;
+        SCOPED_TRACE(language.variables);
+        const std::string tool = in(language.variables) + shellQuoted(TAVRA_DATA_TOOL);
+        const std::string help = runCommand(tool + " help markup").output;
+        const MarkupExample example = markupExample(help);
+        ASSERT_EQ(example.dayLines.size(), 2u) << help;
+        ASSERT_EQ(example.dates, (std::vector<std::string>{"24.12.", "25.12."})) << help;
+        ASSERT_EQ(example.pages.size(), 2u) << help;
+        EXPECT_NE(help.find("tavra-data build TAVRA27.txt -o ."), std::string::npos);
+
+        // The source that new writes, the lines of the example in place of those of their days.
+        e2e::TempDirectory directory;
+        const std::string here = "cd " + shellQuoted(directory.path()) + " && ";
+        ASSERT_EQ(runCommand(here + tool + " new --year 2027 -o TAVRA27.txt").status, 0);
+        std::string source;
+        {
+            std::ifstream file(directory.file("TAVRA27.txt"));
+            source.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        for (const std::string& dayLine : example.dayLines) {
+            const std::size_t day = source.find("\n" + dayLine.substr(0, 5), source.find("{$12}"));
+            ASSERT_NE(day, std::string::npos) << dayLine;
+            source.replace(day + 1, source.find('\n', day + 1) - day - 1, dayLine);
+        }
+        std::ofstream(directory.file("TAVRA27.txt")) << source;
+
+        CommandResult built = runCommand(here + tool + " build TAVRA27.txt -o . 2>&1");
+        EXPECT_EQ(built.status, 0) << built.output;
+        CommandResult checked = runCommand(here + tool + " check --quiet-empty TAVRA27.TVD 2>&1");
+        EXPECT_EQ(checked.status, 0) << checked.output;
+        EXPECT_EQ(std::count(checked.output.begin(), checked.output.end(), '\n'), 1) << checked.output;  // "ok" alone
+        for (std::size_t i = 0; i < example.dates.size(); ++i) {
+            CommandResult shown = runCommand(here + tool + " show TAVRA27.TVD " + example.dates[i] + " 2>&1");
+            EXPECT_EQ(shown.status, 0);
+            EXPECT_EQ(shown.output, example.pages[i]);
+        }
+    }
+}
+
+TEST_F(TavraLanguagesE2E, TheManualPageHoldsTheMarkupHelpWordForWordInEitherLanguage) {
+    if (runCommand("command -v man >/dev/null").status != 0) GTEST_SKIP() << "man is not installed";
+    for (const MarkupLanguage& language : markupLanguages) {
+        if (language.czech && !czech) continue;
+        SCOPED_TRACE(language.variables);
+        const std::string help = runCommand(in(language.variables) + shellQuoted(TAVRA_DATA_TOOL) + " help markup").output;
+        const std::string rendered = runCommand(in("LC_ALL=C.UTF-8 MANWIDTH=200") + "man -l " +
+                                                shellQuoted(std::string(TAVRA_BUILD_DIR) + "/" + language.manualPage) +
+                                                " 2>/dev/null")
+                                         .output;
+        // The section: its lines up to the next heading, without the page's indent of 7.
+        std::istringstream lines(rendered);
+        std::string line;
+        std::string section;
+        std::string blankLines;
+        bool inSection = false;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line[0] != ' ') {
+                if (inSection) break;
+                inSection = line == language.section;
+                continue;
+            }
+            if (!inSection) continue;
+            if (line.empty()) {
+                blankLines += "\n";
+                continue;
+            }
+            section += blankLines + (line.starts_with("       ") ? line.substr(7) : line) + "\n";
+            blankLines.clear();
+        }
+        EXPECT_EQ(section, help);
+        // At most 72 characters a line, which the page's indent takes to 79.
+        std::istringstream helpLines(help);
+        while (std::getline(helpLines, line)) {
+            const auto characters = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+            EXPECT_LE(characters, 72) << line;
+        }
+    }
+}
+
+TEST_F(TavraLanguagesE2E, ANewCzechSourceBuildsWithoutALookAlikeAndItsNotesAreCzech) {
+    needCzech();
+    e2e::TempDirectory directory;
+    const std::string here = "cd " + shellQuoted(directory.path()) + " && " + in("LANG=cs_CZ.UTF-8") + shellQuoted(TAVRA_DATA_TOOL);
+    ASSERT_EQ(runCommand(here + " new --year 2028 -o TAVRA28.txt").status, 0);
+    CommandResult built = runCommand(here + " build TAVRA28.txt -o . 2>&1");
+    EXPECT_EQ(built.status, 0) << built.output;
+    EXPECT_EQ(built.output.find("prostou podobou"), std::string::npos) << built.output;  // the remark is Kamenický's
+    EXPECT_NE(built.output.find("./TAVRA28.TVD: 366 dní bez textu: 1.1., 2.1., 3.1., 4.1., 5.1., 6.1., 7.1., 8.1., 9.1., "
+                                "10.1., …\n"),
+              std::string::npos)
+        << built.output;
+    CommandResult moved = runCommand(here + " new --year 2027 --from TAVRA28.txt 2>&1 >/dev/null");
+    EXPECT_EQ(moved.status, 0);
+    EXPECT_EQ(moved.output, "TAVRA28.txt:72: den 29.2. je vynechán: rok 2027 takový den nemá\n"
+                            "TAVRA28.txt: nadpisy 365 dnů jsou datovány pro rok 2027\n");
+}
+
 class TavraBrokenCatalogueE2E : public LocalesFixture {
 protected:
     e2e::TempDirectory directory;

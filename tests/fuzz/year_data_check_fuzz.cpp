@@ -4,7 +4,9 @@
 // Arbitrary bytes for the year-data tool: as a year file, or as the text of one day in
 // an otherwise complete year (so that check composes every day's page), they get a
 // report from check, never a crash, a hang or a stray access; they come back unchanged
-// from dump and build; as a source, build converts them or refuses them with positions.
+// from dump and build; as a source, build converts them or refuses them with positions;
+// as the source that new takes the days from, they are refused with a reason, or moved to
+// another year as a source whose year file the program accepts.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/data/skeleton.h"
 #include "tools/data/source_form.h"
 #include "tools/data/year_check.h"
 
@@ -55,5 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string converted;
     if (!tools::data::buildFromSource(input, converted, errors) && errors.empty()) std::abort();
+
+    // The input itself, and the source form of the year, which is a source of its days.
+    static tools::data::SourceLayout layout;  // large: not on the stack
+    for (const std::string& source : {std::string(input), tools::data::dumpSource(bytes)}) {
+        tools::data::SourceProblem problem;
+        if (!tools::data::splitSource(source, layout, problem)) {
+            if (problem.message.empty()) std::abort();
+            continue;
+        }
+        std::vector<tools::data::SourceNote> notes;
+        const std::string moved = tools::data::movedSource(layout, 2028, notes);
+        std::vector<tools::data::LookAlikeCount> lookAlikes;
+        std::string movedYear;
+        if (tools::data::buildFromSource(moved, movedYear, errors, lookAlikes) &&
+            !tools::data::checkYearFile("TAVRA28.TVD", movedYear).indexComplete)
+            std::abort();
+    }
     return 0;
 }

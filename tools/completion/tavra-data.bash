@@ -2,8 +2,8 @@
 # Copyright (c) 2026 The Tavra developers
 
 # Bash completion for tavra-data: its commands, each command's options, year files
-# (*.TVD) and sources, directories after -o, years, versions and dates; the diary
-# command's actions, calendars (*.ics) and diaries.
+# (*.TVD) and sources, directories after -o (new: a file), years, versions and dates; the
+# diary command's actions, calendars (*.ics) and diaries.
 
 _tavra_data_words() {
     mapfile -t COMPREPLY < <(compgen -W "$1" -- "${COMP_WORDS[COMP_CWORD]}")
@@ -49,7 +49,7 @@ _tavra_data() {
     local command=${COMP_WORDS[1]}
     COMPREPLY=()
     if [[ $COMP_CWORD -eq 1 ]]; then
-        _tavra_data_words 'check build sample show dump diary help --help --version'
+        _tavra_data_words 'check new build sample show dump diary help --help --version'
         return
     fi
     if [[ $command == diary ]]; then
@@ -58,8 +58,16 @@ _tavra_data() {
     fi
     case $previous in
         -o | --output)
-            compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -d -- "$current")
+            # new writes a source file; build and sample write into a directory.
+            if [[ $command == new ]]; then
+                _tavra_data_files '*'
+            else
+                compopt -o filenames 2>/dev/null
+                mapfile -t COMPREPLY < <(compgen -d -- "$current")
+            fi
+            return ;;
+        --from)
+            _tavra_data_files '*'
             return ;;
         --year)
             local year
@@ -71,8 +79,10 @@ _tavra_data() {
             return ;;
     esac
     case $command in
-        help) [[ $COMP_CWORD -eq 2 ]] && _tavra_data_words 'check build sample show dump diary' ;;
-        check | dump)
+        help) [[ $COMP_CWORD -eq 2 ]] && _tavra_data_words 'check new build sample show dump diary markup' ;;
+        check)
+            if [[ $current == -* ]]; then _tavra_data_words '--quiet-empty --help'; else _tavra_data_files '*.[Tt][Vv][Dd]'; fi ;;
+        dump)
             if [[ $current == -* ]]; then _tavra_data_words '--help'; else _tavra_data_files '*.[Tt][Vv][Dd]'; fi ;;
         show)
             if [[ $current == -* ]]; then
@@ -83,8 +93,13 @@ _tavra_data() {
                 _tavra_data_files '*.[Tt][Vv][Dd]'
             fi ;;
         build)
-            if [[ $current == -* ]]; then _tavra_data_words '-o --year --version --help'; else _tavra_data_files '*'; fi ;;
+            if [[ $current == -* ]]; then
+                _tavra_data_words '-o --year --version --strict --quiet-empty --help'
+            else
+                _tavra_data_files '*'
+            fi ;;
         sample) _tavra_data_words '--year --version -o --help' ;;
+        new) _tavra_data_words '--year --from -o --force --help' ;;
     esac
 }
 complete -F _tavra_data tavra-data

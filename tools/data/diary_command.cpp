@@ -20,6 +20,7 @@
 #include "tools/data/diary_run.h"
 #include "tools/data/ical_export.h"
 #include "tools/data/ical_import.h"
+#include "tools/data/source_form.h"
 
 namespace tools::data {
 
@@ -29,6 +30,7 @@ namespace {
 constexpr std::int64_t largestCalendar = 16 * 1024 * 1024;
 constexpr std::int64_t largestVdirFile = 1024 * 1024;
 constexpr std::uint32_t newDirectoryMode = 0700;
+constexpr char32_t softHyphen = 0x00AD;
 
 using platform::filledIn;
 using platform::translated;
@@ -337,9 +339,10 @@ bool readDay(const std::string& text, const calendar::CalendarDate& today, std::
 }
 
 // The summary in the diary's characters: each character as its Kamenický byte, a control
-// character as a blank. A character that the diary's file encoding cannot hold is noted
-// and given its ASCII look-alike, or left to the file encoding's own stand-in: what
-// --replace lets the import write.
+// character as a blank. A character that the diary's file encoding cannot hold is noted;
+// one that Kamenický lacks is given the look-alike that build writes for typography, or
+// else its ASCII look-alike ("?" when it has none), and one that only the file's encoding
+// lacks is left to that encoding's own stand-in: what --replace lets the import write.
 std::string diaryText(std::string_view utf8, common::EncodingId fileEncoding, int event,
                       std::map<char32_t, std::vector<int>>& lacking) {
     std::string text;
@@ -357,9 +360,14 @@ std::string diaryText(std::string_view utf8, common::EncodingId fileEncoding, in
         if (!held) {
             std::vector<int>& events = lacking[next.character];
             if (events.empty() || events.back() != event) events.push_back(event);
-            if (byte <= 0) byte = static_cast<unsigned char>(platform::substituteFor(next.character).ascii);
         }
-        text += static_cast<char>(byte);
+        if (byte > 0) {
+            text += static_cast<char>(byte);
+        } else if (const std::string_view typography = lookAlikeOf(next.character); !typography.empty()) {
+            text += typography;  // quotes, dashes, the ellipsis as build writes them
+        } else if (next.character != softHyphen) {
+            text += platform::substituteFor(next.character).ascii;
+        }
     }
     return text;
 }

@@ -22,6 +22,24 @@ constexpr std::uint8_t deleteByte = 127;
 constexpr std::uint8_t lastByte = 255;
 constexpr std::size_t mostErrors = 50;
 
+struct LookAlike {
+    char32_t character;
+    std::string_view written;
+};
+
+// The typography of word processors and keyboard layouts that Kamenický lacks, and what
+// stands in for it. » « and the no-break space are in Kamenický and stay themselves.
+constexpr LookAlike lookAlikes[] = {
+    {U'„', "\""}, {U'“', "\""}, {U'”', "\""}, {U'‚', "'"}, {U'‘', "'"},
+    {U'’', "'"},  {U'–', "-"},  {U'—', "-"},  {U'…', "..."}, {U'\u00AD', ""},  // the soft hyphen
+};
+
+const LookAlike* findLookAlike(char32_t character) {
+    for (const LookAlike& entry : lookAlikes)
+        if (entry.character == character) return &entry;
+    return nullptr;
+}
+
 char32_t sourceCharacter(std::uint8_t byte) {
     if (byte < 32) return controlPictures + byte;
     if (byte == deleteByte) return deletePicture;
@@ -105,9 +123,16 @@ std::string dumpSource(std::string_view bytes) {
     return out;
 }
 
-bool buildFromSource(std::string_view source, std::string& bytes, std::vector<SourceError>& errors) {
+namespace {
+
+// Converts the source; with lookAlikes, the typography Kamenický lacks is written as its
+// look-alikes and counted there, else refused.
+bool convertSource(std::string_view source, std::string& bytes, std::vector<SourceError>& errors,
+                   std::vector<LookAlikeCount>* used) {
     bytes.clear();
     errors.clear();
+    if (used != nullptr) used->clear();
+    std::uint32_t counts[std::size(lookAlikes)] = {};
     std::uint32_t line = 1;
     std::uint32_t column = 1;
     std::size_t i = 0;
@@ -131,10 +156,20 @@ bool buildFromSource(std::string_view source, std::string& bytes, std::vector<So
             continue;
         }
         const int byte = byteOf(character);
-        if (byte < 0) refuse(refusal(character));
-        else bytes += static_cast<char>(byte);
+        const LookAlike* lookAlike = byte < 0 && used != nullptr ? findLookAlike(character) : nullptr;
+        if (lookAlike != nullptr) {
+            bytes += lookAlike->written;
+            ++counts[lookAlike - lookAlikes];
+        } else if (byte < 0) {
+            refuse(refusal(character));
+        } else {
+            bytes += static_cast<char>(byte);
+        }
         ++column;
     }
+    if (used != nullptr)
+        for (std::size_t k = 0; k < std::size(lookAlikes); ++k)
+            if (counts[k] > 0) used->push_back(LookAlikeCount{lookAlikes[k].character, counts[k]});
     if (refused > mostErrors) {
         const unsigned long more = refused - mostErrors;
         errors.push_back(SourceError{line, column,
@@ -143,6 +178,22 @@ bool buildFromSource(std::string_view source, std::string& bytes, std::vector<So
                                                         {std::to_string(more)})});
     }
     return refused == 0;
+}
+
+}  // namespace
+
+bool buildFromSource(std::string_view source, std::string& bytes, std::vector<SourceError>& errors) {
+    return convertSource(source, bytes, errors, nullptr);
+}
+
+bool buildFromSource(std::string_view source, std::string& bytes, std::vector<SourceError>& errors,
+                     std::vector<LookAlikeCount>& lookAlikes) {
+    return convertSource(source, bytes, errors, &lookAlikes);
+}
+
+std::string_view lookAlikeOf(char32_t character) {
+    const LookAlike* entry = findLookAlike(character);
+    return entry != nullptr ? entry->written : std::string_view();
 }
 
 }  // namespace tools::data

@@ -32,4 +32,20 @@ struct SourceError {
 // that Kamenický lacks), when the source cannot be converted.
 bool buildFromSource(std::string_view source, std::string& yearFileBytes, std::vector<SourceError>& errors);
 
+// How often the source held a character of the typography that Kamenický lacks.
+struct LookAlikeCount {
+    char32_t character = 0;
+    std::uint32_t count = 0;
+};
+
+// The same, except that the characters of typography that people type and Kamenický
+// lacks are written as their plain look-alikes: the quotes „ “ ” ‚ ‘ ’ as " and ', the
+// dashes – — as -, … as three dots, and the soft hyphen is left out. Those used are
+// counted in lookAlikes, in the order of that list.
+bool buildFromSource(std::string_view source, std::string& yearFileBytes, std::vector<SourceError>& errors,
+                     std::vector<LookAlikeCount>& lookAlikes);
+
+// What a look-alike character is written as; "" for the soft hyphen.
+std::string_view lookAlikeOf(char32_t character);
+
 }  // namespace tools::data

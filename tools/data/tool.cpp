@@ -8,13 +8,16 @@
 
 #include "calendar/date_parsing.h"
 #include "common/short_string.h"
+#include "common/utf8.h"
 #include "common/version.h"
 #include "platform/messages.h"
 #include "platform/virtual/virtual_platform.h"
 #include "texts/year_file.h"
 #include "tools/data/day_page.h"
 #include "tools/data/diary_command.h"
+#include "tools/data/markup_help.h"
 #include "tools/data/sample_sources.h"
+#include "tools/data/skeleton.h"
 #include "tools/data/source_form.h"
 #include "tools/data/year_check.h"
 
@@ -33,13 +36,17 @@ constexpr const char* mainHelp = platform::translatable(
     "Usage: tavra-data COMMAND [OPTIONS]\n"
     "\n"
     "The tool for the authors of the year files of Tavra (TAVRAyy.TVD, TAVRAyyV.TVD):\n"
-    "it checks them as the program reads them, makes them from a UTF-8 source,\n"
-    "shows the page of a day, writes a file out as its source and writes the sample\n"
-    "year; it also turns the diary into an iCalendar calendar and back.\n"
+    "it writes the source of a new year to start from, makes year files from a UTF-8\n"
+    "source, checks them as the program reads them, shows the page of a day, writes\n"
+    "a file out as its source and writes the sample year; it also turns the diary\n"
+    "into an iCalendar calendar and back.\n"
     "\n"
     "Commands:\n"
     "  check FILE...        checks year files\n"
-    "  build SOURCE -o DIRECTORY [--year YYYY] [--version V]\n"
+    "  new --year YYYY [--from SOURCE] [-o SOURCE] [--force]\n"
+    "                       writes the source of a year: every day's marker with a\n"
+    "                       heading, or the days of the source of another year\n"
+    "  build SOURCE -o DIRECTORY [--year YYYY] [--version V] [--strict]\n"
     "                       turns a UTF-8 source into a year file and checks it\n"
     "  sample --year YYYY [--version V] -o DIRECTORY\n"
     "                       writes the program's sample year as the file of a year\n"
@@ -49,10 +56,11 @@ constexpr const char* mainHelp = platform::translatable(
     "                       events into the diary\n"
     "\n"
     "Help on a command: tavra-data COMMAND --help\n"
+    "The markers of the texts and what they do on the page: tavra-data help markup\n"
     "Exit status: 0 all well, 1 problems found or a file error, 2 wrong use.\n");
 
 constexpr const char* checkHelp = platform::translatable(
-    "Usage: tavra-data check FILE...\n"
+    "Usage: tavra-data check [--quiet-empty] FILE...\n"
     "\n"
     "Checks each year file with the program's code: walks the day markers as the\n"
     "program does and composes the page of every day of the year. For a file without\n"
@@ -67,19 +75,30 @@ constexpr const char* checkHelp = platform::translatable(
     "    end),\n"
     "  - a control character or a line end inside a text,\n"
     "  - a file name under which the program does not look for the file.\n"
+    "It also counts the days whose text shows nothing (only markers and spaces, or\n"
+    "the heading that tavra-data new wrote) and names the first ten of them, as a\n"
+    "warning, which leaves the exit status as it is.\n"
+    "\n"
+    "  --quiet-empty   leaves out the days without text\n"
     "\n"
     "Exit status: 0 when all the files are sound, else 1.\n");
 
 constexpr const char* buildHelp = platform::translatable(
     "Usage: tavra-data build SOURCE -o DIRECTORY [--year YYYY] [--version V]\n"
+    "                        [--strict] [--quiet-empty]\n"
     "\n"
     "Turns a UTF-8 source (the markers of the year file, any line ends) into a year\n"
-    "file in the Kamenický code with CR LF line ends. A character the Kamenický code\n"
-    "lacks is refused with its line and column. The file is named by its year and\n"
-    "version (TAVRA26.TVD, TAVRA26A.TVD) and written into the directory in one step\n"
-    "through a temporary file, so that nothing half written is left after an error,\n"
-    "then checked as by the check command. A year the program would refuse is not\n"
-    "written.\n"
+    "file in the Kamenický code with CR LF line ends. The file is named by its year\n"
+    "and version (TAVRA26.TVD, TAVRA26A.TVD) and written into the directory in one\n"
+    "step through a temporary file, so that nothing half written is left after an\n"
+    "error, then checked as by the check command, days without text included. A\n"
+    "year the program would refuse is not written.\n"
+    "\n"
+    "A character the Kamenický code lacks is refused with its line and column, but\n"
+    "for the typography that word processors and keyboards give, which is written as\n"
+    "its plain look-alike, with a line for each character and how often: the quotes\n"
+    "„ “ ” as \" and ‚ ‘ ’ as ', the dashes – — as -, … as three dots; the soft\n"
+    "hyphen is left out. (» « and the no-break space are in the Kamenický code.)\n"
     "\n"
     "  -o DIRECTORY    where to write the file; made (mode 0755) when it is missing\n"
     "  --year YYYY     the year 1901-2099; without it, the year of the source's name\n"
@@ -87,10 +106,39 @@ constexpr const char* buildHelp = platform::translatable(
     "  --version V     the version: a letter A-Z, or 0 for the file without a letter;\n"
     "                  without it, the version of the source's name (TAVRA26A.txt),\n"
     "                  else the file without a letter\n"
+    "  --strict        refuses the typography's characters too\n"
+    "  --quiet-empty   leaves out the days without text\n"
     "\n"
     "In the source the hard space (byte 254) is written as \"■\", byte 255 as the\n"
     "no-break space U+00A0 and the control bytes as the characters \"␀\" to \"␟\"\n"
-    "(U+2400-U+241F), as the dump command writes them.\n");
+    "(U+2400-U+241F), as the dump command writes them. The markers: tavra-data help\n"
+    "markup.\n");
+
+constexpr const char* newHelp = platform::translatable(
+    "Usage: tavra-data new --year YYYY [--from SOURCE] [-o SOURCE] [--force]\n"
+    "\n"
+    "Writes the UTF-8 source of a year to begin its texts from: a short preamble,\n"
+    "then every month and day marker of the year in order, each day a line of its\n"
+    "own: its marker, a heading of its weekday and date to keep or replace, and the\n"
+    "end of the day, before which its text goes:\n"
+    "\n"
+    "  {#24}{S}Čtení na pátek 24.12.2027{s}{&}\n"
+    "\n"
+    "Built as it is, the source gives a year that the program accepts, and check\n"
+    "and build list the days still without text. The markers: tavra-data help markup\n"
+    "\n"
+    "  --year YYYY     the year 1901-2099\n"
+    "  --from SOURCE   takes the days from a source of another year: each day's text\n"
+    "                  moves to the same date, 29 February is left out or left empty\n"
+    "                  as the year needs, and the headings that new wrote are dated\n"
+    "                  for the year, each with a note\n"
+    "  -o SOURCE       the file to write; without it, the standard output\n"
+    "  --force         replaces a file that is there; without it, nothing is written\n"
+    "                  over an existing file\n"
+    "\n"
+    "For example:\n"
+    "  tavra-data new --year 2027 -o TAVRA27.txt\n"
+    "  tavra-data build TAVRA27.txt -o ~/.local/share/tavra\n");
 
 constexpr const char* sampleHelp = platform::translatable(
     "Usage: tavra-data sample --year YYYY [--version V] -o DIRECTORY\n"
@@ -247,9 +295,19 @@ std::vector<std::string> versionsNextTo(ToolIo& io, const std::string& path, std
 }
 
 int runCheck(const std::vector<std::string>& arguments, ToolIo& io) {
-    if (arguments.empty()) return usageError(io, "check", translated("no file to check"));
+    // Options stand before "--"; after it everything is a file name.
+    bool quietEmpty = false;
+    std::vector<std::string> paths;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') paths.push_back(argument);
+        else if (argument == "--") optionsEnded = true;
+        else if (argument == "--quiet-empty") quietEmpty = true;
+        else return usageError(io, "check", filledIn(translated("unknown option %s"), {argument}));
+    }
+    if (paths.empty()) return usageError(io, "check", translated("no file to check"));
     int status = exitClean;
-    for (const std::string& path : arguments) {
+    for (const std::string& path : paths) {
         std::string bytes;
         if (!readWholeFile(io, path, bytes)) {
             status = exitProblems;
@@ -259,6 +317,7 @@ int runCheck(const std::vector<std::string>& arguments, ToolIo& io) {
         std::vector<std::string> versions;
         if (result.name.valid) versions = versionsNextTo(io, path, result.name.yearDigits);
         io.out += formatCheck(path, bytes, result, versions);
+        if (!quietEmpty) io.out += formatEmptyDays(path, result);
         if (!result.problems.empty()) status = exitProblems;
     }
     return status;
@@ -315,14 +374,16 @@ bool makeDirectories(ToolIo& io, const std::string& directory) {
 // removed again and an existing file of that name is untouched. A missing directory is made.
 bool writeAtomically(ToolIo& io, const std::string& directory, const std::string& name, std::string_view bytes) {
     const std::string target = joinPath(directory, name);
+    // An empty directory is the current one, and the file is named as it was given.
+    const std::string place = directory.empty() ? std::string(".") : directory;
     bool isDirectory = false;
-    platform::DosError error = io.files.isDirectory(directory, isDirectory);
+    platform::DosError error = io.files.isDirectory(place, isDirectory);
     if (error != 0) {
-        if (!makeDirectories(io, directory)) return false;
+        if (!makeDirectories(io, place)) return false;
         isDirectory = true;
     }
     if (!isDirectory) {
-        io.err += fileError(directory, translated("is not a directory"));
+        io.err += fileError(place, translated("is not a directory"));
         return false;
     }
     const std::string notWritten = translated("cannot write: %s; nothing was written");
@@ -349,25 +410,68 @@ bool writeAtomically(ToolIo& io, const std::string& directory, const std::string
         io.err += fileError(target, filledIn(notWritten, {errorText(error)}));
         return false;
     }
-    io.files.syncDirectory(directory);
+    io.files.syncDirectory(place);
     return true;
 }
 
 namespace {
 
 struct YearOptions {
-    std::string source;  // build's source; sample takes none
-    std::string directory;
+    std::string source;  // build's source; sample and new take none
+    std::string output;  // -o: the directory of build and sample, the file of new
     std::string year;
     std::string version;
+    std::string from;    // new's source to take the days from
+    bool strict = false;
+    bool quietEmpty = false;
+    bool force = false;
 };
+
+// The options of the commands that write: the commands that take each (separated by
+// spaces), and the field of its value or of its flag.
+struct ValueOption {
+    std::string_view name;
+    std::string_view commands;
+    std::string YearOptions::*value;
+};
+struct FlagOption {
+    std::string_view name;
+    std::string_view commands;
+    bool YearOptions::*flag;
+};
+constexpr ValueOption valueOptions[] = {
+    {"-o", "build sample new", &YearOptions::output},   {"--output", "build sample new", &YearOptions::output},
+    {"--year", "build sample new", &YearOptions::year}, {"--version", "build sample", &YearOptions::version},
+    {"--from", "new", &YearOptions::from},
+};
+constexpr FlagOption flagOptions[] = {
+    {"--strict", "build", &YearOptions::strict},
+    {"--quiet-empty", "build", &YearOptions::quietEmpty},
+    {"--force", "new", &YearOptions::force},
+};
+
+bool takes(std::string_view commands, std::string_view command) {
+    const std::string spaced = " " + std::string(commands) + " ";
+    return spaced.find(" " + std::string(command) + " ") != std::string::npos;
+}
+
+const ValueOption* valueOption(std::string_view name, std::string_view command) {
+    for (const ValueOption& option : valueOptions)
+        if (option.name == name && takes(option.commands, command)) return &option;
+    return nullptr;
+}
+
+const FlagOption* flagOption(std::string_view name, std::string_view command) {
+    for (const FlagOption& option : flagOptions)
+        if (option.name == name && takes(option.commands, command)) return &option;
+    return nullptr;
+}
 
 // Options as "--year 2026" or "--year=2026"; false after a usage error.
 bool parseYearOptions(const std::vector<std::string>& arguments, std::string_view command, YearOptions& options,
                       ToolIo& io, int& status) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        std::string* value = nullptr;
         std::string name = argument;
         std::string inlineValue;
         bool hasInline = false;
@@ -376,18 +480,19 @@ bool parseYearOptions(const std::vector<std::string>& arguments, std::string_vie
             inlineValue = argument.substr(argument.find('=') + 1);
             hasInline = true;
         }
-        if (name == "-o" || name == "--output") value = &options.directory;
-        else if (name == "--year") value = &options.year;
-        else if (name == "--version") value = &options.version;
-        if (value != nullptr) {
+        if (const ValueOption* option = valueOption(name, command)) {
             if (hasInline) {
-                *value = inlineValue;
+                options.*option->value = inlineValue;
             } else if (i + 1 < arguments.size()) {
-                *value = arguments[++i];
+                options.*option->value = arguments[++i];
             } else {
                 status = usageError(io, command, filledIn(translated("the option %s needs a value"), {name}));
                 return false;
             }
+            continue;
+        }
+        if (const FlagOption* option = hasInline ? nullptr : flagOption(name, command)) {
+            options.*option->flag = true;
             continue;
         }
         if (argument.size() > 1 && argument[0] == '-') {
@@ -398,6 +503,13 @@ bool parseYearOptions(const std::vector<std::string>& arguments, std::string_vie
             status = usageError(io, command, translated("sample takes no file: its texts are built into the tool"));
             return false;
         }
+        if (command == "new") {
+            status = usageError(io, command,
+                                filledIn(translated("new takes no file but after --from (the source to take the days "
+                                                    "from) or -o (the source to write): \"%s\""),
+                                         {argument}));
+            return false;
+        }
         if (!options.source.empty()) {
             status = usageError(io, command, translated("build turns one source only"));
             return false;
@@ -405,8 +517,8 @@ bool parseYearOptions(const std::vector<std::string>& arguments, std::string_vie
         options.source = argument;
     }
     if (command == "build" && options.source.empty()) status = usageError(io, command, translated("no source"));
-    else if (command == "sample" && options.year.empty()) status = usageError(io, command, translated("no --year YYYY"));
-    else if (options.directory.empty())
+    else if (command != "build" && options.year.empty()) status = usageError(io, command, translated("no --year YYYY"));
+    else if (command != "new" && options.output.empty())
         status = usageError(io, command, translated("no -o DIRECTORY to write the file into"));
     else return true;
     return false;
@@ -432,19 +544,51 @@ bool parseVersion(const std::string& v, std::uint8_t& version) {
     return true;
 }
 
+// The summary of the look-alikes written for characters that Kamenický lacks: a line
+// for each character, "„ → \" 214×".
+std::string lookAlikeSummary(const std::string& sourceName, const std::vector<LookAlikeCount>& used) {
+    if (used.empty()) return {};
+    std::string out = sourceName + ": " +
+                      translated("written as look-alikes, for characters that the Kamenický code lacks (--strict "
+                                 "refuses them):") +
+                      "\n";
+    for (const LookAlikeCount& entry : used) {
+        const std::string count = std::to_string(entry.count);
+        const std::string_view written = lookAlikeOf(entry.character);
+        if (written.empty()) {
+            out += "  " + filledIn(translated("the soft hyphen (U+00AD) → left out %s×"), {count}) + "\n";
+            continue;
+        }
+        std::string character;
+        common::appendUtf8(character, entry.character);
+        out += "  " + character + " → " + std::string(written) + " " + count + "×\n";
+    }
+    return out;
+}
+
+// How build turns a source into a year file.
+struct BuildRules {
+    bool strict = false;      // refuses the typography's characters too
+    bool quietEmpty = false;  // leaves out the days without text
+};
+
 // Turns the source into the year file of the year and version, writes it into the
 // directory when the program would read it, and checks it as it lies on the disk.
 int writeYearFile(ToolIo& io, const std::string& sourceName, std::string_view source, std::uint16_t year,
-                  std::uint8_t version, const std::string& directory) {
+                  std::uint8_t version, const std::string& directory, BuildRules rules) {
     std::string bytes;
     std::vector<SourceError> errors;
-    if (!buildFromSource(source, bytes, errors)) {
+    std::vector<LookAlikeCount> lookAlikes;
+    const bool converted =
+        rules.strict ? buildFromSource(source, bytes, errors) : buildFromSource(source, bytes, errors, lookAlikes);
+    if (!converted) {
         for (const SourceError& error : errors)
             io.err += sourceName + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
                       error.message + "\n";
         io.err += fileError(sourceName, translated("the year file was not written"));
         return exitProblems;
     }
+    io.out += lookAlikeSummary(sourceName, lookAlikes);
 
     const std::string name = yearFileNameOf(year, version);
     const CheckResult inMemory = checkYearFile(name, bytes);
@@ -463,6 +607,7 @@ int writeYearFile(ToolIo& io, const std::string& sourceName, std::string_view so
     if (!readWholeFile(io, target, written)) return exitProblems;
     const CheckResult result = checkYearFile(target, written);
     io.out += formatCheck(target, written, result, versionsNextTo(io, target, result.name.yearDigits));
+    if (!rules.quietEmpty) io.out += formatEmptyDays(target, result);
     return result.problems.empty() && written == bytes ? exitClean : exitProblems;
 }
 
@@ -489,21 +634,99 @@ int runBuild(const std::vector<std::string>& arguments, ToolIo& io) {
 
     std::string source;
     if (!readWholeFile(io, options.source, source)) return exitProblems;
-    return writeYearFile(io, options.source, source, year, version, options.directory);
+    return writeYearFile(io, options.source, source, year, version, options.output,
+                         BuildRules{options.strict, options.quietEmpty});
+}
+
+// The options of a command that needs --year, and the year; false, with the status of
+// the usage error, when they are wrong.
+bool parseOptionsWithYear(const std::vector<std::string>& arguments, std::string_view command, YearOptions& options,
+                          std::uint16_t& year, ToolIo& io, int& status) {
+    if (!parseYearOptions(arguments, command, options, io, status)) return false;
+    if (parseYear(options.year, year)) return true;
+    status = usageError(io, command, notAYear(options.year));
+    return false;
 }
 
 int runSample(const std::vector<std::string>& arguments, ToolIo& io) {
     YearOptions options;
-    int status = exitClean;
-    if (!parseYearOptions(arguments, "sample", options, io, status)) return status;
     std::uint16_t year = 0;
-    if (!parseYear(options.year, year)) return usageError(io, "sample", notAYear(options.year));
+    int status = exitClean;
+    if (!parseOptionsWithYear(arguments, "sample", options, year, io, status)) return status;
     std::uint8_t version = 0;
     if (!options.version.empty() && (!parseVersion(options.version, version) || sampleSource(version).empty()))
         return usageError(io, "sample",
                           filledIn(translated("the sample comes in the version 0 (no letter) and A, not \"%s\""),
                                    {options.version}));
-    return writeYearFile(io, std::string(sampleSourceName(version)), sampleSource(version), year, version, options.directory);
+    return writeYearFile(io, std::string(sampleSourceName(version)), sampleSource(version), year, version, options.output,
+                         BuildRules{});
+}
+
+// The days of the source of another year, moved to this one; false, with the reason
+// said, when the file is no source.
+bool takeSourceDays(ToolIo& io, const std::string& path, std::uint16_t year, std::string& source) {
+    const YearFileName name = parseYearFileName(path);
+    if (name.valid || name.otherCase) {
+        io.err += fileError(path, translated("is a year file, not its source: tavra-data dump FILE writes out its source"));
+        return false;
+    }
+    std::string bytes;
+    if (!readWholeFile(io, path, bytes)) return false;
+    SourceLayout layout;
+    SourceProblem problem;
+    if (!splitSource(bytes, layout, problem)) {
+        if (problem.line == 0) io.err += fileError(path, problem.message);
+        else
+            io.err += path + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " +
+                      problem.message + "\n";
+        return false;
+    }
+    std::vector<SourceNote> notes;
+    source = movedSource(layout, year, notes);
+    for (const SourceNote& note : notes)
+        io.err += (note.line == 0 ? path : path + ":" + std::to_string(note.line)) + ": " + note.message + "\n";
+    return true;
+}
+
+int runNew(const std::vector<std::string>& arguments, ToolIo& io) {
+    YearOptions options;
+    std::uint16_t year = 0;
+    int status = exitClean;
+    if (!parseOptionsWithYear(arguments, "new", options, year, io, status)) return status;
+
+    const std::string& target = options.output;
+    std::uint32_t mode = 0;
+    bool directory = false;
+    const bool namesDirectory =
+        !target.empty() && (target.back() == '/' || (io.files.isDirectory(target, directory) == 0 && directory));
+    if (namesDirectory) {
+        io.err += fileError(target, translated("is a directory: -o names the file of the source to write"));
+        return exitProblems;
+    }
+    if (!target.empty() && !options.force && io.files.permissions(target, mode) == 0) {
+        io.err += fileError(target, translated("is there already: --force replaces it; nothing was written"));
+        return exitProblems;
+    }
+
+    std::string source;
+    if (options.from.empty()) {
+        source = skeletonSource(year);
+    } else if (!takeSourceDays(io, options.from, year, source)) {
+        io.err += std::string(toolName) + ": " + translated("no source was written") + "\n";
+        return exitProblems;
+    }
+    if (target.empty()) {
+        io.out += source;
+        io.outIsData = true;
+        return exitClean;
+    }
+    const std::size_t slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (!writeAtomically(io, target.substr(0, slash == std::string::npos ? 0 : slash + 1), name, source))
+        return exitProblems;
+    io.out += filledIn(platform::translatedCount("written %s (%s byte)\n", "written %s (%s bytes)\n", source.size()),
+                       {target, std::to_string(source.size())});
+    return exitClean;
 }
 
 int runShow(const std::vector<std::string>& arguments, ToolIo& io) {
@@ -547,6 +770,7 @@ int runShow(const std::vector<std::string>& arguments, ToolIo& io) {
 
 constexpr Command commands[] = {
     {"check", checkHelp, runCheck},
+    {"new", newHelp, runNew},
     {"build", buildHelp, runBuild},
     {"sample", sampleHelp, runSample},
     {"show", showHelp, runShow},
@@ -575,6 +799,10 @@ int runTool(const std::vector<std::string>& arguments, ToolIo& io) {
         return exitClean;
     }
     if (isHelp(first) || first == "help") {
+        if (first == "help" && arguments.size() > 1 && arguments[1] == "markup") {
+            io.out += translated(markupHelp);
+            return exitClean;
+        }
         if (first == "help" && arguments.size() > 1) {
             const Command* command = findCommand(arguments[1]);
             if (command == nullptr) return usageError(io, "", unknownCommand(arguments[1]));
@@ -591,9 +819,9 @@ int runTool(const std::vector<std::string>& arguments, ToolIo& io) {
         io.out += translated(command->help);
         return exitClean;
     }
-    if (first != "build" && first != "sample" && first != "diary") {
-        // check, show and dump take no options: a mistyped one is wrong use, not a file
-        // name; after "--" everything is a file name.
+    if (first == "show" || first == "dump") {
+        // show and dump take no options: a mistyped one is wrong use, not a file name;
+        // after "--" everything is a file name.
         const auto end = std::find(rest.begin(), rest.end(), "--");
         const auto option = std::find_if(rest.begin(), end, [](const std::string& a) { return a.size() > 1 && a[0] == '-'; });
         if (option != end) return usageError(io, first, filledIn(translated("unknown option %s"), {*option}));

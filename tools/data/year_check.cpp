@@ -15,6 +15,7 @@
 #include "texts/block_reader.h"
 #include "texts/year_file.h"
 #include "tools/data/program_run.h"
+#include "tools/data/skeleton.h"
 #include "tools/data/source_form.h"
 
 namespace tools::data {
@@ -28,6 +29,7 @@ constexpr int indexSize = 12 * 31;
 constexpr std::size_t tokenShown = 24;    // characters of a token quoted in a message
 constexpr std::int32_t dayMarkerLength = 5;  // "{#" + two digits + the closing byte
 constexpr std::size_t textTokenLimit = 255;
+constexpr std::size_t emptyDaysListed = 10;
 
 int indexEntry(int month, int day) { return (month - 1) * 31 + (day - 1); }
 
@@ -240,7 +242,20 @@ std::int32_t overflowOffset(const texts::DayTextReport& report, std::int32_t day
     return dayStart;
 }
 
-void reportPages(std::uint8_t version, const std::int32_t* index, std::uint16_t year, std::string_view bytes, ProblemList& problems) {
+// Whether a day's text shows nothing: only markup, spaces (the hard one and the no-break
+// one too) and line ends, or the heading that new gave the day in some year and nothing else.
+bool showsNoText(const texts::DayTextReport& report, const calendar::CalendarDate& date) {
+    for (const texts::DayToken& token : report.tokens) {
+        if (token.use != texts::TokenUse::text) continue;
+        const std::string_view text = token.token.view();
+        if (text.find_first_not_of(" \r\n\xFE\xFF") == std::string_view::npos) continue;
+        if (!isNewDayHeading(dumpSource(text), date)) return false;
+    }
+    return true;
+}
+
+void reportPages(std::uint8_t version, const std::int32_t* index, std::uint16_t year, std::string_view bytes,
+                 ProblemList& problems, std::vector<calendar::CalendarDate>& emptyDays) {
     for (int month = 1; month <= 12; ++month) {
         for (int day = 1; day <= calendar::daysInMonth(static_cast<std::uint8_t>(month), year); ++day) {
             const calendar::CalendarDate date{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month), year};
@@ -248,6 +263,7 @@ void reportPages(std::uint8_t version, const std::int32_t* index, std::uint16_t 
             const texts::TextsPage page = texts::textsPage(date, version, &report);
             if (page.data != texts::YearData::found) return;
             reportDayTokens(report, bytes, month, day, problems);
+            if (index[indexEntry(month, day)] != 0 && showsNoText(report, date)) emptyDays.push_back(date);
 
             // The program beeps and leaves the end of such a page off the screen.
             if (page.lineCount >= screen::lastScreenRow)
@@ -319,7 +335,7 @@ CheckResult checkYearFile(std::string_view path, std::string_view bytes) {
         return result;
     }
     reportIndex(scan, index, result.year, bytes, problems, result.dayCount);
-    reportPages(result.name.version, index, result.year, bytes, problems);
+    reportPages(result.name.version, index, result.year, bytes, problems, result.emptyDays);
     std::stable_sort(result.problems.begin(), result.problems.end(),
                      [](const Problem& a, const Problem& b) { return a.offset < b.offset; });
     return result;
@@ -376,4 +392,18 @@ std::string formatCheck(std::string_view shown, std::string_view bytes, const Ch
     return out;
 }
 
+std::string formatEmptyDays(std::string_view shown, const CheckResult& result) {
+    if (result.emptyDays.empty()) return {};
+    std::string dates;
+    for (std::size_t i = 0; i < result.emptyDays.size() && i < emptyDaysListed; ++i)
+        dates += (i == 0 ? "" : ", ") + dayText(result.emptyDays[i].day, result.emptyDays[i].month);
+    if (result.emptyDays.size() > emptyDaysListed) dates += ", …";
+    const auto count = static_cast<unsigned long>(result.emptyDays.size());
+    return std::string(shown) + ": " +
+           filledIn(platform::translatedCount("%s day without text: %s", "%s days without text: %s", count),
+                    {std::to_string(count), dates}) +
+           "\n";
+}
+
 }  // namespace tools::data
+

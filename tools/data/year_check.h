@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/calendar.h"
+
 namespace tools::data {
 
 // What a year file's name says: "TAVRA" + two digits of the year + an optional version
@@ -41,6 +43,9 @@ struct CheckResult {
     bool indexComplete = false;  // the program accepts the year
     int dayCount = 0;            // days of the year with a text of their own
     std::vector<Problem> problems;
+    // Days of the calendar whose text shows nothing but markup and spaces, or only the
+    // heading that tavra-data new gave it; in the order of the year.
+    std::vector<calendar::CalendarDate> emptyDays;
 };
 
 // Checks the bytes of the file of that path (only its name is used).
@@ -53,5 +58,9 @@ void lineAndColumn(std::string_view bytes, std::int32_t offset, std::uint32_t& l
 // or "shown: ok, …" with the day count. Versions lists the year's files found next to it.
 std::string formatCheck(std::string_view shown, std::string_view bytes, const CheckResult& result,
                         const std::vector<std::string>& versions);
+
+// The warning of the days without text: "shown: 363 days without text: 3.1., 4.1., …",
+// the first ten of them; empty when there are none.
+std::string formatEmptyDays(std::string_view shown, const CheckResult& result);
 
 }  // namespace tools::data
