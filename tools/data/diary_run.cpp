@@ -9,7 +9,7 @@
 
 namespace tools::data {
 
-DiaryRun::DiaryRun(ToolIo& io) : files(io.files), previous(platform::installed()), previousHeap(platform::heap()) {
+DiaryRun::DiaryRun(ToolIo& io) : files(io.files) {
     environment.executable = io.programPath;
     environment.variables = io.environment;
     clock.current.day = io.today.day;
@@ -22,11 +22,7 @@ DiaryRun::DiaryRun(ToolIo& io) : files(io.files), previous(platform::installed()
     screen::keepRunningAfterFileErrors();
 }
 
-DiaryRun::~DiaryRun() {
-    diary::releaseDiary();
-    platform::install(previous);
-    platform::heap() = previousHeap;
-}
+DiaryRun::~DiaryRun() { diary::releaseDiary(); }
 
 std::string DiaryRun::diaryPath(const std::string& named, files::MissingDirectory missing) const {
     return named.empty() ? files::defaultDiaryPath(missing) : named;

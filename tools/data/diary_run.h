@@ -10,34 +10,21 @@
 #include <string>
 
 #include "files/data_locations.h"
-#include "platform/virtual/virtual_platform.h"
 #include "tools/data/tool.h"
+#include "tools/data/tool_services.h"
 
 namespace tools::data {
 
-class DiaryRun {
+class DiaryRun : public ToolServices {
 public:
-    platform::VirtualScreen screen;
-    platform::VirtualStreams streams;
-    platform::VirtualClock clock;
-    platform::VirtualKeyboard keyboard;
-    platform::VirtualSpeaker speaker;
-    platform::VirtualEnvironment environment;
-    platform::VirtualTerminator terminator;
     platform::Files& files;
 
     explicit DiaryRun(ToolIo& io);
     ~DiaryRun();
-    DiaryRun(const DiaryRun&) = delete;
-    DiaryRun& operator=(const DiaryRun&) = delete;
 
     // The diary named (as given), or the one the program uses when none is, its
     // directory made when asked for.
     std::string diaryPath(const std::string& named, files::MissingDirectory missing) const;
-
-private:
-    platform::Services previous;
-    platform::Heap previousHeap;
 };
 
 }  // namespace tools::data
