@@ -4,6 +4,8 @@
 #include "diary/diary_dialogs.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "calendar/date_text.h"
 #include "common/attributes.h"
@@ -57,32 +59,73 @@ Text255 readLine(std::string_view prefill, std::uint8_t maxLength) {
 
 bool isCancel(const Text255& text) { return text == screen::cancelText; }
 
-// The store refused the text because it would read back as an encoding header or a
-// journal record: the page says why, and the text comes back for correction.
-void explainRecordLike(std::string_view title) {
+constexpr std::string_view notWrittenReason = "Změnu se nepodařilo zapsat do diáře: "_kam;
+constexpr std::string_view notWrittenRemedy =
+    "Program ji drží v paměti a zkusí ji zapsat znovu při další změně a při konci; na stránce "
+    "diáře jsou neuložené záznamy označeny (neuloženo)."_kam;
+constexpr std::string_view rescueCopy = "Zatím je celý diář zachráněn v souboru "_kam;
+constexpr std::string_view lineGoneReason =
+    "Diář mezitím změnil jiný program a je načten znovu tak, jak ho zanechal. Záznam, který "
+    "jsi upravoval, v něm už není, a úprava se neprovedla."_kam;
+constexpr std::string_view diaryFullReason = "Diář je plný; další záznam už nepojme."_kam;
+
+// What a dialog says when the store did not take a change, or took it only in memory:
+// the lines of the explanation, and whether the typed text is offered again.
+struct Explanation {
+    std::vector<std::string> lines;
+    bool offerAgain = false;
+};
+
+Explanation explanationOf(DiaryStatus status) {
+    switch (status) {
+        case DiaryStatus::recordLike: return {{std::string(recordLikeReason), std::string(recordLikeRemedy)}, true};
+        case DiaryStatus::cannotWrite: {
+            Explanation explanation{{std::string(notWrittenReason) + writeFailureReason(store.writeError) + ".",
+                                     std::string(notWrittenRemedy)}};
+            if (!store.rescuePath.empty()) explanation.lines.push_back(std::string(rescueCopy) + pathForMessage(store.rescuePath) + ".");
+            return explanation;
+        }
+        case DiaryStatus::lineGone: return {{std::string(lineGoneReason)}};
+        case DiaryStatus::full: return {{std::string(diaryFullReason)}};
+        default: return {};
+    }
+}
+
+// Shows why a change was not taken over the dialog's heading, beeps and waits for a key.
+// True when the typed text is to be offered again for correction, on the dialog's page
+// begun anew; a refusal without words only beeps.
+bool explained(std::string_view title, DiaryStatus status) {
+    Explanation explanation = explanationOf(status);
+    if (explanation.lines.empty()) {
+        screen::beep();
+        return false;
+    }
     beginDialog(title);
     screen::pushColour(common::attribute::guard);
-    screen::addText(recordLikeReason);
-    screen::newLine();
-    screen::addText(recordLikeRemedy);
-    screen::newLine();
+    for (const std::string& line : explanation.lines) {
+        screen::addText(line);
+        screen::newLine();
+    }
     screen::popColour();
     screen::beep();
     screen::showPage();
     platform::keyboard().readKey();
-    beginDialog(title);
+    if (explanation.offerAgain) beginDialog(title);
+    return explanation.offerAgain;
 }
 
-// After the store refused a text: one that would read back as a record is explained and
-// offered again for correction (true); any other refusal beeps and ends the dialog.
-bool offeredAgain(std::string_view title) {
-    if (store.status != DiaryStatus::recordLike) {
-        screen::beep();
-        return false;
-    }
-    explainRecordLike(title);
-    return true;
+// After a change the store was asked for: keeps the rescue file current, tells of edits
+// that another program's version of the diary refused, and, when the store did not take
+// the change, says why. True when the typed text is to be offered again.
+bool offeredAgain(std::string_view title, bool stored) {
+    keepRescueCurrent();
+    const DiaryStatus status = store.status;
+    if (takeRefusedChanges() > 0 && status != DiaryStatus::lineGone) explained(title, DiaryStatus::lineGone);
+    return !stored && explained(title, status);
 }
+
+// Whether the change is in memory: written, or kept there unsaved.
+bool changeKept(bool stored) { return stored || store.status == DiaryStatus::cannotWrite; }
 
 // --- the selection list ---
 
@@ -199,8 +242,9 @@ bool unchangedEntry(const Text255& typed, const Text255& stored) {
 
 void deleteEntry(std::uint16_t slot) {
     if (!screen::askYesNo(deleteQuestion)) return;
-    if (deleteLine(slot)) diaryPage.diaryChanged = true;
-    else screen::beep();
+    bool stored = deleteLine(slot);
+    if (changeKept(stored)) diaryPage.diaryChanged = true;
+    offeredAgain(editTitle, stored);
 }
 
 }  // namespace
@@ -214,11 +258,9 @@ void addEntryDialog() {
         Text255 text = readLine(prefill, longestEditedLine);
         if (text.empty() || isCancel(text)) return;
         loadDiaryIfNeeded();
-        if (appendLine(text)) {
-            diaryPage.diaryAppended = true;
-            return;
-        }
-        if (!offeredAgain(addTitle)) return;
+        bool stored = appendLine(text);
+        if (changeKept(stored)) diaryPage.diaryAppended = true;
+        if (!offeredAgain(addTitle, stored)) return;
         prefill = text;
     }
 }
@@ -244,11 +286,9 @@ void editEntryDialog() {
             return;
         }
         if (unchangedEntry(text, stored)) return;
-        if (updateLine(slot, text)) {
-            diaryPage.diaryChanged = true;
-            return;
-        }
-        if (!offeredAgain(editTitle)) return;
+        bool updated = updateLine(slot, text);
+        if (changeKept(updated)) diaryPage.diaryChanged = true;
+        if (!offeredAgain(editTitle, updated)) return;
         prefill = text;
     }
 }

@@ -4,7 +4,9 @@
 #include "diary/diary_store.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "common/dos_text.h"
 #include "encoding/encoding_tables.h"
@@ -22,6 +24,10 @@ namespace {
 constexpr std::string_view recordNames = "$DEL $UPD ";
 // An update record that names no slot: it cancels an update left waiting for its text.
 constexpr std::string_view updateWithoutSlot = "[$UPD---]";
+// How often a load reads the file again when it changed while being read.
+constexpr int loadAttempts = 3;
+// fchown's "no change" for an owner or a group.
+constexpr std::uint32_t unchangedOwner = 0xFFFFFFFFu;
 
 DiaryStore& store = diaryStore;
 
@@ -81,86 +87,41 @@ common::Text255 recordLine(std::string_view kind, std::uint16_t index) {
     return line;
 }
 
-void journalFailed(bool fileLeftWhole) {
-    store.status = DiaryStatus::cannotWrite;
-    // In a store that holds the whole file, the rewrite at the end of the run takes the
-    // place of this record and of all later ones. A store that does not hold the whole
-    // file cannot be rewritten; its slot numbers still agree with the file's as long as
-    // the file was left whole, so its later records may still be written.
-    bool rewritable = store.wholeFile && !store.holdsCutLines;
-    if (rewritable || !fileLeftWhole) store.journalStopped = true;
-    if (rewritable) store.rewriteNeeded = true;
-}
-
-// Appends lines to the diary file, all or nothing: the record lines that are not empty,
-// then the data line.
-bool appendToFile(std::string_view header, std::string_view record, std::string_view data, bool cancelPendingUpdate) {
-    if (store.status == DiaryStatus::replaying) {
-        store.status = DiaryStatus::journalSuppressed;
-        return false;
-    }
-    if (store.journalStopped || store.fileName.empty()) {
-        journalFailed(true);
-        return false;
-    }
-    std::string path = store.fileName;
-    files::AppendPoint start;
-    files::TextFile file;
-    files::IoStatus present = files::fileStatus(path);
-    if (present == files::ioOk) {
-        if (!files::prepareTextForAppend(path, start)) {
-            journalFailed(true);
-            return false;
-        }
-        files::openTextForAppend(path, file, 0);
-    } else if (present == platform::dosFileNotFound) {
-        files::createText(path, file, 0, store.overwritesWithoutAsking ? nullptr : screen::mayOverwrite);
-    } else {
-        // The file is there but cannot be read: creating it anew would destroy it.
-        journalFailed(true);
-        return false;
-    }
-    if (files::lastIoStatus != files::ioOk) {
-        journalFailed(true);
-        return false;
-    }
-    files::IoStatus written = files::ioOk;
-    if (start.needsLineEnd) written = files::writeLine(file, "");
-    if (cancelPendingUpdate && store.updatePendingAtEnd && written == files::ioOk) written = files::writeLine(file, updateWithoutSlot);
-    if (!header.empty() && written == files::ioOk) written = files::writeLine(file, header);
-    if (!record.empty() && written == files::ioOk) written = files::writeLine(file, record);
-    if (written == files::ioOk) written = files::writeLine(file, data);
-    files::IoStatus closed = files::closeText(file);
-    if (written != files::ioOk || closed != files::ioOk) {
-        journalFailed(files::cutFile(path, start.end));
-        return false;
-    }
-    if (cancelPendingUpdate) store.updatePendingAtEnd = false;
-    store.status = DiaryStatus::ok;
-    return true;
-}
-
 bool indexOutOfRange(std::uint16_t index) {
     if (index < store.count) return false;
     store.status = DiaryStatus::badIndex;
     return true;
 }
 
-void resetStore() {
+// Frees every line and forgets what loading found; the name, the held file and the
+// unsaved changes stay.
+void clearLines() {
     for (unsigned char*& block : store.lines) freeText(block);
-    store.fileName.clear();
     store.count = 0;
     for (common::EncodingId& encoding : store.encodings) encoding = common::encodingKamenicky;
     store.cursor = 0;
-    store.status = DiaryStatus::ok;
     store.wholeFile = true;
     store.holdsCutLines = false;
     store.hidesBytesAfterEnd = false;
-    store.journalStopped = false;
-    store.rewriteNeeded = false;
     store.fileEndEncoding = common::encodingKamenicky;
     store.updatePendingAtEnd = false;
-    store.overwritesWithoutAsking = false;
+    store.fileKnown = false;
+    store.filePresent = false;
+    store.knownIdentity = {};
+}
+
+void resetStore() {
+    clearLines();
+    files::releaseHeldFile(store.held);
+    store.held = files::HeldFile{};
+    store.fileName.clear();
+    store.status = DiaryStatus::ok;
+    store.unsaved.clear();
+    store.writeError = files::ioOk;
+    store.dropped.clear();
+    store.refusedChanges = 0;
+    store.rescuePath.clear();
+    store.rescueIdentity = {};
 }
 
 // What loading has met so far: the encoding block in force, an update record waiting
@@ -208,7 +169,45 @@ void loadLine(common::Text255& line, LoadProgress& progress) {
     }
 }
 
-void finishLoad(const LoadProgress& progress, bool readFailed) {
+// The store as the file could be read: a file that cannot be opened is an empty diary
+// when it is not there, and one that is not the store's to write otherwise.
+// Why the last load could not read the file.
+files::IoStatus lastReadError = files::ioOk;
+
+void loadFailed(files::IoStatus error, const files::ReachedName& reached) {
+    lastReadError = error;
+    store.status = DiaryStatus::cannotOpen;
+    store.fileKnown = true;
+    store.filePresent = false;
+    const bool nothingToRead = reached.reach != files::NameReach::file && reached.reach != files::NameReach::unreadable;
+    store.wholeFile = nothingToRead || error == platform::dosFileNotFound || error == platform::dosPathNotFound;
+}
+
+enum class ReadResult : std::uint8_t { read, failed, changedWhileRead };
+
+// Reads the file that the name reaches into the empty store, and its identity.
+ReadResult readFile(const files::ReachedName& reached) {
+    files::TextFile file;
+    files::openTextNoFollow(reached.path, file, diaryBufferSize);
+    if (files::lastIoStatus != files::ioOk) {
+        loadFailed(files::lastIoStatus, reached);
+        return ReadResult::failed;
+    }
+    platform::FileIdentity before, after;
+    platform::files().identity(file.handle, before);
+    LoadProgress progress;
+    common::Text255 line;
+    while (files::readLine(file, line)) {
+        if (file.lineCut) store.holdsCutLines = true;
+        loadLine(line, progress);
+    }
+    // A read that failed ended the file early: the rest of it is not in the store.
+    bool readFailed = file.readFailure != files::ioOk;
+    bool endMarkSeen = file.endMarkSeen;
+    platform::files().identity(file.handle, after);
+    files::closeText(file);
+    if (!(before == after) && !readFailed) return ReadResult::changedWhileRead;
+    if (readFailed) lastReadError = file.readFailure;
     store.status = readFailed             ? DiaryStatus::cannotOpen
                    : progress.outOfMemory ? DiaryStatus::noMemory
                    : progress.outOfSlots  ? DiaryStatus::full
@@ -216,6 +215,40 @@ void finishLoad(const LoadProgress& progress, bool readFailed) {
     store.wholeFile = !readFailed && !progress.outOfMemory && !progress.outOfSlots && !progress.replayLost;
     store.fileEndEncoding = progress.block;
     store.updatePendingAtEnd = progress.pendingUpdate >= 0;
+    store.fileKnown = true;
+    store.filePresent = true;
+    store.knownIdentity = after;
+    store.fileOwner = reached.status.owner;
+    store.fileGroup = reached.status.group;
+    store.hidesBytesAfterEnd = endMarkSeen && files::hasBytesAfterEndMark(reached.path);
+    return ReadResult::read;
+}
+
+// Loads the file the store's name reaches into the empty store. A file that another
+// program writes while it is read is read again.
+bool loadFile() {
+    if (store.fileName.empty()) {
+        store.status = DiaryStatus::cannotOpen;
+        return false;
+    }
+    for (int attempt = 1;; ++attempt) {
+        files::ReachedName reached = files::reachName(store.fileName);
+        if (reached.reach != files::NameReach::file) {
+            loadFailed(files::reachFailure(reached), reached);
+            return false;
+        }
+        ReadResult result = readFile(reached);
+        if (result != ReadResult::changedWhileRead) return result == ReadResult::read && succeeded();
+        if (attempt == loadAttempts) {
+            // Still changing: what was read stands, but the next write looks again.
+            store.status = DiaryStatus::ok;
+            store.fileKnown = true;
+            store.filePresent = true;
+            store.knownIdentity = {};
+            return true;
+        }
+        clearLines();
+    }
 }
 
 // Writes every line of the store in the file's encodings, with a header wherever the
@@ -251,6 +284,189 @@ bool writeStoreLines(files::TextFile& file, common::EncodingId& current) {
     return true;
 }
 
+// Writes the store's lines, and the dropped texts after them, to a new file that takes the
+// target's place. The new file stays open and locked in `replacement.handle`.
+files::IoStatus replaceWithStore(files::Replacement& replacement, const std::string& target, bool expectedPresent,
+                                 const platform::FileIdentity& expected, std::uint32_t owner, std::uint32_t group,
+                                 bool withDropped, common::EncodingId& current) {
+    if (files::IoStatus refused = files::prepareReplacement(target, replacement)) return refused;
+    if (files::IoStatus failed = files::beginReplacement(replacement, diaryBufferSize, owner, group)) return failed;
+    bool written = writeStoreLines(replacement.file, current);
+    if (withDropped && !store.dropped.empty()) {
+        if (written && current != common::encodingKamenicky) written = files::writeLine(replacement.file, encodingHeader(common::encodingKamenicky)) == files::ioOk;
+        for (const std::string& text : store.dropped)
+            if (written) written = files::writeLine(replacement.file, text) == files::ioOk;
+    }
+    if (!written) {
+        files::IoStatus error = replacement.file.writeFailure != files::ioOk ? replacement.file.writeFailure : platform::dosGeneralFailure;
+        files::abandonReplacement(replacement);
+        return error;
+    }
+    return files::commitReplacement(replacement, expectedPresent, expected);
+}
+
+// ---- Changes and the file ----
+
+// The lines that write the unsaved changes to the end of the file, in order; the encoding
+// in force and the update waiting for its text at the end of the file come out as they
+// will be after them.
+std::vector<std::string> journalLines(common::EncodingId& endEncoding, bool& updatePending) {
+    std::vector<std::string> lines;
+    for (const PendingChange& change : store.unsaved) {
+        if (change.kind == ChangeKind::append) {
+            common::EncodingId encoding = store.encodings[change.slot];
+            if (updatePending) lines.emplace_back(updateWithoutSlot);
+            updatePending = false;
+            if (encoding != endEncoding) lines.emplace_back(encodingHeader(encoding).view());
+            endEncoding = encoding;
+            lines.emplace_back(encoding::convertedBytes(change.text, common::encodingKamenicky, encoding));
+        } else if (change.kind == ChangeKind::update) {
+            // The record's text goes with it, so an update left waiting at the end of the
+            // file is answered as well.
+            lines.emplace_back(recordLine("$UPD", change.slot).view());
+            lines.push_back(change.text);
+            updatePending = false;
+        } else {
+            lines.emplace_back(recordLine("$DEL", change.slot).view());
+        }
+    }
+    return lines;
+}
+
+// The slot holding a text: the given one when it does, else the first that does.
+int slotHolding(std::string_view text, std::uint16_t preferred) {
+    if (slotText(store, preferred) == text && store.lines[preferred] != nullptr) return preferred;
+    for (std::uint16_t i = 0; i < store.count; ++i)
+        if (store.lines[i] != nullptr && textOf(store.lines[i]) == text) return i;
+    return -1;
+}
+
+// How a change fared when it was made again on the file as another program left it.
+enum class Remade : std::uint8_t { made, refused, noRoom };
+
+// The change whose journal record is being written, if any, and how it fared when the
+// file had to be loaded again meanwhile.
+bool changeInHand = false;
+Remade changeInHandRemade = Remade::made;
+
+// Makes a change again on a store loaded anew: a new line is added, an edit or a deletion
+// goes to the line that holds the text it had before. One whose line is gone is refused;
+// one that finds no room (a full or partly loaded file, no memory) is not made.
+Remade makeAgain(PendingChange& change) {
+    if (change.kind == ChangeKind::append) {
+        if (!store.wholeFile || store.hidesBytesAfterEnd || store.count == diarySlots || !memoryAllows(change.text.size()))
+            return Remade::noRoom;
+        change.slot = store.count;
+        store.encodings[store.count] = store.count > 0 ? store.encodings[store.count - 1] : common::encodingKamenicky;
+        store.lines[store.count++] = newText(change.text);
+        return Remade::made;
+    }
+    int slot = change.previousDeleted ? -1 : slotHolding(change.previous, change.slot);
+    if (slot < 0 || store.hidesBytesAfterEnd) return Remade::refused;
+    if (change.kind == ChangeKind::update && !memoryAllows(change.text.size())) return Remade::noRoom;
+    change.slot = static_cast<std::uint16_t>(slot);
+    unsigned char*& line = store.lines[slot];
+    freeText(line);
+    if (change.kind == ChangeKind::update) line = newText(change.text);
+    return Remade::made;
+}
+
+// The file as the store knows it is not what the name reaches now.
+bool nameLeadsElsewhere() {
+    files::ReachedName now = files::reachName(store.fileName);
+    if (!store.filePresent) return now.reach != files::NameReach::missing;
+    return now.reach != files::NameReach::file || !(now.status.identity == store.knownIdentity);
+}
+
+// The held file is the file the store knows.
+bool holdsKnownFile() {
+    if (store.held.handle < 0 || !store.filePresent) return false;
+    platform::FileIdentity held;
+    return platform::files().identity(store.held.handle, held) == 0 && held.device == store.knownIdentity.device &&
+           held.inode == store.knownIdentity.inode;
+}
+
+// Holds the file the store knows, before it is written: a name that leads to another file
+// than the one held (replaced after it was opened) is held anew, and when that is not the
+// file the store loaded, the store loads it.
+bool holdForWriting() {
+    if (holdsKnownFile()) return true;
+    holdDiaryFile();
+    // A file there where the store found none, or another than the one it loaded.
+    const bool another = store.filePresent ? !holdsKnownFile() : store.held.state == files::HoldState::writable;
+    if (files::isWritable(store.held) && another) {
+        if (!reload()) return false;
+        if (!holdsKnownFile()) holdDiaryFile();
+    }
+    if (!files::isWritable(store.held)) {
+        files::IoStatus reason = files::reachFailure(store.held.reached);
+        store.writeError = reason != files::ioOk                                        ? reason
+                           : store.held.state == files::HoldState::lockedElsewhere ? platform::dosLockViolation
+                                                                                      : platform::dosAccessDenied;
+        return false;
+    }
+    if (store.held.state == files::HoldState::created || !store.filePresent) {
+        // The file was not there: the store's lines are all it will hold.
+        store.filePresent = true;
+        store.fileKnown = true;
+        platform::files().identity(store.held.handle, store.knownIdentity);
+        store.fileEndEncoding = common::encodingKamenicky;
+        store.updatePendingAtEnd = false;
+    }
+    return true;
+}
+
+// Appends the lines of the unsaved changes, and more lines after them, to the held file,
+// all or none.
+files::IoStatus appendUnsaved(const std::vector<std::string>& more) {
+    common::EncodingId endEncoding = store.fileEndEncoding;
+    bool updatePending = store.updatePendingAtEnd;
+    std::vector<std::string> lines = journalLines(endEncoding, updatePending);
+    lines.insert(lines.end(), more.begin(), more.end());
+    platform::FileIdentity after;
+    files::IoStatus written = files::appendToHeldFile(store.held, lines, after);
+    store.writeError = written;
+    if (written != files::ioOk) return written;
+    store.knownIdentity = after;
+    store.fileEndEncoding = endEncoding;
+    store.updatePendingAtEnd = updatePending;
+    store.unsaved.clear();
+    return written;
+}
+
+// Writes the unsaved changes, all or none, after looking whether the file is still the one
+// the store knows.
+bool writeUnsaved() {
+    if (store.unsaved.empty()) return true;
+    if (store.fileName.empty()) {
+        store.writeError = platform::dosFileNotFound;
+        return false;
+    }
+    if (fileChangedElsewhere() && !reload()) return false;
+    if (store.unsaved.empty()) return true;
+    if (!holdForWriting()) return false;
+    if (store.unsaved.empty()) return true;
+    return appendUnsaved({}) == files::ioOk;
+}
+
+// Journals a change made in memory: while replaying nothing is written; otherwise it is
+// written after every change still unsaved, or stays unsaved with them.
+bool journal(PendingChange change) {
+    if (store.status == DiaryStatus::replaying) {
+        store.status = DiaryStatus::journalSuppressed;
+        return false;
+    }
+    store.unsaved.push_back(std::move(change));
+    changeInHand = true;
+    changeInHandRemade = Remade::made;
+    bool written = writeUnsaved();
+    changeInHand = false;
+    // Another program's file no longer had this change's line, or room for it.
+    if (changeInHandRemade == Remade::refused) store.status = DiaryStatus::lineGone;
+    else if (changeInHandRemade == Remade::noRoom) store.status = store.wholeFile ? DiaryStatus::full : DiaryStatus::partlyLoaded;
+    else store.status = written ? DiaryStatus::ok : DiaryStatus::cannotWrite;
+    return store.status == DiaryStatus::ok;
+}
 
 }  // namespace
 
@@ -296,40 +512,95 @@ void nameDiaryFile(std::string_view name) {
     store.fileName = name;
 }
 
-bool load(std::string_view name) {
-    ensureDiaryStoreInitialised();
-    if (!name.empty()) store.fileName = name;
-    // From the first load on, file errors are no longer reported: the store answers them.
-    screen::stopFileErrorReports();
-    if (store.fileName.empty()) {
-        store.status = DiaryStatus::cannotOpen;
-        return false;
-    }
-    files::TextFile file;
-    files::openTextForRead(store.fileName, file, diaryBufferSize);
-    if (files::lastIoStatus != files::ioOk) {
-        store.status = DiaryStatus::cannotOpen;
-        // An absent file is an empty diary; one that is there but unreadable is not ours
-        // to replace.
-        store.wholeFile = files::lastIoStatus == platform::dosFileNotFound || files::lastIoStatus == platform::dosPathNotFound;
-        return false;
-    }
-    LoadProgress progress;
-    common::Text255 line;
-    while (files::readLine(file, line)) {
-        if (file.lineCut) store.holdsCutLines = true;
-        loadLine(line, progress);
-    }
-    // A read that failed ended the file early: the rest of it is not in the store.
-    bool readFailed = file.readFailure != files::ioOk;
-    bool endMarkSeen = file.endMarkSeen;
-    files::closeText(file);
-    finishLoad(progress, readFailed);
-    store.hidesBytesAfterEnd = endMarkSeen && files::hasBytesAfterEndMark(store.fileName);
-    return succeeded();
+files::HoldState holdDiaryFile() {
+    files::releaseHeldFile(store.held);
+    store.held = files::holdFile(store.fileName);
+    return store.held.state;
 }
 
-bool writeJournal(std::string_view record, std::string_view data) { return appendToFile("", record, data, false); }
+void releaseDiaryFile() { files::releaseHeldFile(store.held); }
+
+bool fileChangedElsewhere() { return store.fileKnown && nameLeadsElsewhere(); }
+
+bool reload() {
+    std::vector<PendingChange> pending = std::move(store.unsaved);
+    store.unsaved.clear();
+    // The store as it was, kept aside with its lines while the file is read anew.
+    auto before = std::make_unique<DiaryStore>(store);
+    for (unsigned char*& block : store.lines) block = nullptr;
+    clearLines();
+    loadFile();
+    if (store.status == DiaryStatus::cannotOpen && !store.wholeFile) {
+        // The file is there but could not be read (a failing disk, say): the store stays as
+        // it was, its changes unsaved, and the next write looks again.
+        clearLines();
+        store = *before;
+        store.unsaved = std::move(pending);
+        store.writeError = lastReadError;
+        store.status = DiaryStatus::cannotOpen;
+        return false;
+    }
+    for (unsigned char*& block : before->lines) freeText(block);
+    // The copy kept aside may have taken the memory the file needs.
+    if (store.status == DiaryStatus::noMemory) {
+        clearLines();
+        loadFile();
+    }
+    const DiaryStatus loaded = store.status;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        PendingChange& change = pending[i];
+        Remade remade = makeAgain(change);
+        if (remade == Remade::made) store.unsaved.push_back(std::move(change));
+        // The change in hand is the caller's to report; an earlier one is counted as
+        // refused, or its text kept for the rescue file.
+        if (changeInHand && i + 1 == pending.size()) changeInHandRemade = remade;
+        else if (remade == Remade::refused) ++store.refusedChanges;
+        else if (remade == Remade::noRoom) store.dropped.push_back(change.text);
+    }
+    store.status = loaded;
+    return true;
+}
+
+bool load(std::string_view name) {
+    ensureDiaryStoreInitialised();
+    if (!name.empty() && name != store.fileName) {
+        files::releaseHeldFile(store.held);
+        store.held = files::HeldFile{};
+        store.fileName = name;
+    }
+    // From the first load on, file errors are no longer reported: the store answers them.
+    screen::stopFileErrorReports();
+    clearLines();
+    return loadFile();
+}
+
+bool writeJournal(std::string_view record, std::string_view data) {
+    if (store.status == DiaryStatus::replaying) {
+        store.status = DiaryStatus::journalSuppressed;
+        return false;
+    }
+    std::vector<std::string> lines;
+    if (!record.empty()) lines.emplace_back(record);
+    lines.emplace_back(data);
+    bool written = !fileChangedElsewhere() && holdForWriting() && appendUnsaved(lines) == files::ioOk;
+    store.status = written ? DiaryStatus::ok : DiaryStatus::cannotWrite;
+    return written;
+}
+
+bool saveUnsaved() {
+    ensureDiaryStoreInitialised();
+    return writeUnsaved();
+}
+
+bool hasUnsavedChanges() { return !store.unsaved.empty() || !store.dropped.empty(); }
+
+bool slotUnsaved(std::uint16_t slot) {
+    for (const PendingChange& change : store.unsaved)
+        if (change.slot == slot && change.kind != ChangeKind::remove) return true;
+    return false;
+}
+
+std::uint16_t takeRefusedChanges() { return std::exchange(store.refusedChanges, 0); }
 
 namespace {
 
@@ -365,13 +636,11 @@ bool appendLine(std::string_view text) {
         store.status = DiaryStatus::noMemory;
         return false;
     }
-    store.lines[store.count] = newText(entry);
-    store.encodings[store.count] = encoding;
-    common::Text255 header;
-    if (store.fileEndEncoding != encoding) header = encodingHeader(encoding);
-    if (appendToFile(header, "", inFile, true)) store.fileEndEncoding = encoding;
+    const std::uint16_t slot = store.count;
+    store.lines[slot] = newText(entry);
+    store.encodings[slot] = encoding;
     ++store.count;
-    return succeeded();
+    return journal(PendingChange{ChangeKind::append, slot, std::string(entry.view()), {}, false});
 }
 
 common::EncodingId appendEncoding(const DiaryStore& from) {
@@ -390,61 +659,139 @@ bool updateLine(std::uint16_t index, std::string_view text) {
         return false;
     }
     unsigned char*& slot = store.lines[index];
+    if (slot != nullptr && textOf(slot) == entry.view()) return succeeded();
+    PendingChange change{ChangeKind::update, index, std::string(entry.view()), {}, slot == nullptr};
+    if (slot != nullptr) change.previous = textOf(slot);
     if (slot != nullptr && slot[0] != entry.size()) freeText(slot);
-    if (slot == nullptr || textOf(slot) != entry.view()) {
-        if (slot == nullptr) slot = newText(entry);
-        else std::memcpy(slot + 1, entry.data, entry.size());
-        // The record's text goes with it, so an update left waiting at the end of the file
-        // is answered as well.
-        if (appendToFile("", recordLine("$UPD", index), entry, false)) store.updatePendingAtEnd = false;
-    }
-    return succeeded();
+    if (slot == nullptr) slot = newText(entry);
+    else std::memcpy(slot + 1, entry.data, entry.size());
+    return journal(std::move(change));
 }
 
 bool deleteLine(std::uint16_t index) {
     if (indexOutOfRange(index) || refusesChanges()) return false;
     unsigned char*& slot = store.lines[index];
-    if (slot != nullptr) {
-        freeText(slot);
-        writeJournal("", recordLine("$DEL", index));
-    }
-    return succeeded();
+    if (slot == nullptr) return succeeded();
+    PendingChange change{ChangeKind::remove, index, {}, std::string(textOf(slot)), false};
+    freeText(slot);
+    return journal(std::move(change));
 }
 
 bool rewrite(std::string_view name) {
     ensureDiaryStoreInitialised();
-    if (!name.empty()) store.fileName = name;
+    // Another name than the store's own: the lines go to that file, whatever is there.
+    const bool anotherFile = !name.empty() && name != store.fileName;
+    if (anotherFile) {
+        files::releaseHeldFile(store.held);
+        store.held = files::HeldFile{};
+        store.fileName = name;
+        store.fileKnown = false;
+    }
     screen::stopFileErrorReports();
-    store.overwritesWithoutAsking = true;
     if (!store.wholeFile || store.holdsCutLines || store.hidesBytesAfterEnd) {
         store.status = DiaryStatus::partlyLoaded;
         return false;
     }
     store.status = DiaryStatus::cannotWrite;
     if (store.fileName.empty()) return false;
-    files::Replacement replacement;
-    if (!files::prepareReplacement(store.fileName, replacement)) return false;
-    if (!files::beginReplacement(replacement, diaryBufferSize)) return false;
-    common::EncodingId current = common::encodingKamenicky;
-    if (!writeStoreLines(replacement.file, current)) {
-        files::abandonReplacement(replacement);
+    if (fileChangedElsewhere()) {
+        if (!reload()) return false;
+        if (!store.wholeFile || store.holdsCutLines || store.hidesBytesAfterEnd) {
+            store.status = DiaryStatus::partlyLoaded;
+            return false;
+        }
+        store.status = DiaryStatus::cannotWrite;
+    }
+    files::ReachedName reached = files::reachName(store.fileName);
+    if (files::IoStatus refused = files::reachFailure(reached)) {
+        store.writeError = refused;
         return false;
     }
-    if (!files::commitReplacement(replacement)) return false;
+    bool present = reached.reach == files::NameReach::file;
+    // A diary that another program removed is not made again for nothing.
+    if (store.fileKnown && !store.filePresent && store.count == 0 && store.unsaved.empty()) {
+        store.status = DiaryStatus::ok;
+        return true;
+    }
+    const platform::FileIdentity expected = store.fileKnown ? store.knownIdentity : reached.status.identity;
+    if (store.fileKnown && store.filePresent != present) {
+        store.writeError = files::ioChangedMeanwhile;
+        return false;
+    }
+    files::Replacement replacement;
+    common::EncodingId current = common::encodingKamenicky;
+    files::IoStatus result =
+        replaceWithStore(replacement, reached.path, present, expected, unchangedOwner, unchangedOwner, false, current);
+    if (result != files::ioOk) {
+        if (store.writeError == files::ioOk) store.writeError = result;
+        return false;
+    }
+    // The new file is the diary now, held open and locked.
+    files::releaseHeldFile(store.held);
+    store.held.handle = replacement.handle;
+    store.held.path = reached.path;
+    store.held.locked = true;
+    store.held.state = files::HoldState::writable;
+    store.held.openedUnder = platform::installCount();
+    store.fileKnown = true;
+    store.filePresent = true;
+    platform::files().identity(store.held.handle, store.knownIdentity);
     store.status = DiaryStatus::ok;
-    store.journalStopped = false;
-    store.rewriteNeeded = false;
+    store.unsaved.clear();
     store.fileEndEncoding = current;
     store.updatePendingAtEnd = false;
     return true;
 }
 
+bool writeRescueFile(const std::vector<std::string>& directories, const std::string& name) {
+    // A run by root gives the rescue file the diary's owner, who is to read it.
+    const bool root = platform::files().userId() == 0 && store.fileKnown && store.filePresent;
+    const std::uint32_t owner = root ? store.fileOwner : unchangedOwner;
+    const std::uint32_t group = root ? store.fileGroup : unchangedOwner;
+    common::EncodingId current = common::encodingKamenicky;
+    if (!store.rescuePath.empty()) {
+        files::Replacement replacement;
+        if (replaceWithStore(replacement, store.rescuePath, true, store.rescueIdentity, owner, group, true, current) ==
+            files::ioOk) {
+            platform::files().identity(replacement.handle, store.rescueIdentity);
+            platform::files().close(replacement.handle);
+            return true;
+        }
+    }
+    for (const std::string& directory : directories) {
+        const std::string path = directory + name;
+        if (path == store.rescuePath) continue;
+        files::Replacement replacement;
+        if (replaceWithStore(replacement, path, false, {}, owner, group, true, current) != files::ioOk) continue;
+        platform::FileIdentity written;
+        platform::files().identity(replacement.handle, written);
+        platform::files().close(replacement.handle);
+        removeRescueFile();
+        store.rescuePath = path;
+        store.rescueIdentity = written;
+        return true;
+    }
+    return false;
+}
+
+void removeRescueFile() {
+    if (store.rescuePath.empty()) return;
+    platform::FileStatus status;
+    if (platform::files().linkStatus(store.rescuePath, status) == 0 && status.identity == store.rescueIdentity)
+        platform::files().remove(store.rescuePath);
+    store.rescuePath.clear();
+    store.rescueIdentity = {};
+}
+
 bool setFileTime(std::uint32_t dateTime) {
-    std::string path = store.fileName;
-    if (path.empty() || files::fileStatus(path) != files::ioOk || !files::setFileDateTime(path, dateTime)) {
+    files::ReachedName reached = files::reachName(store.fileName);
+    const bool known = store.fileKnown && !fileChangedElsewhere();
+    if (store.fileName.empty() || reached.reach != files::NameReach::file || !files::setFileDateTime(reached.path, dateTime)) {
         store.status = DiaryStatus::cannotOpen;
         return false;
     }
+    // The store's own change of the file: it is still the file the store knows.
+    if (known) store.knownIdentity = files::reachName(store.fileName).status.identity;
     store.status = DiaryStatus::ok;
     return true;
 }

@@ -10,10 +10,24 @@
 // journal records ("[$DEL007]", "[$UPD007]" followed by the new text).
 //
 // Safety rules kept by the store:
+// - A change is saved when the call returns true: its journal record is flushed to the
+//   disk first. A change whose record cannot be written stays in memory, unsaved, with
+//   the reason in `writeError`; every later change and the end of the run write the
+//   unsaved changes again first, in the order they were made, so that the slot numbers of
+//   the file and of the store always agree.
+// - The store remembers the file's identity after each load and each of its own writes.
+//   Before every write it looks again (`fileChangedElsewhere`): a file that another
+//   program changed, replaced or removed is loaded as it now is, and the unsaved changes
+//   are made again on it; the edit or deletion of a line that is no longer there is
+//   refused (`refusedChanges`). A rewrite replaces only the file the store loaded.
+// - The file is held open for writing under a write lock (files::holdFile), written
+//   through that open file only while its name still leads to it, and never through
+//   another user's symbolic link.
 // - A rewrite writes a new file next to the diary, flushes it to the disk and renames it
-//   over the old one, keeping the old file's permissions: at any moment the diary on the
-//   disk is either the old file or the new one, whole. An existing diary that may not be
-//   written is not replaced.
+//   over the old one, keeping the old file's permissions, owner and group: at any moment
+//   the diary on the disk is either the old file or the new one, whole. An existing diary
+//   that may not be written, or that has more than one name, is not replaced: its changes
+//   stay as journal records.
 // - A store that does not hold the whole file (loading stopped for lack of memory or with
 //   all slots in use, or the file could not be read) is never rewritten and takes no new
 //   lines; replacements and deletions still go to the journal, so nothing is lost.
@@ -23,26 +37,26 @@
 // - A file that hides text after a Ctrl+Z (two diaries joined, say) takes no change at
 //   all: appending and journal records begin by cutting the file at that mark, and the
 //   rewrite would drop the hidden text; the diary page shows such a diary read-only.
-// - When a journal record cannot be written, the file is cut back to where it was, no
-//   further records are written in this run, and `rewriteNeeded` is set: the file lacks
-//   changes that the store holds, and only a whole-file rewrite at the end of the run
-//   brings the two together again. If that rewrite fails too, the file stays as it was
-//   before the failed record.
 // - appendLine and updateLine refuse, with `recordLike`, a text that would read back as an
 //   encoding header or a journal record, or that holds a CR or a Ctrl+Z.
 // - Appending first cuts the file at its first Ctrl+Z (only a mark that hides nothing), ends an unterminated last line,
 //   writes an encoding header when the encoding in force at the end of the file is not the
 //   new line's, and cancels an update record left without its text at the end of the file.
+// - While changes are unsaved, the whole diary as it stands in memory can be written to a
+//   rescue file (writeRescueFile), which the diary page keeps up to date.
 //
 // The diary page rewrites the store at the end of a run when it replaced or deleted lines,
-// and also whenever `diaryStore.rewriteNeeded` is set.
+// and also whenever changes are still unsaved.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "encoding/encoding_tables.h"
 #include "common/short_string.h"
+#include "encoding/encoding_tables.h"
 #include "files/file_access.h"
+#include "files/file_layer.h"
 
 namespace diary {
 
@@ -59,7 +73,20 @@ enum class DiaryStatus : std::uint8_t {
     journalSuppressed = 6,  // a journal record was asked for while replaying
     recordLike = 7,         // the text would not read back as an entry of its own
     partlyLoaded = 8,       // the store does not hold the whole file
+    lineGone = 9,           // another program changed the file, and the line is no longer in it
     replaying = 254,        // set by load just before it applies a journal record
+};
+
+// A change the store made in memory: a new line, a replacement or a deletion of a slot,
+// with the line's text before it (to find the line again in a file another program
+// changed).
+enum class ChangeKind : std::uint8_t { append, update, remove };
+struct PendingChange {
+    ChangeKind kind = ChangeKind::append;
+    std::uint16_t slot = 0;
+    std::string text;      // the new text (append, update)
+    std::string previous;  // the text before (update, remove)
+    bool previousDeleted = false;  // an update that gave a deleted slot a text again
 };
 
 struct DiaryStore {
@@ -81,17 +108,33 @@ struct DiaryStore {
     // The file hides bytes after a Ctrl+Z (two diaries joined, say). Every write would
     // start by cutting the file at that mark, so the store writes nothing at all.
     bool hidesBytesAfterEnd = false;
-    // A journal record failed in this run: no more are written, and the file must be
-    // rewritten at the end of the run.
-    bool journalStopped = false;
-    bool rewriteNeeded = false;
     // The encoding in force at the end of the file, and whether the file ends with an
     // update record still waiting for its text.
     common::EncodingId fileEndEncoding = common::encodingKamenicky;
     bool updatePendingAtEnd = false;
-    // Set by the first rewrite: a file that appears where the store found none is
-    // overwritten without the question.
-    bool overwritesWithoutAsking = false;
+
+    // The file as the store last loaded or wrote it: whether it was looked at, whether it
+    // was there, and its identity then.
+    bool fileKnown = false;
+    bool filePresent = false;
+    platform::FileIdentity knownIdentity;
+    std::uint32_t fileOwner = 0;  // the file's owner and group then
+    std::uint32_t fileGroup = 0;
+    // The file, held open and locked while it may be written.
+    files::HeldFile held;
+    // The changes in memory that the file lacks, in the order they were made, and why the
+    // last write failed (a DOS error number, or one of the file layer's reasons).
+    std::vector<PendingChange> unsaved;
+    files::IoStatus writeError = files::ioOk;
+    // Changes that another program's version of the file no longer had room or memory
+    // for: their texts, kept for the rescue file.
+    std::vector<std::string> dropped;
+    // Edits and deletions refused since the caller last asked, because another program
+    // changed the file and their lines are no longer in it.
+    std::uint16_t refusedChanges = 0;
+    // The rescue file written while changes were unsaved, and its identity.
+    std::string rescuePath;
+    platform::FileIdentity rescueIdentity;
 };
 
 extern DiaryStore diaryStore;
@@ -104,6 +147,9 @@ void ensureDiaryStoreInitialised();
 void nameDiaryFile(std::string_view name);
 
 bool load(std::string_view name);
+// Writes the file anew. With an empty name or the store's own, it replaces only the file
+// the store loaded (one changed meanwhile is loaded again first); with another name, the
+// store's lines are written to that file, whatever is there.
 bool rewrite(std::string_view name);
 bool getLine(std::uint16_t index, common::Text255& text);
 bool updateLine(std::uint16_t index, std::string_view text);
@@ -121,6 +167,33 @@ bool atEndOfLines();
 bool setFileTime(std::uint32_t dateTime);
 // Appends an optional record line and a data line to the file.
 bool writeJournal(std::string_view record, std::string_view data);
+
+// Holds the diary's file open and locked (files::holdFile), letting go of one held before.
+files::HoldState holdDiaryFile();
+// Lets go of the held file and its lock.
+void releaseDiaryFile();
+// True when another program changed, replaced or removed the file since the store last
+// loaded or wrote it, or its name no longer leads to it.
+bool fileChangedElsewhere();
+// Empties the store and loads the file as it now is, keeping the store's name and its
+// unsaved changes, which are made again on it. False when the file is there but could not
+// be read: the store stays as it was, its changes unsaved.
+bool reload();
+// Writes the unsaved changes to the file; true when none is left.
+bool saveUnsaved();
+// True while changes are only in memory.
+bool hasUnsavedChanges();
+// Whether the line of a slot was added or replaced and is not in the file yet.
+bool slotUnsaved(std::uint16_t slot);
+// The edits and deletions refused since the last call, which resets the count.
+std::uint16_t takeRefusedChanges();
+// Writes the whole diary as it stands in memory, as a DOS text file in the diary's form,
+// to the rescue file: the one written before, or a new one of the given name (mode 0600)
+// in the first of the directories where that can be done. True when written; the path is
+// in `rescuePath`.
+bool writeRescueFile(const std::vector<std::string>& directories, const std::string& name);
+// Removes the rescue file (the store's own, as it wrote it).
+void removeRescueFile();
 
 // How the reading rules take a line of the diary file.
 enum class DiaryLineKind : std::uint8_t { data, header, deleteRecord, updateRecord };

@@ -77,13 +77,34 @@ std::vector<std::string> yearFileDirectories() {
     return unique;
 }
 
+// Whether anything has the name, a symbolic link that leads nowhere included.
+bool named(const std::string& path) {
+    platform::FileStatus status;
+    return platform::files().linkStatus(path, status) == 0;
+}
+
 std::string defaultDiaryPath(MissingDirectory missing) {
     std::string nextToProgram = programDirectory + std::string(defaultDiaryName);
-    if (exists(nextToProgram)) return nextToProgram;
+    // A diary next to the program is the diary, even a link that is not to be followed.
+    if (named(nextToProgram)) return nextToProgram;
     std::string user = userDataDirectory();
     if (user.empty()) return nextToProgram;
     if (missing == MissingDirectory::create && !makeDirectories(user)) return nextToProgram;
     return user + std::string(defaultDiaryName);
+}
+
+std::vector<std::string> rescueDirectories(std::string_view diaryPath) {
+    std::vector<std::string> directories;
+    auto add = [&](const std::string& directory) {
+        if (std::find(directories.begin(), directories.end(), directory) == directories.end()) directories.push_back(directory);
+    };
+    std::size_t slash = diaryPath.find_last_of('/');
+    add(slash == std::string_view::npos ? std::string() : std::string(diaryPath.substr(0, slash + 1)));
+    std::string user = userDataDirectory();
+    if (!user.empty() && makeDirectories(user)) add(user);
+    std::string home = platform::environment().variable("HOME");
+    if (isAbsolute(home)) add(withSlash(home));
+    return directories;
 }
 
 }  // namespace files

@@ -27,11 +27,16 @@ std::vector<std::string> yearFileDirectories();
 // $XDG_DATA_HOME nor $HOME is set.
 std::string userDataDirectory();
 
-// The diary used when none is named: DIAR.TXT in the program's directory when it exists
-// there, otherwise DIAR.TXT in the user's data directory, which is created (mode 0700,
-// with its parents) when missing and asked for. Without a user data directory, or when
-// it cannot be made, the program's directory.
+// The diary used when none is named: DIAR.TXT in the program's directory when that name
+// is there (a symbolic link that leads nowhere included), otherwise DIAR.TXT in the user's
+// data directory, which is created (mode 0700, with its parents) when missing and asked
+// for. Without a user data directory, or when it cannot be made, the program's directory.
 enum class MissingDirectory { create, leave };
 std::string defaultDiaryPath(MissingDirectory missing = MissingDirectory::create);
+
+// Where a rescue copy of the diary may go, in order, each ending in "/" (or empty for the
+// current directory): the diary's own directory, the user's data directory (created,
+// mode 0700, when missing) and $HOME.
+std::vector<std::string> rescueDirectories(std::string_view diaryPath);
 
 }  // namespace files

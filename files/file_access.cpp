@@ -234,6 +234,12 @@ IoStatus closeText(TextFile& file) {
     return result;
 }
 
+void adoptTextHandle(std::string_view name, int handle, TextFileMode mode, TextFile& file, std::uint16_t bufferSize) {
+    bindText(file, name);
+    markOpen(file, handle, mode);
+    enlargeTextBuffer(file, bufferSize);
+}
+
 bool enlargeTextBuffer(TextFile& file, std::uint16_t size) {
     if (size < smallestEnlargedBuffer) return false;
     if (size >= platform::heap().largestFreeBlock()) return false;

@@ -87,6 +87,9 @@ void createText(std::string_view name, TextFile& file, std::uint16_t bufferSize,
 void createUniqueText(std::string_view prefix, std::uint32_t mode, TextFile& file, std::uint16_t bufferSize,
                       PathText& name);
 void openTextForAppend(std::string_view name, TextFile& file, std::uint16_t bufferSize);
+// Makes a handle already open (for reading, or for writing at its position) a text file;
+// closeText closes it.
+void adoptTextHandle(std::string_view name, int handle, TextFileMode mode, TextFile& file, std::uint16_t bufferSize);
 bool enlargeTextBuffer(TextFile& file, std::uint16_t size);
 // Writes what is buffered and closes the file; gives an enlarged buffer back. The
 // result is the first failure of a write, the flush or the close (also in lastIoStatus);

@@ -21,6 +21,9 @@ class ConsoleStreams {
 public:
     virtual ~ConsoleStreams() = default;
     virtual void writeReal(ConsoleHandle handle, std::string_view utf8) = 0;
+    // The line a signal that ends the program at once (no way out can run then) writes to
+    // the real standard error after the terminal is given back; empty for none.
+    virtual void setFatalSignalMessage(std::string_view utf8) { (void)utf8; }
 };
 
 // Writes bytes to standard output or standard error, each passed through the console

@@ -14,12 +14,16 @@ Heap programHeap;
 std::vector<ExitHandler> exitHandlers;
 std::string errorsDuringRun;
 HookVectors vectors;
+std::uint64_t installs = 0;
+int exitCodeOverride = -1;
 }  // namespace
 
 void install(const Services& services) {
     current = services;
     vectors = HookVectors{};
+    ++installs;
 }
+std::uint64_t installCount() { return installs; }
 const Services& installed() { return current; }
 Heap& heap() { return programHeap; }
 HookVectors& hookVectors() { return vectors; }
@@ -44,7 +48,12 @@ void Heap::release(void* block, std::uint32_t size) {
 }
 
 void registerExitHandler(ExitHandler handler) { exitHandlers.push_back(handler); }
-void clearExitHandlers() { exitHandlers.clear(); }
+void clearExitHandlers() {
+    exitHandlers.clear();
+    exitCodeOverride = -1;
+}
+
+void overrideExitCode(int exitCode) { exitCodeOverride = exitCode; }
 
 void endProgram(int exitCode) {
     // A handler that ends the program itself must not run the chain a second time.
@@ -53,6 +62,7 @@ void endProgram(int exitCode) {
         exitHandlers.pop_back();
         handler();
     }
+    if (exitCodeOverride >= 0) exitCode = exitCodeOverride;
     if (current.terminator != nullptr) current.terminator->terminate(exitCode);
     std::_Exit(exitCode);
 }

@@ -30,6 +30,9 @@ struct Services {
 };
 
 void install(const Services& services);
+// Counts the installs: a handle opened under an earlier set of services is no longer the
+// program's to close (the tests' platform closes its files when it ends).
+std::uint64_t installCount();
 // The services of a set that holds one of each under these names.
 template <class Set>
 Services servicesOf(Set& set) {

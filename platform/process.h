@@ -20,6 +20,9 @@ public:
 void registerExitHandler(ExitHandler handler);
 void clearExitHandlers();
 [[noreturn]] void endProgram(int exitCode);
+// Asked by an exit handler: the program ends with this status instead (the diary's, when
+// its entries could not be saved).
+void overrideExitCode(int exitCode);
 // A fatal run-time error: the message goes to standard error, then endProgram(code).
 [[noreturn]] void runtimeError(int code, std::string_view what);
 

@@ -130,8 +130,8 @@ void internal::dispatchKey(platform::KeyCode key) {
 
 void exitSequence() {
     texts::closeYearFile();
-    diary::saveDiaryOnExit();
-    platform::endProgram(0);
+    const bool saved = diary::saveDiaryOnExit();
+    platform::endProgram(saved ? 0 : diary::unsavedExitCode);
 }
 
 void internal::startUp() {

@@ -19,6 +19,7 @@
 #include "diary/diary_store.h"
 #include "encoding/encoding_tables.h"
 #include "files/data_locations.h"
+#include "files/file_layer.h"
 #include "platform/messages.h"
 #include "screen/page_composer.h"
 #include "shell/options.h"
@@ -222,6 +223,16 @@ bool loadDiaryToRead(const PlainOptions& options, PrintedDay& printed) {
             printed.error += noNamedDiaryMessage(options.diaryName);
             return false;
         }
+    }
+    // Something there that is no file (a directory, a link to nothing) is a diary that
+    // cannot be read, not an empty one.
+    const files::ReachedName reached = files::reachName(path);
+    const bool missing = reached.reach == files::NameReach::missing ||
+                         (reached.reach == files::NameReach::unreadable &&
+                          (reached.error == platform::dosPathNotFound || reached.error == platform::dosFileNotFound));
+    if (reached.reach != files::NameReach::file && !missing) {
+        printed.error += unreadableDiaryMessage(path);
+        return false;
     }
     diary::nameDiaryFile(path);
     diary::loadDiaryIfNeeded();

@@ -7,7 +7,6 @@
 // calendars get; the vdir export that touches only its own files.
 
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -394,7 +393,10 @@ TEST_F(DiaryCommand, TheImportGoesThroughTheStoreAndItsRules) {
     vp.writeFile("DIAR.TXT", dosLines({"24.12. Vanoce"}));
     const int held = ::open(vp.path("DIAR.TXT").c_str(), O_RDWR);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);  // the lock a running program holds
     EXPECT_EQ(importFile(calendarOf(event({"DTSTART;VALUE=DATE:20270101", "SUMMARY:Rok"}))), 1);
     EXPECT_NE(io.err.find("a running Tavra has the diary open"), std::string::npos) << io.err;
     ::close(held);
@@ -499,7 +501,12 @@ TEST_F(DiaryCommand, WrongUseAndMissingDiariesAreSaid) {
         {{"diary", "import", "a.ics", "--from", "31.2."}, 2, "\"31.2.\" is not a valid date"},
         {{"diary", "import", "a.ics", "--from", "2.1.", "--to", "1.1."}, 2, "the end of the period comes before its start"},
         {{"diary", "export", "--diary", "/neni/DIAR.TXT"}, 1, "/neni/DIAR.TXT: the diary does not exist"},
+        {{"diary", "export", "--diary", vp.path("adresar")}, 1, "adresar: cannot read the whole diary"},
+        {{"diary", "import", vp.path("in.ics"), "--diary", vp.path("adresar")}, 1, "adresar: cannot open or make the diary"},
+        {{"diary", "import", vp.path("in.ics"), "--diary", vp.path("adresar"), "--dry-run"}, 1, "adresar: cannot read"},
     };
+    std::filesystem::create_directory(vp.path("adresar"));
+    vp.writeFile("in.ics", calendarOf(event({"DTSTART;VALUE=DATE:20270101", "SUMMARY:Rok"})));
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.arguments), c.status);
         EXPECT_NE(io.err.find(c.said), std::string::npos) << io.err;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -217,22 +218,36 @@ TEST_F(DiaryDialogs, NewAndEditedEntriesTakeUpToTheEditorsLongestLine) {
     EXPECT_EQ(stored.view(), edited);
 }
 
-TEST_F(DiaryDialogs, AFailedAppendBeepsAndLeavesTheFlags) {
+TEST_F(DiaryDialogs, AFailedAppendSaysWhyAndKeepsTheEntryMarkedUnsaved) {
     openWith({"a"});
     showPage();
-    vp.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
-        return operation == "write" ? platform::dosDiskFull : 0;
+    vp.files.fault = [this](const std::string& operation, const std::string& path) -> platform::DosError {
+        return operation == "write" && path == diaryPath ? platform::dosDiskFull : 0;
     };
     typeText("b");
-    type({keys::enter});
+    type({keys::enter, keys::space});
     diary::addEntryDialog();
     vp.files.fault = nullptr;
+    // The key after the entry was read on the page that says what failed.
+    ASSERT_EQ(screensAtKeys.size(), 3u);
+    EXPECT_TRUE(seenAt(2).shows("Změnu se nepodařilo zapsat do diáře: disk je plný."_kam));
+    EXPECT_TRUE(seenAt(2).shows("Zatím je celý diář zachráněn v souboru"_kam));
     EXPECT_EQ(bells(), 1);
-    EXPECT_FALSE(diaryPage.diaryAppended);
+    EXPECT_TRUE(diaryPage.diaryAppended);
     EXPECT_EQ(file(), dosLines({"a"}));
-    // The entry is in the store, and the end of the run writes it.
-    diary::saveDiaryOnExit();
+    // The page marks the entry, and the end of the run writes it.
+    showPage();
+    std::string shown;
+    for (int row = 0; row < platform::screenRows; ++row) shown += vp.screenRow(row) + "\n";
+    EXPECT_NE(shown.find(k("(neuloženo) b"_kam)), std::string::npos) << shown;
+    const std::string rescue = diaryStore.rescuePath;
+    ASSERT_FALSE(rescue.empty());
+    EXPECT_EQ(rescue.rfind(diaryPath + ".zachrana-", 0), 0u) << rescue;
+    EXPECT_EQ(vp.readFile(rescue.substr(vp.directory.size())), dosLines({"a", "24.12.1999 b"}));
+    EXPECT_TRUE(diary::saveDiaryOnExit());
     EXPECT_EQ(file(), dosLines({"a", "24.12.1999 b"}));
+    // Saved at last: the rescue file is gone.
+    EXPECT_FALSE(std::filesystem::exists(rescue));
 }
 
 // --- choosing and editing ---
@@ -529,7 +544,12 @@ TEST_F(DiaryDialogs, F4AfterASearchOffersTheLinesFoundCommentsIncluded) {
 TEST_F(DiaryDialogs, TheWriteGuardStopsAddingAndEditing) {
     openWith({"a"});
     showPage();
+    // From here on the diary refuses writing, as a file without write permission does.
+    diary::releaseDiary();
     diaryPage.diaryReadOnly = true;
+    vp.files.fault = [](const std::string& operation, const std::string&) -> platform::DosError {
+        return operation == "open" ? platform::dosAccessDenied : 0;
+    };
     type({keys::space, keys::space});
     diary::addEntryDialog();
     diary::editEntryDialog();

@@ -17,6 +17,7 @@
 #include "diary/diary_store.h"
 #include "platform/virtual/virtual_platform.h"
 #include "screen/page_composer.h"
+#include "shell/main_loop.h"
 #include "shell/program_state.h"
 
 using namespace common::literals;
@@ -317,7 +318,7 @@ class DiaryHeldElsewhere : public DiaryPage {
 protected:
     int otherHandle = -1;
     void holdElsewhere() {
-        ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readOnly, otherHandle), 0);
+        ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readWrite, otherHandle), 0);
         ASSERT_EQ(vp.files.lock(otherHandle), 0);
     }
 };
@@ -337,7 +338,7 @@ TEST_F(DiaryHeldElsewhere, TheFirstProgramHoldsTheLockUntilItEnds) {
     vp.writeFile("DIAR.TXT", "");
     ASSERT_TRUE(diary::openDiary(diaryPath));
     int other = -1;
-    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readOnly, other), 0);
+    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readWrite, other), 0);
     EXPECT_EQ(vp.files.lock(other), platform::dosLockViolation);
     diary::saveDiaryOnExit();
     EXPECT_EQ(vp.files.lock(other), 0);
@@ -353,7 +354,7 @@ TEST_F(DiaryHeldElsewhere, OpeningTheDiaryAgainKeepsItWritableAndLocked) {
     EXPECT_EQ(diaryStore.fileName, diaryPath);
     EXPECT_FALSE(diaryPage.diaryReadOnly);
     int other = -1;
-    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readOnly, other), 0);
+    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readWrite, other), 0);
     EXPECT_EQ(vp.files.lock(other), platform::dosLockViolation);
     vp.files.close(other);
 }
@@ -389,7 +390,6 @@ TEST_F(DiaryHeldElsewhere, WriteGuardSaysWhyAndWaitsForAKey) {
                 return operation == "open" ? platform::dosAccessDenied : 0;
             };
             ASSERT_TRUE(diary::openDiary(diaryPath));
-            vp.files.fault = nullptr;
         }
         int bellsBefore = vp.screen.bells;
         vp.keyboard.type({keys::space, keys::enter});
@@ -405,6 +405,7 @@ TEST_F(DiaryHeldElsewhere, WriteGuardSaysWhyAndWaitsForAKey) {
         std::string firstWords(c.message.substr(0, 30));
         EXPECT_NE(shown.find(firstWords), std::string::npos) << c.elsewhere;
         EXPECT_EQ(attributeAt(1, 0), 30);
+        vp.files.fault = nullptr;
         if (otherHandle >= 0) {
             vp.files.close(otherHandle);
             otherHandle = -1;
@@ -436,7 +437,7 @@ TEST_F(DiaryPage, StampGivesTheFileThePresentDateAndTimeOnlyWhenNothingWasWritte
         ASSERT_EQ(vp.files.setFileTime(diaryPath, old), 0);
         int other = -1;
         if (c.elsewhere) {
-            ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readOnly, other), 0);
+            ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readWrite, other), 0);
             ASSERT_EQ(vp.files.lock(other), 0);
         }
         ASSERT_TRUE(diary::openDiary(diaryPath));
@@ -478,9 +479,169 @@ TEST_F(DiaryPage, SaveRewritesAStoreWhoseJournalFailedEvenWithoutAChange) {
     EXPECT_FALSE(diary::appendLine("dva"));
     vp.files.fault = nullptr;
     EXPECT_FALSE(diaryPage.diaryChanged);
-    EXPECT_TRUE(diaryStore.rewriteNeeded);
-    diary::saveDiaryOnExit();
+    EXPECT_TRUE(diary::hasUnsavedChanges());
+    EXPECT_TRUE(diary::saveDiaryOnExit());
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"jedna", "dva"}));
+}
+
+// --- a read-only diary that becomes writable ---
+
+TEST_F(DiaryHeldElsewhere, TheSecondProgramWritesOnceTheFirstHasEnded) {
+    vp.writeFile("DIAR.TXT", dosLines({"24.12 jedna", "24.12 dva"}));
+    holdElsewhere();
+    ASSERT_TRUE(diary::openDiary(diaryPath));
+    compose({24, 12, 1999});
+    ASSERT_EQ(diaryPage.shownCount, 2);
+    vp.keyboard.type({keys::space});
+    screen::beginPage("Přidej do diáře"_kam, 31, screen::Alignment::left);
+    EXPECT_TRUE(diary::writeGuard());
+    EXPECT_TRUE(diaryPage.diaryReadOnly);
+
+    // The first program writes a line at the top and ends.
+    vp.writeFile("DIAR.TXT", dosLines({"24.12 nula", "24.12 jedna", "24.12 dva"}));
+    vp.files.close(otherHandle);
+    otherHandle = -1;
+    screen::beginPage("Přidej do diáře"_kam, 31, screen::Alignment::left);
+    EXPECT_FALSE(diary::writeGuard());
+    EXPECT_FALSE(diaryPage.diaryReadOnly);
+    EXPECT_FALSE(diaryPage.lockedElsewhere);
+    // The diary is read as the first program left it; the entries shown are found again.
+    EXPECT_EQ(diaryStore.count, 3);
+    ASSERT_EQ(diaryPage.shownCount, 2);
+    EXPECT_EQ(diary::slotText(diaryStore, diaryPage.shownLines[0]), "24.12 jedna");
+    EXPECT_EQ(diary::slotText(diaryStore, diaryPage.shownLines[1]), "24.12 dva");
+    EXPECT_TRUE(diary::appendLine("24.12 tri"));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"24.12 nula", "24.12 jedna", "24.12 dva", "24.12 tri"}));
+    // It holds the lock now.
+    int third = -1;
+    ASSERT_EQ(vp.files.open(diaryPath, platform::OpenMode::readWrite, third), 0);
+    EXPECT_EQ(vp.files.lock(third), platform::dosLockViolation);
+    vp.files.close(third);
+}
+
+// --- the end of a run that cannot save ---
+
+class UnsavedDiary : public DiaryPage {
+protected:
+    void SetUp() override {
+        DiaryPage::SetUp();
+        vp.environment.variables["XDG_DATA_HOME"] = vp.path("xdg");
+        vp.environment.variables["HOME"] = vp.path("home");
+        std::filesystem::create_directory(vp.path("home"));
+        openWith({"jedna"});
+        compose({24, 12, 1999});
+    }
+    // Writes to the diary and to the files named after it fail from here on.
+    void fillTheDiarysDisk() {
+        vp.files.fault = [this](const std::string& operation, const std::string& path) -> platform::DosError {
+            return operation == "write" && path.rfind(diaryPath, 0) == 0 ? platform::dosDiskFull : 0;
+        };
+    }
+};
+
+TEST_F(UnsavedDiary, AFatalSignalFindsTheRescueFileNamedAndItsLineReady) {
+    fillTheDiarysDisk();
+    EXPECT_FALSE(diary::appendLine("dva"));
+    diary::keepRescueCurrent();
+    const std::string rescue = diaryStore.rescuePath;
+    ASSERT_EQ(rescue.rfind(vp.path("xdg/tavra/DIAR.TXT.zachrana-"), 0), 0u) << rescue;
+    EXPECT_EQ(vp.readFile(rescue.substr(vp.directory.size())), dosLines({"jedna", "dva"}));
+    EXPECT_EQ(vp.streams.fatalSignalMessage,
+              "CHYBA! Diář se nepodařilo uložit (disk je plný); celý diář i s neuloženými změnami je v souboru " + rescue +
+                  "\r\n");
+    // A later change keeps the same file up to date.
+    EXPECT_FALSE(diary::appendLine("tri"));
+    diary::keepRescueCurrent();
+    EXPECT_EQ(diaryStore.rescuePath, rescue);
+    EXPECT_EQ(vp.readFile(rescue.substr(vp.directory.size())), dosLines({"jedna", "dva", "tri"}));
+    // Once the disk has room, the next change saves all and the rescue file goes.
+    vp.files.fault = nullptr;
+    EXPECT_TRUE(diary::appendLine("ctyri"));
+    diary::keepRescueCurrent();
+    EXPECT_FALSE(std::filesystem::exists(rescue));
+    EXPECT_TRUE(vp.streams.fatalSignalMessage.empty());
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"jedna", "dva", "tri", "ctyri"}));
+}
+
+TEST_F(UnsavedDiary, TheRescueFileGoesWhereItCanBeWritten) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> refusing;  // directories where no new file can be made
+        std::string expected;               // where the rescue file goes; empty for nowhere
+    };
+    const Case cases[] = {
+        {"next to the diary", {}, vp.directory},
+        {"in the user's data directory", {diaryPath + ".zachrana-"}, vp.path("xdg/tavra/")},
+        {"in the home directory", {diaryPath + ".zachrana-", vp.path("xdg/")}, vp.path("home/")},
+        {"nowhere", {diaryPath + ".zachrana-", vp.path("xdg/"), vp.path("home/")}, ""},
+    };
+    for (const Case& c : cases) {
+        resetState();
+        std::filesystem::remove_all(vp.path("xdg"));
+        openWith({"jedna"});
+        compose({24, 12, 1999});
+        vp.files.fault = [&](const std::string& operation, const std::string& path) -> platform::DosError {
+            // Neither the journal nor the rewrite can write the diary.
+            if (path == diaryPath && operation == "write") return platform::dosDiskFull;
+            if (path == diaryPath + "." && operation == "createUnique") return platform::dosDiskFull;
+            for (const std::string& refusing : c.refusing)
+                if (operation == "createUnique" && path.rfind(refusing, 0) == 0) return platform::dosAccessDenied;
+            return 0;
+        };
+        platform::errorsWrittenDuringRun().clear();
+        EXPECT_FALSE(diary::appendLine("dva"));
+        EXPECT_FALSE(diary::saveDiaryOnExit()) << c.what;
+        vp.files.fault = nullptr;
+        const std::string errors = platform::errorsWrittenDuringRun();
+        if (c.expected.empty()) {
+            EXPECT_TRUE(diaryStore.rescuePath.empty()) << c.what;
+            EXPECT_EQ(errors,
+                      "CHYBA! Diář se nepodařilo uložit (disk je plný) ani zachránit do jiného souboru. Neuložené "
+                      "záznamy:\r\ndva\r\n")
+                << c.what;
+            continue;
+        }
+        const std::string rescue = diaryStore.rescuePath;
+        EXPECT_EQ(rescue.rfind(c.expected + "DIAR.TXT.zachrana-", 0), 0u) << c.what << ": " << rescue;
+        EXPECT_NE(errors.find(rescue + "\r\n"), std::string::npos) << c.what << ": " << errors;
+        EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"jedna"})) << c.what;
+        std::filesystem::remove(rescue);
+    }
+}
+
+TEST_F(UnsavedDiary, EveryWayOutSavesTheDiaryOrEndsWithStatus74) {
+    struct Case {
+        const char* what;
+        bool diskFull;
+        std::function<void()> end;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"the way out with Enter", false, [] { shell::exitSequence(); }, 0},
+        {"the way out with Enter, the disk full", true, [] { shell::exitSequence(); }, diary::unsavedExitCode},
+        {"a fatal file step", false, [] { platform::runtimeError(162, "test"); }, 162},
+        {"a fatal file step, the disk full", true, [] { platform::runtimeError(162, "test"); }, diary::unsavedExitCode},
+    };
+    for (const Case& c : cases) {
+        resetState();
+        openWith({"jedna"});
+        compose({24, 12, 1999});
+        vp.files.writableBytes = 0;
+        EXPECT_FALSE(diary::appendLine("dva")) << c.what;
+        if (!c.diskFull) vp.files.writableBytes = -1;
+        int exitCode = -1;
+        try {
+            c.end();
+        } catch (const platform::ProgramEnded& ended) {
+            exitCode = ended.exitCode;
+        }
+        vp.files.writableBytes = -1;
+        EXPECT_EQ(exitCode, c.exitCode) << c.what;
+        if (!c.diskFull) {
+            EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"jedna", "dva"})) << c.what;
+        }
+        platform::clearExitHandlers();
+    }
 }
 
 }  // namespace

@@ -303,9 +303,11 @@ TEST_F(DiaryStoreTest, AFailedRecordInAStoreWithACutLineKeepsTheJournalGoing) {
     ASSERT_TRUE(loadFile(std::string(300, 'x') + "\r\nb\r\n"));
     vp.files.writableBytes = 0;
     EXPECT_FALSE(diary::updateLine(1, "c"));
-    EXPECT_FALSE(diary::diaryStore.rewriteNeeded);  // a rewrite would cut the long line
+    EXPECT_TRUE(diary::hasUnsavedChanges());
     vp.files.writableBytes = -1;
+    // The unsaved record goes first, then the new one: the file's slots still agree.
     EXPECT_TRUE(diary::updateLine(1, "d"));
+    EXPECT_FALSE(diary::hasUnsavedChanges());
     EXPECT_EQ(reloaded()[1], "d");
 }
 
@@ -440,7 +442,7 @@ TEST_F(DiaryStoreTest, RewriteWritesHeadersOnlyWhereTheEncodingChanges) {
     ASSERT_TRUE(loadFile(dosLines({"a", "[Latin2]", "b", "c", "[$UPD001]", "B", "[K]", "d", "[$DEL002]", "[I]"})));
     ASSERT_TRUE(diary::rewrite(""));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"a", "[Latin2]", "B", str("[Kamenických]"_kam), "d"}));
-    EXPECT_FALSE(diary::diaryStore.rewriteNeeded);
+    EXPECT_FALSE(diary::hasUnsavedChanges());
 }
 
 TEST_F(DiaryStoreTest, RoundTripThroughEveryEncoding) {
@@ -648,11 +650,12 @@ TEST_F(DiaryStoreTest, ReadOnlyDiaryIsNotReplaced) {
     std::string before = vp.readFile("DIAR.TXT");
     // From here on the diary refuses to be opened, as a read-only file refuses writing.
     vp.files.fault = [&](const std::string& op, const std::string& path) -> DosError {
-        return op == "open" && path == diary ? platform::dosAccessDenied : 0;
+        return (op == "open" || op == "mayWrite") && path == diary ? platform::dosAccessDenied : 0;
     };
     EXPECT_FALSE(diary::updateLine(0, "b"));
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
-    EXPECT_TRUE(diary::diaryStore.rewriteNeeded);
+    EXPECT_EQ(diary::diaryStore.writeError, platform::dosAccessDenied);
+    EXPECT_TRUE(diary::hasUnsavedChanges());
     EXPECT_FALSE(diary::rewrite(""));
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
     vp.files.fault = nullptr;
@@ -793,7 +796,7 @@ TEST_F(DiaryStoreTest, DiaryIsReadInLargeTransfers) {
 
 // ---- A journal record that cannot be written ----
 
-TEST_F(DiaryStoreTest, FailedRecordStopsTheJournalAndAsksForRewrite) {
+TEST_F(DiaryStoreTest, AFailedRecordStaysUnsavedAndIsWrittenFirstAtTheNextChange) {
     struct Fault {
         std::string what;
         std::string operation;
@@ -801,6 +804,7 @@ TEST_F(DiaryStoreTest, FailedRecordStopsTheJournalAndAsksForRewrite) {
     };
     const Fault faults[] = {
         {"write refused", "write", -1},
+        {"sync refused", "sync", -1},
         {"disk full at once", "", 0},
         {"disk full in the record", "", 4},
         {"disk full in the text", "", 13},
@@ -816,20 +820,23 @@ TEST_F(DiaryStoreTest, FailedRecordStopsTheJournalAndAsksForRewrite) {
 
         EXPECT_FALSE(diary::updateLine(1, "changed line")) << f.what;
         EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite) << f.what;
-        EXPECT_TRUE(diary::diaryStore.rewriteNeeded) << f.what;
+        EXPECT_EQ(diary::diaryStore.writeError, f.operation.empty() ? platform::dosDiskFull : platform::dosHardwareFailure)
+            << f.what;
+        EXPECT_TRUE(diary::hasUnsavedChanges()) << f.what;
+        EXPECT_TRUE(diary::slotUnsaved(1)) << f.what;
         vp.files.fault = nullptr;
         vp.files.writableBytes = -1;
+        // The file is taken back to where it was: no part of the record stays in it.
         EXPECT_EQ(vp.readFile("DIAR.TXT"), original) << f.what;
+        EXPECT_EQ(slots(), (std::vector<std::string>{"a", "changed line"})) << f.what;
 
-        // Later changes stay in memory only: their records would name the wrong slots.
-        EXPECT_FALSE(diary::appendLine("appended")) << f.what;
-        EXPECT_FALSE(diary::deleteLine(0)) << f.what;
-        EXPECT_EQ(vp.readFile("DIAR.TXT"), original) << f.what;
-        EXPECT_EQ(slots(), (std::vector<std::string>{"<deleted>", "changed line", "appended"})) << f.what;
-
-        ASSERT_TRUE(diary::rewrite("")) << f.what;
-        EXPECT_FALSE(diary::diaryStore.rewriteNeeded);
-        EXPECT_EQ(reloaded(), (std::vector<std::string>{"changed line", "appended"})) << f.what;
+        // The next change writes the unsaved one first, so that its slot numbers agree.
+        EXPECT_TRUE(diary::appendLine("appended")) << f.what;
+        EXPECT_FALSE(diary::hasUnsavedChanges()) << f.what;
+        EXPECT_TRUE(diary::deleteLine(0)) << f.what;
+        EXPECT_EQ(vp.readFile("DIAR.TXT"), original + dosLines({"[$UPD001]", "changed line", "appended", "[$DEL000]"}))
+            << f.what;
+        EXPECT_EQ(reloaded(), (std::vector<std::string>{"<deleted>", "changed line", "appended"})) << f.what;
     }
 }
 
@@ -841,23 +848,178 @@ TEST_F(DiaryStoreTest, FailedAppendFollowedByFailedRewriteLeavesTheFileAsBefore)
     EXPECT_FALSE(diary::updateLine(0, "x"));
     EXPECT_FALSE(diary::rewrite(""));
     vp.files.writableBytes = -1;
+    EXPECT_TRUE(diary::hasUnsavedChanges());
     EXPECT_EQ(vp.readFile("DIAR.TXT"), original);
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(DiaryStoreTest, PartlyLoadedStoreKeepsJournallingAfterFailedRecord) {
+TEST_F(DiaryStoreTest, APartlyLoadedStoreWritesItsFailedRecordBeforeTheNext) {
     std::vector<std::string> lines;
     for (int i = 0; i < 1001; ++i) lines.push_back("line " + std::to_string(i));
     ASSERT_FALSE(loadFile(dosLines(lines)));
     std::string before = vp.readFile("DIAR.TXT");
     vp.files.writableBytes = 3;
-    EXPECT_FALSE(diary::updateLine(0, "lost"));
+    EXPECT_FALSE(diary::updateLine(0, "first"));
     vp.files.writableBytes = -1;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
-    EXPECT_FALSE(diary::diaryStore.rewriteNeeded);  // it could not be rewritten anyway
-    // The file was left whole and the slot numbers still agree, so the journal goes on.
-    EXPECT_TRUE(diary::updateLine(1, "kept"));
-    EXPECT_EQ(reloaded(diary::DiaryStatus::full)[1], "kept");
+    EXPECT_TRUE(diary::updateLine(1, "second"));
+    std::vector<std::string> next = reloaded(diary::DiaryStatus::full);
+    EXPECT_EQ(next[0], "first");
+    EXPECT_EQ(next[1], "second");
+}
+
+// A store that may not be rewritten (it holds a line cut to 255 characters) on a full
+// disk: entries added while the disk is full stay unsaved and keep their slots, so that
+// the records written once there is room name the lines they mean.
+TEST_F(DiaryStoreTest, EntriesAddedToAFullDiskKeepTheFilesSlotNumbers) {
+    const std::string longLine(300, 'x');
+    ASSERT_TRUE(loadFile(dosLines({longLine, "old"})));
+    ASSERT_TRUE(diary::diaryStore.holdsCutLines);
+    vp.files.writableBytes = 0;
+    for (const char* text : {"one", "two", "three"}) EXPECT_FALSE(diary::appendLine(text)) << text;
+    vp.files.writableBytes = -1;
+    EXPECT_TRUE(diary::appendLine("four"));
+    EXPECT_TRUE(diary::deleteLine(2));  // "one", the first entry added
+    EXPECT_FALSE(diary::rewrite(""));
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{longLine.substr(0, 255), "old", "<deleted>", "two", "three", "four"}));
+    EXPECT_NE(vp.readFile("DIAR.TXT").find(longLine + "\r\n"), std::string::npos);
+}
+
+// ---- Another program's changes ----
+
+// What another program does to the diary between two changes of the store.
+enum class Foreign { replacedByRename, rewrittenInPlace, deleted, truncated };
+
+class DiaryChangedElsewhere : public DiaryStoreTest {
+protected:
+    // The other program's version of the diary.
+    const std::vector<std::string> theirs = {"x", "b", "y"};
+
+    void change(Foreign how) {
+        switch (how) {
+            case Foreign::replacedByRename:
+                vp.writeFile("DIAR.TXT.theirs", dosLines(theirs));
+                ASSERT_EQ(::rename(vp.path("DIAR.TXT.theirs").c_str(), diary.c_str()), 0);
+                break;
+            case Foreign::rewrittenInPlace: vp.writeFile("DIAR.TXT", dosLines(theirs)); break;
+            case Foreign::deleted: ASSERT_EQ(::unlink(diary.c_str()), 0); break;
+            case Foreign::truncated: ASSERT_EQ(::truncate(diary.c_str(), 0), 0); break;
+        }
+    }
+    static bool keepsTheirs(Foreign how) { return how == Foreign::replacedByRename || how == Foreign::rewrittenInPlace; }
+};
+
+TEST_F(DiaryChangedElsewhere, TheFileAsItNowIsTakesTheChangeOrRefusesAnEditOfALineItLacks) {
+    enum class Action { add, editALineTheyKept, deleteALineTheyDropped };
+    struct Row {
+        Foreign how;
+        Action action;
+    };
+    std::vector<Row> rows;
+    for (Foreign how : {Foreign::replacedByRename, Foreign::rewrittenInPlace, Foreign::deleted, Foreign::truncated})
+        for (Action action : {Action::add, Action::editALineTheyKept, Action::deleteALineTheyDropped}) rows.push_back({how, action});
+    for (const Row& row : rows) {
+        const std::string what = std::to_string(int(row.how)) + "/" + std::to_string(int(row.action));
+        diary::initDiaryStore();
+        ASSERT_TRUE(loadFile(dosLines({"a", "b"})));
+        ASSERT_TRUE(diary::appendLine("first")) << what;
+        // A second name of the file as the store holds it, to see that nothing more is
+        // written to it once the diary's name leads to another file or to none.
+        std::filesystem::remove(vp.path("held"));
+        ASSERT_EQ(::link(diary.c_str(), vp.path("held").c_str()), 0);
+        const std::string held = vp.readFile("held");
+        change(row.how);
+        EXPECT_TRUE(diary::fileChangedElsewhere()) << what;
+
+        bool done = false;
+        std::vector<std::string> after;
+        if (row.action == Action::add) {
+            done = diary::appendLine("second");
+            after = keepsTheirs(row.how) ? std::vector<std::string>{"x", "b", "y", "second"} : std::vector<std::string>{"second"};
+        } else if (row.action == Action::editALineTheyKept) {
+            done = diary::updateLine(1, "B");  // "b", at slot 1 in both
+            after = keepsTheirs(row.how) ? std::vector<std::string>{"x", "B", "y"} : std::vector<std::string>{};
+        } else {
+            done = diary::deleteLine(0);  // "a", which they do not have
+            after = keepsTheirs(row.how) ? theirs : std::vector<std::string>{};
+        }
+        const bool refused = row.action == Action::deleteALineTheyDropped ||
+                             (row.action == Action::editALineTheyKept && !keepsTheirs(row.how));
+        EXPECT_EQ(done, !refused) << what;
+        EXPECT_EQ(diary::diaryStore.status, refused ? diary::DiaryStatus::lineGone : diary::DiaryStatus::ok) << what;
+        EXPECT_FALSE(diary::hasUnsavedChanges()) << what;
+        // The store holds the file as it is now, and so does the next run.
+        std::vector<std::string> held_now;
+        for (const std::string& text : slots())
+            if (text != "<deleted>") held_now.push_back(text);
+        EXPECT_EQ(held_now, after) << what;
+        if (row.how == Foreign::replacedByRename || row.how == Foreign::deleted) {
+            EXPECT_EQ(vp.readFile("held"), held) << what;
+        }
+        const bool fileThere = keepsTheirs(row.how) || row.how == Foreign::truncated || row.action == Action::add;
+        EXPECT_EQ(std::filesystem::exists(diary), fileThere) << what;
+        if (!fileThere) continue;
+        std::vector<std::string> next;
+        for (const std::string& text : reloaded())
+            if (text != "<deleted>") next.push_back(text);
+        EXPECT_EQ(next, after) << what;
+    }
+}
+
+TEST_F(DiaryChangedElsewhere, UnsavedChangesAreMadeAgainOnTheirFile) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "b"})));
+    vp.files.writableBytes = 0;
+    EXPECT_FALSE(diary::appendLine("unsaved"));
+    EXPECT_FALSE(diary::updateLine(1, "b changed"));
+    EXPECT_FALSE(diary::updateLine(0, "a changed"));
+    vp.files.writableBytes = -1;
+    change(Foreign::replacedByRename);
+    // "a" is not in their file: its edit is refused; the rest is made on their file.
+    EXPECT_TRUE(diary::appendLine("next"));
+    EXPECT_EQ(diary::takeRefusedChanges(), 1);
+    EXPECT_EQ(diary::takeRefusedChanges(), 0);
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{"x", "b changed", "y", "unsaved", "next"}));
+}
+
+TEST_F(DiaryChangedElsewhere, TheRewriteReplacesOnlyTheFileTheStoreLoaded) {
+    ASSERT_TRUE(loadFile(dosLines({"a", "b"})));
+    ASSERT_TRUE(diary::deleteLine(0));
+    change(Foreign::replacedByRename);
+    // The store loads their file first: nothing of theirs is undone, not even by the
+    // deletion it journalled in the file they replaced.
+    EXPECT_TRUE(diary::rewrite(""));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines(theirs));
+
+    // A file replaced while the new one is written is not replaced by it.
+    diary::initDiaryStore();
+    ASSERT_TRUE(loadFile(dosLines({"a", "b"})));
+    ASSERT_TRUE(diary::deleteLine(0));
+    vp.files.fault = [&](const std::string& op, const std::string& path) -> DosError {
+        if (op == "sync" && path != diary && !vp.files.calls.count("replaced")) {
+            ++vp.files.calls["replaced"];
+            change(Foreign::replacedByRename);
+        }
+        return 0;
+    };
+    EXPECT_FALSE(diary::rewrite(""));
+    vp.files.fault = nullptr;
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines(theirs));
+    EXPECT_EQ(directoryEntries().size(), 1u);
+}
+
+TEST_F(DiaryChangedElsewhere, ALinkOfAnotherUserPutInTheDiarysPlaceIsNotWrittenThrough) {
+    if (geteuid() != 0) GTEST_SKIP() << "links of other users can only be made by root";
+    ASSERT_TRUE(loadFile(dosLines({"a"})));
+    vp.writeFile("victim.txt", "private\r\n");
+    ASSERT_EQ(::unlink(diary.c_str()), 0);
+    ASSERT_EQ(::symlink(vp.path("victim.txt").c_str(), diary.c_str()), 0);
+    ASSERT_EQ(::lchown(diary.c_str(), 4242, 4242), 0);
+    EXPECT_FALSE(diary::appendLine("new"));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
+    EXPECT_EQ(diary::diaryStore.writeError, files::ioForeignLink);
+    EXPECT_TRUE(diary::hasUnsavedChanges());
+    EXPECT_FALSE(diary::rewrite(""));
+    EXPECT_EQ(vp.readFile("victim.txt"), "private\r\n");
 }
 
 // ---- Entries that would not read back as entries ----

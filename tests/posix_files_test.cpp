@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/virtual/virtual_platform.h"
 #include "tests/returns_in_time.h"
@@ -288,6 +291,115 @@ TEST_F(PosixFilesTest, AUniqueFileTakesANameOfItsOwnWithTheModeAsked) {
     int handle = -1;
     std::string ignored;
     EXPECT_EQ(files.createUnique(path("missing/DIAR.TXT."), 0600, handle, ignored), platform::dosPathNotFound);
+}
+
+// The diary's lock is a write lock of the open file: only another write lock tells of
+// another writer, and a lock that a mere reader can take never holds the diary.
+TEST_F(PosixFilesTest, OnlyAnotherWriterCanHoldTheWriteLock) {
+    host.writeFile("DIAR.TXT", "x\r\n");
+    struct Row {
+        const char* what;
+        int otherFlags;  // how the other program opened the file
+        int otherLock;   // F_RDLCK or F_WRLCK as an open file's lock, or LOCK_EX for flock
+        DosError expected;
+    };
+    const Row rows[] = {
+        {"a reader's flock", O_RDONLY, LOCK_EX, 0},
+        {"a writer's flock", O_RDWR, LOCK_EX, 0},
+        {"a reader's read lock", O_RDONLY, F_RDLCK, platform::dosSharingViolation},
+        {"a writer's write lock", O_RDWR, F_WRLCK, platform::dosLockViolation},
+    };
+    for (const Row& row : rows) {
+        int other = ::open(path("DIAR.TXT").c_str(), row.otherFlags | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        if (row.otherLock == LOCK_EX) {
+            ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << row.what;
+        } else {
+            struct flock whole {};
+            whole.l_type = static_cast<short>(row.otherLock);
+            whole.l_whence = SEEK_SET;
+            ASSERT_EQ(fcntl(other, F_OFD_SETLK, &whole), 0) << row.what;
+        }
+        int handle = -1;
+        ASSERT_EQ(files.open(path("DIAR.TXT"), OpenMode::readWrite, handle), 0);
+        EXPECT_EQ(files.lock(handle), row.expected) << row.what;
+        files.close(handle);
+        ::close(other);
+    }
+    // A file open only for reading cannot take the write lock at all.
+    int reader = -1;
+    ASSERT_EQ(files.open(path("DIAR.TXT"), OpenMode::readOnly, reader), 0);
+    EXPECT_NE(files.lock(reader), 0);
+    files.close(reader);
+    // The lock belongs to the open file and is let go when its last handle closes.
+    int first = -1, second = -1, copy = -1;
+    ASSERT_EQ(files.open(path("DIAR.TXT"), OpenMode::readWrite, first), 0);
+    ASSERT_EQ(files.lock(first), 0);
+    ASSERT_EQ(files.duplicate(first, copy), 0);
+    files.close(first);
+    ASSERT_EQ(files.open(path("DIAR.TXT"), OpenMode::readWrite, second), 0);
+    EXPECT_EQ(files.lock(second), platform::dosLockViolation);
+    files.close(copy);
+    EXPECT_EQ(files.lock(second), 0);
+    files.close(second);
+}
+
+TEST_F(PosixFilesTest, ANewFileGetsExactlyItsModeAndIsNeverMadeThroughALink) {
+    for (mode_t mask : {0000, 0077, 0277}) {
+        mode_t before = umask(mask);
+        std::string name = "new-" + std::to_string(mask);
+        int handle = -1;
+        DosError made = files.createNew(path(name), 0600, handle);
+        umask(before);
+        ASSERT_EQ(made, 0) << mask;
+        struct stat info {};
+        ASSERT_EQ(fstat(handle, &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << mask;
+        // Open for reading and writing.
+        std::uint32_t written = 0;
+        EXPECT_EQ(files.write(handle, "ab", 2, written), 0);
+        EXPECT_EQ(files.seek(handle, 0), 0);
+        char back[2] = {};
+        std::uint32_t got = 0;
+        EXPECT_EQ(files.read(handle, back, 2, got), 0);
+        EXPECT_EQ(got, 2u);
+        files.close(handle);
+    }
+    host.writeFile("there", "kept");
+    ASSERT_EQ(symlink(path("nowhere").c_str(), path("dangling").c_str()), 0);
+    ASSERT_EQ(symlink(path("there").c_str(), path("to-there").c_str()), 0);
+    for (const char* name : {"there", "dangling", "to-there"}) {
+        int handle = -1;
+        EXPECT_EQ(files.createNew(path(name), 0600, handle), platform::dosFileExists) << name;
+    }
+    EXPECT_NE(access(path("nowhere").c_str(), F_OK), 0);
+    EXPECT_EQ(host.readFile("there"), "kept");
+}
+
+TEST_F(PosixFilesTest, ALinkIsToldByItselfAndNotFollowedWhereThatIsAsked) {
+    if (geteuid() != 0) GTEST_SKIP() << "a link of another user can only be made by root";
+    host.writeFile("file", "text");
+    ASSERT_EQ(symlink("file", path("link").c_str()), 0);
+    ASSERT_EQ(lchown(path("link").c_str(), 4242, 4343), 0);
+    platform::FileStatus status;
+    ASSERT_EQ(files.linkStatus(path("link"), status), 0);
+    EXPECT_EQ(status.kind, platform::FileKind::symbolicLink);
+    EXPECT_EQ(status.owner, 4242u);
+    EXPECT_EQ(status.group, 4343u);
+    std::string target;
+    ASSERT_EQ(files.readLink(path("link"), target), 0);
+    EXPECT_EQ(target, "file");
+    ASSERT_EQ(files.linkStatus(path("file"), status), 0);
+    EXPECT_EQ(status.kind, platform::FileKind::regular);
+    EXPECT_EQ(status.links, 1u);
+    int handle = -1;
+    EXPECT_EQ(files.openNoFollow(path("link"), OpenMode::readWrite, handle), platform::dosAccessDenied);
+    ASSERT_EQ(files.openNoFollow(path("file"), OpenMode::readWrite, handle), 0);
+    files.close(handle);
+    std::vector<std::string> names;
+    ASSERT_EQ(files.listDirectory(host.directory, names), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"file", "link"}));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include "platform/posix/posix_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
@@ -87,10 +87,13 @@ DosError dosErrorFromErrno(int error, const std::string& path) {
     }
 }
 
-DosError PosixFiles::open(const std::string& path, OpenMode mode, int& handle) {
+namespace {
+
+// Opens as PosixFiles::open describes, with extra flags (O_NOFOLLOW).
+DosError openRegular(const std::string& path, OpenMode mode, int extraFlags, int& handle) {
     // O_NONBLOCK: opening a FIFO or a device must not wait for the other side; it is
     // cleared again once the file is known to be a regular one.
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags;
     switch (mode) {
         case OpenMode::readOnly: flags |= O_RDONLY; break;
         case OpenMode::readWrite: flags |= O_RDWR; break;
@@ -101,6 +104,7 @@ DosError PosixFiles::open(const std::string& path, OpenMode mode, int& handle) {
     DosError notRegular = mode == OpenMode::create ? dosAccessDenied : dosFileNotFound;
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0 && errno == ENXIO) return notRegular;  // a FIFO without a reader, a device without its device
+    if (fd < 0 && errno == ELOOP && (extraFlags & O_NOFOLLOW) != 0) return dosAccessDenied;  // a link not followed
     if (fd < 0) return lastError(path);
     struct stat info {};
     DosError refused = 0;
@@ -117,6 +121,16 @@ DosError PosixFiles::open(const std::string& path, OpenMode mode, int& handle) {
     }
     handle = fd;
     return 0;
+}
+
+}  // namespace
+
+DosError PosixFiles::open(const std::string& path, OpenMode mode, int& handle) {
+    return openRegular(path, mode, 0, handle);
+}
+
+DosError PosixFiles::openNoFollow(const std::string& path, OpenMode mode, int& handle) {
+    return openRegular(path, mode, O_NOFOLLOW, handle);
 }
 
 DosError PosixFiles::read(int handle, void* buffer, std::uint32_t count, std::uint32_t& got) {
@@ -168,7 +182,8 @@ DosError PosixFiles::truncate(int handle, std::int64_t length) {
     return ::ftruncate(handle, length) != 0 ? lastError() : 0;
 }
 
-DosError PosixFiles::sync(int handle) { return ::fsync(handle) != 0 ? lastError() : 0; }
+// The data and the length, which is all that reading the file back needs.
+DosError PosixFiles::sync(int handle) { return ::fdatasync(handle) != 0 ? lastError() : 0; }
 
 DosError PosixFiles::close(int handle) {
     // After close() the descriptor is gone whatever it answered; EINTR is not retried.
@@ -436,7 +451,7 @@ DosError PosixFiles::createUnique(const std::string& prefix, std::uint32_t mode,
     for (int attempt = 0; attempt < uniqueNameAttempts; ++attempt) {
         std::string name = prefix + uniqueSuffix();
         // O_EXCL with O_CREAT fails on any existing name, a symbolic link included.
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                         static_cast<mode_t>(mode & 0777));
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return lastError(name);
@@ -447,12 +462,111 @@ DosError PosixFiles::createUnique(const std::string& prefix, std::uint32_t mode,
     return dosFileExists;
 }
 
+// An open-file-description lock: it belongs to the open file, not to the process, so that
+// a second open in the same program conflicts too, and a write lock needs a file open for
+// writing, which a user who may only read the diary cannot have.
 DosError PosixFiles::lock(int handle) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
     for (;;) {
-        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (::fcntl(handle, F_OFD_SETLK, &whole) == 0) return 0;
         if (errno == EINTR) continue;
-        return errno == EWOULDBLOCK ? dosLockViolation : lastError();
+        if (errno != EAGAIN && errno != EACCES) return lastError();
+        struct flock holder {};
+        holder.l_type = F_WRLCK;
+        holder.l_whence = SEEK_SET;
+        if (::fcntl(handle, F_OFD_GETLK, &holder) != 0) return dosLockViolation;
+        if (holder.l_type == F_UNLCK) continue;  // let go meanwhile
+        return holder.l_type == F_RDLCK ? dosSharingViolation : dosLockViolation;
     }
 }
+
+namespace {
+
+FileKind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::regular;
+    if (S_ISDIR(mode)) return FileKind::directory;
+    if (S_ISLNK(mode)) return FileKind::symbolicLink;
+    return FileKind::other;
+}
+
+}  // namespace
+
+DosError PosixFiles::linkStatus(const std::string& path, FileStatus& status) {
+    struct stat info {};
+    if (path.empty()) return dosFileNotFound;
+    if (::lstat(path.c_str(), &info) != 0) return lastError(path);
+    status.kind = kindOf(info.st_mode);
+    status.owner = info.st_uid;
+    status.group = info.st_gid;
+    status.links = static_cast<std::uint32_t>(info.st_nlink);
+    status.mode = info.st_mode & 07777;
+    status.identity = identityOf(info);
+    return 0;
+}
+
+DosError PosixFiles::readLink(const std::string& path, std::string& target) {
+    // readlink cuts a long text silently: the buffer grows until the whole text fits.
+    std::string text(256, '\0');
+    for (;;) {
+        ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+        if (length < 0) return lastError(path);
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            target = text;
+            return 0;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
+DosError PosixFiles::createNew(const std::string& path, std::uint32_t mode, int& handle) {
+    if (path.empty()) return dosFileNotFound;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                    static_cast<mode_t>(mode & 0777));
+    if (fd < 0) return lastError(path);
+    // The umask may have taken bits away.
+    if (::fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0) {
+        DosError error = lastError(path);
+        ::unlink(path.c_str());
+        ::close(fd);
+        return error;
+    }
+    handle = fd;
+    return 0;
+}
+
+DosError PosixFiles::duplicate(int handle, int& copy) {
+    int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return lastError();
+    copy = fd;
+    return 0;
+}
+
+DosError PosixFiles::setOwner(int handle, std::uint32_t owner, std::uint32_t group) {
+    return ::fchown(handle, static_cast<uid_t>(owner), static_cast<gid_t>(group)) != 0 ? lastError() : 0;
+}
+
+DosError PosixFiles::mayWrite(const std::string& path) {
+    if (path.empty()) return dosFileNotFound;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 ? lastError(path) : 0;
+}
+
+DosError PosixFiles::listDirectory(const std::string& directory, std::vector<std::string>& names) {
+    DIR* entries = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (entries == nullptr) return lastError(directory);
+    names.clear();
+    errno = 0;
+    while (const struct dirent* entry = ::readdir(entries)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    DosError result = errno != 0 ? lastError(directory) : 0;
+    ::closedir(entries);
+    return result;
+}
+
+std::uint32_t PosixFiles::userId() { return static_cast<std::uint32_t>(::geteuid()); }
 
 }  // namespace platform

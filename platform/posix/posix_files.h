@@ -58,6 +58,15 @@ public:
     DosError pathIdentity(const std::string& path, FileIdentity& identity) override;
     DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) override;
     DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
+    DosError linkStatus(const std::string& path, FileStatus& status) override;
+    DosError readLink(const std::string& path, std::string& target) override;
+    DosError openNoFollow(const std::string& path, OpenMode mode, int& handle) override;
+    DosError createNew(const std::string& path, std::uint32_t mode, int& handle) override;
+    DosError duplicate(int handle, int& copy) override;
+    DosError setOwner(int handle, std::uint32_t owner, std::uint32_t group) override;
+    DosError mayWrite(const std::string& path) override;
+    DosError listDirectory(const std::string& directory, std::vector<std::string>& names) override;
+    std::uint32_t userId() override;
 
     // Whether the answer for the name asked after last is kept on the word of its
     // directory's watch, until a change there or the next second (the tests ask).

@@ -129,6 +129,10 @@ void TerminalStreams::writeReal(ConsoleHandle handle, std::string_view utf8) {
                   fromUtf8(utf8, terminalCharset()));
 }
 
+void TerminalStreams::setFatalSignalMessage(std::string_view utf8) {
+    terminal::setFatalSignalMessage(fromUtf8(utf8, terminalCharset()));
+}
+
 void TerminalTerminator::terminate(int exitCode) {
     if (installed().screen != nullptr) installed().screen->leaveProgramMode();
     // The messages once more, now that the user's screen is back; their bells rang already.

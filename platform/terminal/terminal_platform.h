@@ -158,6 +158,7 @@ public:
 class TerminalStreams : public ConsoleStreams {
 public:
     void writeReal(ConsoleHandle handle, std::string_view utf8) override;
+    void setFatalSignalMessage(std::string_view utf8) override;
 };
 
 class TerminalTerminator : public Terminator {

@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +26,26 @@ termios restoreModes;
 char restoreBytes[512];
 std::size_t restoreLength = 0;
 void (*volatile extraRestore)() = nullptr;
+
+// The message of a fatal signal: two buffers, the one in use named by an atomic pointer,
+// so that the handler never reads a buffer being filled.
+struct FatalMessage {
+    char bytes[1024];
+    std::size_t length = 0;
+};
+FatalMessage fatalMessages[2];
+std::atomic<const FatalMessage*> fatalMessage{nullptr};
+static_assert(std::atomic<const FatalMessage*>::is_always_lock_free);
+
+void writeAll(int fd, const char* bytes, std::size_t length) {
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(fd, bytes + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
 
 void notify(char what) {
     int saved = errno;
@@ -42,14 +64,10 @@ void onFatalSignal(int signalNumber) {
     if (restoreArmed) {
         restoreArmed = 0;
         if (extraRestore != nullptr) extraRestore();
-        std::size_t done = 0;
-        while (done < restoreLength) {
-            ssize_t n = write(restoreFd, restoreBytes + done, restoreLength - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
+        writeAll(restoreFd, restoreBytes, restoreLength);
         tcsetattr(restoreFd, TCSANOW, &restoreModes);
     }
+    if (const FatalMessage* message = fatalMessage.load()) writeAll(STDERR_FILENO, message->bytes, message->length);
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
 }
@@ -130,5 +148,16 @@ void stopProcess() {
 }
 
 void setFatalSignalRestore(void (*restore)()) { extraRestore = restore; }
+
+void setFatalSignalMessage(std::string_view bytes) {
+    if (bytes.empty()) {
+        fatalMessage.store(nullptr);
+        return;
+    }
+    FatalMessage& spare = fatalMessage.load() == &fatalMessages[0] ? fatalMessages[1] : fatalMessages[0];
+    spare.length = std::min(bytes.size(), sizeof spare.bytes);
+    std::memcpy(spare.bytes, bytes.data(), spare.length);
+    fatalMessage.store(&spare);
+}
 
 }  // namespace platform::terminal

@@ -33,6 +33,10 @@ void disarmTerminalRestore();
 // calls on data prepared beforehand (the console font's restore is such).
 void setFatalSignalRestore(void (*restore)());
 
+// Bytes that a fatal signal writes to standard error after the terminal is given back
+// (where the diary's unsaved entries are kept); empty for none.
+void setFatalSignalMessage(std::string_view bytes);
+
 // Stops the process as SIGTSTP by default does; returns when it is continued.
 void stopProcess();
 

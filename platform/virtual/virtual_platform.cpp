@@ -143,11 +143,46 @@ DosError VirtualFiles::pathIdentity(const std::string& path, FileIdentity& ident
     return faulted("pathIdentity", path, [&] { return PosixFiles::pathIdentity(path, identity); });
 }
 
+DosError VirtualFiles::linkStatus(const std::string& path, FileStatus& status) {
+    return faulted("linkStatus", path, [&] { return PosixFiles::linkStatus(path, status); });
+}
+DosError VirtualFiles::readLink(const std::string& path, std::string& target) {
+    return faulted("readLink", path, [&] { return PosixFiles::readLink(path, target); });
+}
+DosError VirtualFiles::setOwner(int handle, std::uint32_t owner, std::uint32_t group) {
+    return faulted("setOwner", pathOf(handle), [&] { return PosixFiles::setOwner(handle, owner, group); });
+}
+DosError VirtualFiles::mayWrite(const std::string& path) {
+    return faulted("mayWrite", path, [&] { return PosixFiles::mayWrite(path); });
+}
+DosError VirtualFiles::listDirectory(const std::string& directory, std::vector<std::string>& names) {
+    return faulted("listDirectory", directory, [&] { return PosixFiles::listDirectory(directory, names); });
+}
+
 // The operations that keep the paths of the open files, count what was read or written,
 // or stand for a full disk.
 DosError VirtualFiles::open(const std::string& path, OpenMode mode, int& handle) {
     DosError result = faulted("open", path, [&] { return PosixFiles::open(path, mode, handle); });
     if (result == 0) openPaths[handle] = path;
+    return result;
+}
+
+DosError VirtualFiles::openNoFollow(const std::string& path, OpenMode mode, int& handle) {
+    DosError result = faulted("open", path, [&] { return PosixFiles::openNoFollow(path, mode, handle); });
+    if (result == 0) openPaths[handle] = path;
+    return result;
+}
+
+DosError VirtualFiles::createNew(const std::string& path, std::uint32_t mode, int& handle) {
+    DosError result = faulted("createNew", path, [&] { return PosixFiles::createNew(path, mode, handle); });
+    if (result == 0) openPaths[handle] = path;
+    return result;
+}
+
+DosError VirtualFiles::duplicate(int handle, int& copy) {
+    std::string path = pathOf(handle);
+    DosError result = faulted("duplicate", path, [&] { return PosixFiles::duplicate(handle, copy); });
+    if (result == 0) openPaths[copy] = path;
     return result;
 }
 

@@ -121,9 +121,11 @@ class VirtualStreams : public ConsoleStreams {
 public:
     std::string output;
     std::string error;
+    std::string fatalSignalMessage;
     void writeReal(ConsoleHandle handle, std::string_view utf8) override {
         (handle == ConsoleHandle::error ? error : output) += utf8;
     }
+    void setFatalSignalMessage(std::string_view utf8) override { fatalSignalMessage = utf8; }
 };
 
 class VirtualTerminator : public Terminator {
@@ -134,7 +136,7 @@ public:
 // Real files, with counters and faults. `fault` is asked before every operation with the
 // operation's name ("open", "read", "write", "seek", "size", "truncate", "sync", "close",
 // "rename", "remove", "setFileTime", "setPermissions", "syncDirectory", "identity",
-// "pathIdentity", "createUnique" ...) and the path
+// "pathIdentity", "createUnique", "createNew", "linkStatus", "mayWrite" ...) and the path
 // involved; a result other than 0 makes the operation fail with that error, untouched.
 class VirtualFiles : public PosixFiles {
 public:
@@ -168,6 +170,15 @@ public:
     DosError pathIdentity(const std::string& path, FileIdentity& identity) override;
     DosError createUnique(const std::string& prefix, std::uint32_t mode, int& handle, std::string& path) override;
     DosError makeDirectory(const std::string& path, std::uint32_t mode) override;
+    DosError linkStatus(const std::string& path, FileStatus& status) override;
+    DosError readLink(const std::string& path, std::string& target) override;
+    // Asks the fault as "open", as the other opens do.
+    DosError openNoFollow(const std::string& path, OpenMode mode, int& handle) override;
+    DosError createNew(const std::string& path, std::uint32_t mode, int& handle) override;
+    DosError duplicate(int handle, int& copy) override;
+    DosError setOwner(int handle, std::uint32_t owner, std::uint32_t group) override;
+    DosError mayWrite(const std::string& path) override;
+    DosError listDirectory(const std::string& directory, std::vector<std::string>& names) override;
 
 private:
     // Counts the operation and asks the fault.

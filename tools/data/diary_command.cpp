@@ -14,6 +14,7 @@
 #include "common/utf8.h"
 #include "diary/diary_page.h"
 #include "diary/diary_store.h"
+#include "files/file_layer.h"
 #include "encoding/encoding_tables.h"
 #include "platform/charset.h"
 #include "platform/messages.h"
@@ -133,9 +134,13 @@ std::string countsText(std::size_t events, const std::map<EventOutcome, std::siz
     return text + filledIn(translatedCount("Written to the diary: %s line.\n", "Written to the diary: %s lines.\n", lines),
                            {count(lines)});
 }
-std::string appendFailedText(const std::string& path, std::size_t written, std::size_t all) {
-    return fileError(path, filledIn(translated("writing to the diary failed after %s of %s lines; the lines written stay in it"),
-                                    {count(written), count(all)}));
+std::string appendFailedText(const std::string& path, std::size_t written, std::size_t all, const std::string& rescue) {
+    std::string text = fileError(
+        path, filledIn(translated("writing to the diary failed after %s of %s lines; the lines written stay in it"),
+                       {count(written), count(all)}));
+    if (!rescue.empty())
+        text += fileError(path, filledIn(translated("the whole diary, the lines not written too, is kept in %s"), {rescue}));
+    return text;
 }
 constexpr const char* calendarTooLarge = platform::translatable("is too large for a calendar of the diary (%s bytes)");
 constexpr const char* vdirFileTooLarge = platform::translatable("is too large for a file of the export (%s bytes)");
@@ -198,9 +203,22 @@ bool exists(ToolIo& io, const std::string& path) {
     return io.files.permissions(path, mode) == 0;
 }
 
+// Nothing is there, nor the directory it would be in.
+bool nothingAt(const std::string& path) {
+    const files::ReachedName reached = files::reachName(path);
+    return reached.reach == files::NameReach::missing ||
+           (reached.reach == files::NameReach::unreadable &&
+            (reached.error == platform::dosPathNotFound || reached.error == platform::dosFileNotFound));
+}
+
 bool loadToRead(ToolIo& io, const std::string& path) {
-    if (!exists(io, path)) {
+    if (nothingAt(path)) {
         io.err += noDiaryText(path);
+        return false;
+    }
+    // A directory or a link to nothing under the name is no diary to read.
+    if (files::reachName(path).reach != files::NameReach::file) {
+        io.err += unreadableDiaryText(path);
         return false;
     }
     diary::nameDiaryFile(path);
@@ -471,21 +489,19 @@ int runImport(const std::vector<std::string>& arguments, ToolIo& io) {
     if (!readWholeFile(io, options.calendar, bytes, largestCalendar, calendarTooLarge)) return exitProblems;
     DiaryRun run(io);
     const std::string path = run.diaryPath(options.diary, options.dryRun ? files::MissingDirectory::leave : files::MissingDirectory::create);
-    if (options.dryRun) {
-        diary::nameDiaryFile(path);
-        diary::loadDiaryIfNeeded();
-        if (!diary::diaryStore.wholeFile) {
-            io.err += unreadableDiaryText(path);
-            return exitProblems;
-        }
-    } else if (!openToAppend(io, path)) {
+    if (options.dryRun && !nothingAt(path) && !loadToRead(io, path))
         return exitProblems;
-    }
+    // A diary opened to be written is let go as the program lets it go at its end.
+    const auto ended = [&options](int status) {
+        if (!options.dryRun) diary::saveDiaryOnExit();
+        return status;
+    };
+    if (!options.dryRun && !openToAppend(io, path)) return ended(exitProblems);
     const std::size_t room = diary::diarySlots - diary::diaryStore.count;
     CalendarRead read = readCalendar(bytes, window, room);
     if (!read.error.empty()) {
         io.err += fileErrorText(options.calendar, read) + nothingWrittenText(options.calendar);
-        return exitProblems;
+        return ended(exitProblems);
     }
     std::set<std::string> present;
     for (std::string_view line : storeLines()) present.insert(meaningOf(line));
@@ -505,25 +521,20 @@ int runImport(const std::vector<std::string>& arguments, ToolIo& io) {
     if (tooMany) io.err += capacityText(room, plan.lines.size());
     if (errors || lacking || tooMany) {
         io.out += countsText(read.events.size(), plan.counts, 0, false, false);
-        return exitProblems;
+        return ended(exitProblems);
     }
     if (options.dryRun) {
         io.out += countsText(read.events.size(), plan.counts, plan.lines.size(), false, true);
         return exitClean;
     }
-    // Every line goes to the store even after a journal record failed: the store keeps
-    // it, and the rewrite at the end brings the file up to the store.
-    std::size_t journaled = 0;
-    bool failed = false;
-    for (const std::string& line : plan.lines) {
-        if (!diary::appendLine(line)) failed = true;
-        else if (!failed) ++journaled;
-    }
-    diary::saveDiaryOnExit();
-    const bool allInFile = !failed || (!diary::diaryStore.rewriteNeeded && diary::diaryStore.status == diary::DiaryStatus::ok);
-    io.out += countsText(read.events.size(), plan.counts, allInFile ? plan.lines.size() : journaled, true, false);
-    if (allInFile) return exitClean;
-    io.err += appendFailedText(path, journaled, plan.lines.size());
+    // A line whose journal record cannot be written stays in the store, unsaved; the next
+    // line and the end write the unsaved ones first, the end's rewrite too.
+    for (const std::string& line : plan.lines) diary::appendLine(line);
+    const bool saved = diary::saveDiaryOnExit();
+    const std::size_t unsaved = saved ? 0 : std::min(diary::diaryStore.unsaved.size(), plan.lines.size());
+    io.out += countsText(read.events.size(), plan.counts, plan.lines.size() - unsaved, true, false);
+    if (saved) return exitClean;
+    io.err += appendFailedText(path, plan.lines.size() - unsaved, plan.lines.size(), diary::diaryStore.rescuePath);
     return exitProblems;
 }
 
