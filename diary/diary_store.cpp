@@ -122,11 +122,6 @@ SlotNumber addSlot(std::string_view text, common::EncodingId encoding) {
     return store.count++;
 }
 
-// The encoding of a new line: that of the last slot, deleted or not.
-common::EncodingId encodingOfNewLine() {
-    return store.count > 0 ? store.encodings[store.count - 1] : common::encodingKamenicky;
-}
-
 // Frees every line and forgets what loading found; the name, the held file and the
 // unsaved changes stay.
 void clearLines() {
@@ -409,7 +404,7 @@ Remade makeAgain(PendingChange& change) {
         if (!store.wholeFile || store.hidesBytesAfterEnd) return noRoomFor(DiaryStatus::partlyLoaded);
         if (DiaryStatus room = roomForSlot(); room != DiaryStatus::ok) return noRoomFor(room);
         if (!memoryAllows(change.text.size())) return noRoomFor(DiaryStatus::noMemory);
-        change.slot = addSlot(change.text, encodingOfNewLine());
+        change.slot = addSlot(change.text, appendEncoding(store));
         return Remade::made;
     }
     SlotNumber slot = change.previousDeleted ? noSlot : slotHolding(change.previous, change.slot);
@@ -790,7 +785,7 @@ bool appendLine(std::string_view text) {
         store.status = room;
         return false;
     }
-    common::EncodingId encoding = encodingOfNewLine();
+    common::EncodingId encoding = appendEncoding(store);
     common::Text255 inFile = encoding::convertedText(text, common::encodingKamenicky, encoding);
     if (isRecordLike(inFile)) {
         store.status = DiaryStatus::recordLike;
@@ -803,6 +798,10 @@ bool appendLine(std::string_view text) {
     }
     const SlotNumber slot = addSlot(entry, encoding);
     return journal(PendingChange{ChangeKind::append, slot, std::string(entry.view()), {}, false});
+}
+
+common::EncodingId appendEncoding(const DiaryStore& from) {
+    return from.count > 0 ? from.encodings[from.count - 1] : common::encodingKamenicky;
 }
 
 bool updateLine(SlotNumber index, std::string_view text) {

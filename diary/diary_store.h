@@ -206,6 +206,8 @@ bool appendLine(std::string_view text);
 // a deletion), as far as that is known before its text is typed: ok when nothing stands in
 // its way. The status is not touched.
 DiaryStatus refusalOf(ChangeKind kind, SlotNumber slot);
+// The encoding in which the next appended line is written to the file.
+common::EncodingId appendEncoding(const DiaryStore& store);
 // The text of a slot as the store holds it, without touching its status or cursor; empty
 // for a deleted slot and for a slot not in use.
 std::string_view slotText(const DiaryStore& store, SlotNumber slot);

@@ -2,7 +2,8 @@
 # Copyright (c) 2026 The Tavra developers
 
 # Bash completion for tavra-data: its commands, each command's options, year files
-# (*.TVD) and sources, directories after -o (new: a file), years, versions and dates.
+# (*.TVD) and sources, directories after -o (new: a file), years, versions and dates; the
+# diary command's actions, calendars (*.ics) and diaries.
 
 _tavra_data_words() {
     mapfile -t COMPREPLY < <(compgen -W "$1" -- "${COMP_WORDS[COMP_CWORD]}")
@@ -15,13 +16,44 @@ _tavra_data_files() {
     mapfile -t COMPREPLY < <({ compgen -d -- "$current"; compgen -f -X "!$1" -- "$current"; } | sort -u)
 }
 
+# diary export [--diary FILE] [-o FILE.ics | --vdir DIR], diary import FILE.ics [...].
+_tavra_data_diary() {
+    local current=${COMP_WORDS[COMP_CWORD]}
+    local previous=${COMP_WORDS[COMP_CWORD - 1]}
+    local action=${COMP_WORDS[2]:-}
+    if [[ $COMP_CWORD -eq 2 ]]; then
+        _tavra_data_words 'export import --help'
+        return
+    fi
+    case $previous in
+        --diary) _tavra_data_files '*.[Tt][Xx][Tt]'; return ;;
+        -o | --output) _tavra_data_files '*.[Ii][Cc][Ss]'; return ;;
+        --vdir)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$current")
+            return ;;
+        --from | --to) _tavra_data_words "$(date +%-d.%-m.%Y)"; return ;;
+    esac
+    if [[ $action == export ]]; then
+        _tavra_data_words '--diary -o --vdir --help'
+    elif [[ $current == -* ]]; then
+        _tavra_data_words '--diary --from --to --replace --dry-run --help'
+    else
+        _tavra_data_files '*.[Ii][Cc][Ss]'
+    fi
+}
+
 _tavra_data() {
     local current=${COMP_WORDS[COMP_CWORD]}
     local previous=${COMP_WORDS[COMP_CWORD - 1]}
     local command=${COMP_WORDS[1]}
     COMPREPLY=()
     if [[ $COMP_CWORD -eq 1 ]]; then
-        _tavra_data_words 'check new build sample show dump help --help --version'
+        _tavra_data_words 'check new build sample show dump diary help --help --version'
+        return
+    fi
+    if [[ $command == diary ]]; then
+        _tavra_data_diary
         return
     fi
     case $previous in
@@ -47,7 +79,7 @@ _tavra_data() {
             return ;;
     esac
     case $command in
-        help) [[ $COMP_CWORD -eq 2 ]] && _tavra_data_words 'check new build sample show dump markup' ;;
+        help) [[ $COMP_CWORD -eq 2 ]] && _tavra_data_words 'check new build sample show dump diary markup' ;;
         check)
             if [[ $current == -* ]]; then _tavra_data_words '--quiet-empty --help'; else _tavra_data_files '*.[Tt][Vv][Dd]'; fi ;;
         dump)
