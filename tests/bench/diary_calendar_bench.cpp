@@ -17,6 +17,7 @@
 #include "diary/diary_store.h"
 #include "platform/virtual/virtual_platform.h"
 #include "shell/print_day.h"
+#include "tests/bench/czech_diary.h"
 #include "tools/data/ical_export.h"
 #include "tools/data/tool.h"
 
@@ -24,37 +25,7 @@ using namespace common::literals;
 
 namespace {
 
-const std::string_view sentences[] = {
-    "Ráno mlha, odpoledne slunce; procházka k řece."_kam,
-    "Babička má narozeniny, nezapomenout zavolat."_kam,
-    "Zaplatit nájem a elektřinu, účet je na stole."_kam,
-    "Schůze výboru v kulturním domě, přinést zápis."_kam,
-    "Večer koncert v kostele, začátek v sedm."_kam,
-    "Přečíst kapitolu o Žižkovi a vrátit knihu do knihovny."_kam,
-    "Zubař, kontrola; objednat se znovu za půl roku."_kam,
-    "Úterní trénink odpadá, hala je zavřená."_kam,
-};
-
-// One entry a day from 1.1.1987 on, a fifth of them at a time of the day, and among every
-// 250 lines one of each recurring form: a birthday, a monthly payment, a weekly meeting,
-// a daily reminder.
-std::string czechDiary(int lines) {
-    std::string file;
-    const std::int32_t first = calendar::dayNumber({1, 1, 1987});
-    for (int i = 0; i < lines; ++i) {
-        const calendar::CalendarDate date = calendar::dateOfDayNumber(first + i);
-        std::string front;
-        switch (i % 250) {
-            case 7: front = std::to_string(date.day) + "." + std::to_string(date.month) + ". "; break;
-            case 19: front = std::to_string(date.day) + ". "; break;
-            case 31: front = "PO "; break;
-            case 43: front = ""; break;
-            default: front = std::string(calendar::dateText(date).view()) + (i % 5 == 0 ? " 19:30 " : " ");
-        }
-        file += front + std::string(sentences[i % std::size(sentences)]) + "\r\n";
-    }
-    return file;
-}
+using bench::czechDiary;
 
 // A calendar of events on different days, all-day and timed.
 std::string calendarOfEvents(int events) {
