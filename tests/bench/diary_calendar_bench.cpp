@@ -4,7 +4,7 @@
 // The diary among other calendars: `--agenda` for a year, the iCalendar export of the
 // whole diary, and the import of a calendar of 5000 events, on a diary of the given
 // number of lines (entries of every form, real Czech sentences, one day after another
-// from 1987 on). The store holds 1000 lines today, so that is the largest diary measured.
+// from 1987 on), of 1000 lines and of 20 000.
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +58,7 @@ void agendaOfAYear(benchmark::State& state) {
     state.counters["lines held"] = diary::diaryStore.count;
     state.counters["output bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(agendaOfAYear)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(agendaOfAYear)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 tools::data::ToolIo toolIo(platform::VirtualPlatform& vp) {
     tools::data::ToolIo io{vp.files, calendar::CalendarDate{1, 1, 2026}, {}, {}};
@@ -80,11 +80,10 @@ void exportWholeDiary(benchmark::State& state) {
     state.counters["lines held"] = diary::diaryStore.count;
     state.counters["calendar bytes"] = static_cast<double>(vp.readFile("out.ics").size());
 }
-BENCHMARK(exportWholeDiary)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(exportWholeDiary)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The calendar of 20 000 lines, which the store cannot hold yet: the lines as the store
-// would hold them, mapped to their events and written by libical, which is what the
-// export does after loading the diary.
+// The calendar of the diary's lines alone: mapped to their events and written by libical,
+// which is what the export does after loading the diary.
 void calendarOfLines(benchmark::State& state) {
     const std::string file = czechDiary(static_cast<int>(state.range(0)));
     std::vector<std::string_view> lines;
@@ -103,13 +102,12 @@ void calendarOfLines(benchmark::State& state) {
 }
 BENCHMARK(calendarOfLines)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The import of a calendar into a diary that takes all of it: 5000 events read, mapped and
-// checked against the diary (--dry-run, as long as the store holds 1000 lines), and the
-// 999 events that the store can take today, written through its journal.
+// The import of a calendar into an empty diary: 5000 events read, mapped and checked
+// against the diary (--dry-run), and written through the store's journal, each line synced.
 void importCalendar(benchmark::State& state) {
     platform::VirtualPlatform vp;
     const int events = static_cast<int>(state.range(0));
-    const bool write = events < int{diary::journalSlots};
+    const bool write = state.range(1) != 0;
     vp.writeFile("in.ics", calendarOfEvents(events));
     tools::data::ToolIo io = toolIo(vp);
     std::vector<std::string> arguments{"diary", "import", vp.path("in.ics"), "--diary", vp.path("DIAR.TXT")};
@@ -120,14 +118,10 @@ void importCalendar(benchmark::State& state) {
         io.out.clear();
         io.err.clear();
         state.ResumeTiming();
-        const int status = tools::data::runTool(arguments, io);
-        // 5000 lines do not fit a store of 1000: all is read, mapped and checked, and that
-        // is said at the end.
-        if (status != 0 && (write || io.err.find("the diary takes") == std::string::npos))
-            state.SkipWithError(io.err.substr(0, 200).c_str());
+        if (tools::data::runTool(arguments, io) != 0) state.SkipWithError(io.err.substr(0, 200).c_str());
     }
     state.counters["written"] = write ? 1 : 0;
 }
-BENCHMARK(importCalendar)->Arg(5000)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(importCalendar)->ArgNames({"events", "written"})->Args({5000, 0})->Args({5000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
