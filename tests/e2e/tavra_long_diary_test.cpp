@@ -22,19 +22,10 @@ using namespace common::literals;
 
 namespace {
 
-constexpr const char* insertKey = "\x1b[2~";
-constexpr const char* f3 = "\x1bOR";
-constexpr const char* f4 = "\x1bOS";
-constexpr const char* down = "\x1b[B";
-constexpr const char* endKey = "\x1bOF";
+using e2e::dosLines;
+namespace keys = e2e::keys;
 
 std::string k(std::string_view kamenicky) { return std::string(kamenicky); }
-
-std::string dosLines(const std::vector<std::string>& lines) {
-    std::string file;
-    for (const std::string& line : lines) file += line + "\r\n";
-    return file;
-}
 
 // A diary of n lines of other days, with the lines given in their slots.
 std::vector<std::string> diaryLines(int n, const std::vector<std::pair<int, std::string>>& placed) {
@@ -62,10 +53,10 @@ protected:
     }
     // F4, the entry `downs` below the first chosen, and the editor there with it.
     static void editEntry(PtySession& session, int downs) {
-        session.type(f4);
+        session.type(keys::f4);
         ASSERT_TRUE(session.waitForText("Uprav záznam v diáři")) << session.screenText();
         session.settle();
-        for (int i = 0; i < downs; ++i) session.type(down);
+        for (int i = 0; i < downs; ++i) session.type(keys::down);
         session.type("\r");
         session.settle();
         ASSERT_EQ(session.cell(0, 0).text, "E") << session.screenText();
@@ -84,7 +75,7 @@ TEST_F(TavraLongDiaryE2E, EntriesPastTheThousandthAreChangedAndSavedAtOnceWhatev
     EXPECT_TRUE(shows(session, "Vánoční koncert v kostele")) << session.screenText();
 
     // A new entry, the 1501st line: appended as any.
-    session.type(insertKey);
+    session.type(keys::insert);
     ASSERT_TRUE(session.waitForText("Přidej do diáře")) << session.screenText();
     session.settle();
     session.type("Dárky rozdány\r");
@@ -95,7 +86,7 @@ TEST_F(TavraLongDiaryE2E, EntriesPastTheThousandthAreChangedAndSavedAtOnceWhatev
     // The entry of the 1201st line, lengthened: the diary is written anew before the page is
     // back, without a journal record.
     editEntry(session, 1);
-    session.type(endKey);
+    session.type(keys::end);
     session.type(" s Janou\r");
     ASSERT_TRUE(session.waitForText("Vánoční koncert v kostele s Janou")) << session.screenText();
     lines[1200] = k("24.12 Vánoční koncert v kostele s Janou"_kam);
@@ -134,7 +125,7 @@ TEST_F(TavraLongDiaryE2E, AnEditPastTheThousandthThatWouldCutALongLineIsExplaine
     PtySession session(25, 80);
     startOnTexts(session);
     showDiaryPage(session);
-    session.type(f4);
+    session.type(keys::f4);
     ASSERT_TRUE(session.waitForText("Tento záznam nelze změnit")) << session.screenText();
     session.settle();
     EXPECT_TRUE(shows(session, "obsahuje řádek delší než 255")) << session.screenText();
@@ -145,7 +136,7 @@ TEST_F(TavraLongDiaryE2E, AnEditPastTheThousandthThatWouldCutALongLineIsExplaine
     session.settle();
     EXPECT_EQ(diary(), original);
     // A new entry is still taken, after the line the file keeps whole.
-    session.type(insertKey);
+    session.type(keys::insert);
     ASSERT_TRUE(session.waitForText("Přidej do diáře")) << session.screenText();
     session.settle();
     session.type("nový\r");
@@ -163,17 +154,17 @@ TEST_F(TavraLongDiaryE2E, ADiaryOf200000LinesOpensShowsSearchesChangesAndSaves) 
     startOnTexts(session);
     showDiaryPage(session, 20000);
     EXPECT_TRUE(shows(session, "Štědrý den")) << session.screenText();
-    session.type(f3);
+    session.type(keys::f3);
     ASSERT_TRUE(session.waitForText("Vyhledej v diáři")) << session.screenText();
     session.settle();
     session.type("hledana naposled\r");
     ASSERT_TRUE(session.waitForText("; poznámka hledaná naposled", 20000)) << session.screenText();
     session.settle();
     // F4 on the one line found, the last of the diary.
-    session.type(f4);
+    session.type(keys::f4);
     ASSERT_TRUE(session.waitForText("Uprav záznam v diáři")) << session.screenText();
     session.settle();
-    session.type(endKey);
+    session.type(keys::end);
     session.type(" a opravená\r");
     ASSERT_TRUE(session.waitForText("Pátek 24.12.1999", 20000)) << session.screenText();
     session.settle();
