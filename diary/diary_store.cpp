@@ -176,13 +176,13 @@ void loadLine(common::Text255& line, LoadProgress& progress) {
     } else if (info.kind == DiaryLineKind::deleteRecord) {
         if (info.slot >= 0) {
             store.status = DiaryStatus::replaying;
-            deleteLine(static_cast<std::uint16_t>(info.slot));
+            deleteLine(static_cast<SlotNumber>(info.slot));
         }
     } else if (info.kind == DiaryLineKind::updateRecord) {
         progress.pendingUpdate = info.slot;
     } else if (progress.pendingUpdate >= 0) {
         store.status = DiaryStatus::replaying;
-        if (!updateLine(static_cast<std::uint16_t>(progress.pendingUpdate), line) && store.status == DiaryStatus::noMemory)
+        if (!updateLine(static_cast<SlotNumber>(progress.pendingUpdate), line) && store.status == DiaryStatus::noMemory)
             progress.replayLost = true;
         progress.pendingUpdate = -1;
     } else if (progress.outOfMemory || progress.outOfSlots) {

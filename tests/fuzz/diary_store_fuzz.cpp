@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!diary::rewrite("")) std::abort();
         std::string first = vp.readFile("DIAR.TXT");
         diary::initDiaryStore();
-        if (!diary::load(path) || entries() != before || diary::diaryStore.count != before) std::abort();
+        if (!diary::load(path) || entries() != before || diary::diaryStore.count != static_cast<diary::SlotNumber>(before)) std::abort();
         if (!diary::rewrite("") || vp.readFile("DIAR.TXT") != first) std::abort();
     }
     diary::initDiaryStore();
