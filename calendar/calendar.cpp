@@ -3,6 +3,8 @@
 
 #include "calendar/calendar.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
 namespace calendar {
@@ -64,6 +66,28 @@ std::uint8_t weekdayOf(std::uint8_t day, std::uint8_t month, std::uint16_t year)
     std::int32_t weekday = total % 7;
     if (weekday < 0) weekday += 7;  // only for years before 1901, which are not valid
     return static_cast<std::uint8_t>(weekday);
+}
+
+// Four years from 1901 on are 1461 days, the leap year last.
+std::int32_t dayNumber(const CalendarDate& date) {
+    const std::int32_t years = date.year - firstYear;
+    std::int32_t number = years * 365 + years / 4 + date.day - 1;
+    for (std::uint8_t month = 1; month < date.month && month <= 12; ++month) number += daysInMonth(month, date.year);
+    return number;
+}
+
+CalendarDate dateOfDayNumber(std::int32_t number) {
+    constexpr std::int32_t fourYears = 4 * 365 + 1;
+    const std::int32_t cycle = number / fourYears;
+    std::int32_t rest = number % fourYears;
+    const std::int32_t yearInCycle = std::min<std::int32_t>(rest / 365, 3);
+    rest -= yearInCycle * 365;
+    CalendarDate date;
+    date.year = static_cast<std::uint16_t>(firstYear + 4 * cycle + yearInCycle);
+    date.month = 1;
+    while (date.month < 12 && rest >= daysInMonth(date.month, date.year)) rest -= daysInMonth(date.month++, date.year);
+    date.day = static_cast<std::uint8_t>(rest + 1);
+    return date;
 }
 
 std::uint16_t packedToday() {

@@ -31,6 +31,10 @@ void goTo(CalendarDate date);
 std::uint8_t daysInMonth(std::uint8_t month, std::uint16_t year);
 bool isValidDate(std::uint8_t day, std::uint8_t month, std::uint16_t year);
 std::uint8_t weekdayOf(std::uint8_t day, std::uint8_t month, std::uint16_t year);  // 0 = Sunday
+// Days counted from 1.1.1901 (day 0), for stepping through and comparing valid dates;
+// dateOfDayNumber turns such a number back into its date.
+std::int32_t dayNumber(const CalendarDate& date);
+CalendarDate dateOfDayNumber(std::int32_t number);
 std::uint16_t packedToday();
 std::uint16_t packedNow();
 

@@ -3,6 +3,8 @@
 
 #include "diary/day_entries.h"
 
+#include <algorithm>
+
 #include "calendar/calendar_tables.h"
 #include "calendar/date_text.h"
 #include "common/code_pages.h"
@@ -119,7 +121,7 @@ bool appliesTo(const LineForm& line, const calendar::CalendarDate& date) {
 
 std::vector<DiaryEntry> entriesOfDay(const DiaryStore& store, const calendar::CalendarDate& date) {
     std::vector<DiaryEntry> entries;
-    for (std::uint16_t slot = 0; slot < store.count; ++slot) {
+    for (SlotNumber slot = 0; slot < store.count; ++slot) {
         const std::string_view line = slotText(store, slot);
         if (line.empty()) continue;
         const LineForm read = classifyLine(line);
@@ -131,7 +133,7 @@ std::vector<DiaryEntry> entriesOfDay(const DiaryStore& store, const calendar::Ca
 std::vector<DiaryEntry> entriesContaining(const DiaryStore& store, std::string_view text) {
     std::vector<DiaryEntry> entries;
     const std::vector<PatternCharacter> pattern = searchPattern(text);
-    for (std::uint16_t slot = 0; slot < store.count; ++slot) {
+    for (SlotNumber slot = 0; slot < store.count; ++slot) {
         const std::string_view line = slotText(store, slot);
         if (line.empty() || !containsPattern(line, pattern)) continue;
         entries.push_back(DiaryEntry{slot, classifyLine(line).form, line});
@@ -139,14 +141,97 @@ std::vector<DiaryEntry> entriesContaining(const DiaryStore& store, std::string_v
     return entries;
 }
 
-DiaryDay diaryDay(const DiaryStore& store, const calendar::CalendarDate& date) {
+namespace {
+
+// The heading of a date's page, without its entries.
+DiaryDay dayHeading(const calendar::CalendarDate& date, bool diaryEmpty) {
     DiaryDay day;
     day.title = calendar::weekdayNames[calendar::weekdayOf(date.day, date.month, date.year)];
     day.title += " ";
     day.title.append(calendar::dateText(date));
     day.nameDay = calendar::nameDays[date.month][date.day];
-    day.diaryEmpty = store.count == 0;
+    day.diaryEmpty = diaryEmpty;
+    return day;
+}
+
+bool inRange(unsigned value, unsigned first, unsigned last) { return value >= first && value <= last; }
+
+// Files one classified line where a date finds it.
+void fileLine(DiaryIndex& index, std::uint32_t position) {
+    const LineForm& read = index.lines[position].read;
+    const calendar::DateParts& date = read.date;
+    const bool dayFits = inRange(date.day, 1, 31);
+    const bool monthFits = inRange(date.month, 1, 12);
+    switch (read.form) {
+        case EntryForm::undated: index.undated.push_back(position); return;
+        case EntryForm::weekday: index.weekdays[read.weekday].push_back(position); return;
+        case EntryForm::day:
+            if (!dayFits) break;
+            index.days[date.day].push_back(position);
+            return;
+        case EntryForm::dayAndMonth:
+            if (!dayFits || !monthFits) break;
+            index.daysOfMonths[date.month][date.day].push_back(position);
+            return;
+        case EntryForm::fullDate:
+            if (!dayFits || !monthFits || !calendar::isValidDate(date.day, date.month, date.year)) break;
+            index.fullDates.emplace_back(calendar::dayNumber({date.day, date.month, date.year}), position);
+            return;
+        case EntryForm::empty:
+        case EntryForm::comment: return;
+    }
+    index.others.push_back(position);
+}
+
+}  // namespace
+
+DiaryDay diaryDay(const DiaryStore& store, const calendar::CalendarDate& date) {
+    DiaryDay day = dayHeading(date, store.count == 0);
     day.entries = entriesOfDay(store, date);
+    return day;
+}
+
+DiaryIndex indexDiary(const DiaryStore& store) {
+    DiaryIndex index;
+    index.diaryEmpty = store.count == 0;
+    for (SlotNumber slot = 0; slot < store.count; ++slot) {
+        const std::string_view line = slotText(store, slot);
+        if (line.empty()) continue;
+        const LineForm read = classifyLine(line);
+        if (read.form == EntryForm::comment) continue;
+        index.lines.push_back(DiaryIndex::Line{slot, read});
+        fileLine(index, static_cast<std::uint32_t>(index.lines.size() - 1));
+    }
+    std::sort(index.fullDates.begin(), index.fullDates.end());
+    return index;
+}
+
+std::vector<DiaryEntry> entriesOfDay(const DiaryIndex& index, const calendar::CalendarDate& date) {
+    std::vector<std::uint32_t> found = index.undated;
+    const auto take = [&found](const std::vector<std::uint32_t>& positions) {
+        found.insert(found.end(), positions.begin(), positions.end());
+    };
+    take(index.weekdays[calendar::weekdayOf(date.day, date.month, date.year)]);
+    take(index.days[date.day]);
+    take(index.daysOfMonths[date.month][date.day]);
+    const std::int32_t number = calendar::dayNumber(date);
+    auto at = std::lower_bound(index.fullDates.begin(), index.fullDates.end(), std::make_pair(number, std::uint32_t{0}));
+    for (; at != index.fullDates.end() && at->first == number; ++at) found.push_back(at->second);
+    for (std::uint32_t position : index.others)
+        if (appliesTo(index.lines[position].read, date)) found.push_back(position);
+    std::sort(found.begin(), found.end());
+    std::vector<DiaryEntry> entries;
+    entries.reserve(found.size());
+    for (std::uint32_t position : found) {
+        const DiaryIndex::Line& line = index.lines[position];
+        entries.push_back(DiaryEntry{line.slot, line.read.form, line.read.text});
+    }
+    return entries;
+}
+
+DiaryDay diaryDay(const DiaryIndex& index, const calendar::CalendarDate& date) {
+    DiaryDay day = dayHeading(date, index.diaryEmpty);
+    day.entries = entriesOfDay(index, date);
     return day;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calendar/calendar.h"
@@ -48,7 +49,7 @@ bool appliesTo(const LineForm& line, const calendar::CalendarDate& date);
 // A line of the diary as a page lists it. Its text is a view into the store's line: valid
 // until that slot is next changed.
 struct DiaryEntry {
-    std::uint16_t slot = 0;  // its slot in the store, for the edit list
+    SlotNumber slot = 0;  // its slot in the store, for the edit list
     EntryForm form = EntryForm::empty;
     std::string_view text;   // as the page shows it
 };
@@ -72,5 +73,32 @@ struct DiaryDay {
 };
 
 DiaryDay diaryDay(const DiaryStore& store, const calendar::CalendarDate& date);
+
+// The diary read once for many dates (an agenda, a range of pages): every line classified,
+// and the entry lines filed by what they name, so that the entries of a date are found
+// without reading every line again. What it gives for a date is what entriesOfDay gives.
+// It views the store's texts: valid until the store next changes.
+struct DiaryIndex {
+    struct Line {
+        SlotNumber slot = 0;
+        LineForm read;
+    };
+    std::vector<Line> lines;  // the entry lines (no empty ones, no comments), in the diary's order
+    // Positions in `lines`, each list in the diary's order.
+    std::vector<std::uint32_t> undated;
+    std::vector<std::uint32_t> weekdays[7];
+    std::vector<std::uint32_t> days[32];           // a day alone, by its number 1..31
+    std::vector<std::uint32_t> daysOfMonths[13][32];  // day and month, by month and day
+    // Full dates as (day number, position), sorted.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> fullDates;
+    // Lines whose date parts fit none of these (a day 0, a month 13, a full date without
+    // its month): each is asked whether it applies.
+    std::vector<std::uint32_t> others;
+    bool diaryEmpty = true;  // the store holds no line at all (deleted ones count)
+};
+
+DiaryIndex indexDiary(const DiaryStore& store);
+std::vector<DiaryEntry> entriesOfDay(const DiaryIndex& index, const calendar::CalendarDate& date);
+DiaryDay diaryDay(const DiaryIndex& index, const calendar::CalendarDate& date);
 
 }  // namespace diary

@@ -74,6 +74,25 @@ constexpr std::string_view lineGoneReason =
     "Diář mezitím změnil jiný program a je načten znovu tak, jak ho zanechal. Záznam, který "
     "jsi upravoval, v něm už není, a úprava se neprovedla."_kam;
 constexpr std::string_view diaryFullReason = "Diář je plný; další záznam už nepojme."_kam;
+constexpr std::string_view noMemoryReason =
+    "Záznam se nevešel do paměti: programu už nezbývá dost volné paměti na další text diáře."_kam;
+constexpr std::string_view shortenRemedy = "Po stisku klávesy můžeš záznam zkrátit a zkusit to znovu."_kam;
+constexpr std::string_view partlyLoadedReason =
+    "Diář se nepodařilo načíst celý (nestačila paměť nebo ho nešlo dočíst). Aby se jeho "
+    "nenačtená část neztratila, nelze do něj přidávat záznamy ani měnit záznamy od 1001. dál."_kam;
+// Changes of the entries from the 1001st on are saved by writing the whole diary anew.
+constexpr std::string_view beyondJournal =
+    "Tento záznam nelze změnit: záznamy od 1001. dál se ukládají přepsáním celého diáře"_kam;
+constexpr std::string_view cutLineReason =
+    " a diář obsahuje řádek delší než 255 znaků, který by se tím zkrátil."_kam;
+constexpr std::string_view cutLineRemedy =
+    "Zkrať ten dlouhý řádek v jiném editoru; záznamy do 1000. a nové záznamy lze měnit a "
+    "přidávat dál."_kam;
+constexpr std::string_view headersInARowReason =
+    " a diář obsahuje dvě hlavičky kódování za sebou, z nichž by se jedna ztratila."_kam;
+constexpr std::string_view notReplaceableReason = ", a to u tohoto souboru nejde: "_kam;
+constexpr std::string_view lineMissingReason = "Tento záznam už v diáři není."_kam;
+constexpr std::string_view refusedReason = "Změnu nelze provést."_kam;
 
 // What a dialog says when the store did not take a change, or took it only in memory:
 // the lines of the explanation, and whether the typed text is offered again.
@@ -92,20 +111,25 @@ Explanation explanationOf(DiaryStatus status) {
             return explanation;
         }
         case DiaryStatus::lineGone: return {{std::string(lineGoneReason)}};
-        case DiaryStatus::full: return {{std::string(diaryFullReason)}};
-        default: return {};
+        case DiaryStatus::badIndex: return {{std::string(lineMissingReason)}};
+        case DiaryStatus::full: return {{std::string(diaryFullReason)}, true};
+        case DiaryStatus::noMemory: return {{std::string(noMemoryReason), std::string(shortenRemedy)}, true};
+        case DiaryStatus::partlyLoaded:
+            return {{std::string(store.hidesBytesAfterEnd ? hiddenTextMessage : partlyLoadedReason)}, true};
+        case DiaryStatus::cutLines:
+            if (store.headersInARow && !store.holdsCutLines)
+                return {{std::string(beyondJournal) + std::string(headersInARowReason)}, true};
+            return {{std::string(beyondJournal) + std::string(cutLineReason), std::string(cutLineRemedy)}, true};
+        case DiaryStatus::notReplaceable:
+            return {{std::string(beyondJournal) + std::string(notReplaceableReason) +
+                     writeFailureReason(store.replaceRefusal) + "."},
+                    true};
+        default: return {{std::string(refusedReason)}};
     }
 }
 
-// Shows why a change was not taken over the dialog's heading, beeps and waits for a key.
-// True when the typed text is to be offered again for correction, on the dialog's page
-// begun anew; a refusal without words only beeps.
-bool explained(std::string_view title, DiaryStatus status) {
-    Explanation explanation = explanationOf(status);
-    if (explanation.lines.empty()) {
-        screen::beep();
-        return false;
-    }
+// Shows why a change is not taken over the dialog's heading, beeps and waits for a key.
+void showExplanation(std::string_view title, const Explanation& explanation) {
     beginDialog(title);
     screen::pushColour(common::attribute::guard);
     for (const std::string& line : explanation.lines) {
@@ -116,8 +140,24 @@ bool explained(std::string_view title, DiaryStatus status) {
     screen::beep();
     screen::showPage();
     platform::keyboard().readKey();
+}
+
+// Says why the store did not take a typed change. True when the typed text is to be
+// offered again for another try, on the dialog's page begun anew.
+bool explained(std::string_view title, DiaryStatus status) {
+    Explanation explanation = explanationOf(status);
+    showExplanation(title, explanation);
     if (explanation.offerAgain) beginDialog(title);
     return explanation.offerAgain;
+}
+
+// Says why the store would not take a change of that kind, before anything is typed.
+// True when it is refused.
+bool refusedBeforehand(std::string_view title, ChangeKind kind, SlotNumber slot) {
+    const DiaryStatus refused = refusalOf(kind, slot);
+    if (refused == DiaryStatus::ok) return false;
+    showExplanation(title, explanationOf(refused));
+    return true;
 }
 
 // After a change the store was asked for: keeps the rescue file current, tells of edits
@@ -246,7 +286,7 @@ bool unchangedEntry(const Text255& typed, const Text255& stored) {
     return stored.size() > longestEditedLine && typed.view() == stored.view().substr(0, longestEditedLine);
 }
 
-void deleteEntry(std::uint16_t slot) {
+void deleteEntry(SlotNumber slot) {
     if (!screen::askYesNo(deleteQuestion)) return;
     bool stored = deleteLine(slot);
     if (changeKept(stored)) diaryPage.diaryChanged = true;
@@ -255,7 +295,7 @@ void deleteEntry(std::uint16_t slot) {
 
 // An entry kept as the file has it: the page says why it is not edited here, shows it, and
 // asks whether to delete it.
-void offerDeletionOnly(std::uint16_t slot, const Text255& entry) {
+void offerDeletionOnly(SlotNumber slot, const Text255& entry) {
     screen::pushColour(common::attribute::guard);
     screen::addText(foreignCharactersReason);
     screen::newLine();
@@ -272,7 +312,7 @@ void offerDeletionOnly(std::uint16_t slot, const Text255& entry) {
 
 void addEntryDialog() {
     beginDialog(addTitle);
-    if (writeGuard()) return;
+    if (writeGuard() || refusedBeforehand(addTitle, ChangeKind::append, 0)) return;
     Text255 prefill(calendar::dateText());
     prefill += " ";
     for (;;) {
@@ -295,9 +335,9 @@ void editEntryDialog() {
     if (writeGuard()) return;
     std::uint8_t choice = 0;
     if (diaryPage.shownCount > 1 && chooseEntry(choice) == Choice::cancelled) return;
-    const std::uint16_t slot = diaryPage.shownLines[choice];
+    const SlotNumber slot = diaryPage.shownLines[choice];
     Text255 stored;
-    if (!getLine(slot, stored)) return;
+    if (refusedBeforehand(editTitle, ChangeKind::update, slot) || !getLine(slot, stored)) return;
     if (slotKeepsFileBytes(slot)) {
         offerDeletionOnly(slot, stored);
         return;

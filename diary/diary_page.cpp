@@ -26,6 +26,9 @@ DiaryPageState diaryPage;
 
 const std::string_view emptyDiaryText = "Diář je prázdný!"_kam;
 const std::string_view nothingTodayText = "Nic důležitého nezapsáno..."_kam;
+const std::string_view hiddenTextMessage =
+    "Nelze provést - diář skrývá za znakem konce souboru (Ctrl+Z) další text, který by každý "
+    "zápis smazal; je jen ke čtení!"_kam;
 
 namespace {
 
@@ -68,6 +71,7 @@ constexpr ReasonText reasonTexts[] = {
     {files::ioNotAFile, "diář není obyčejný soubor"_kam},
     {files::ioHardLinked, "soubor diáře má více jmen"_kam},
     {files::ioOwnerNotKept, "souboru diáře nelze ponechat vlastníka"_kam},
+    {files::ioDirectoryRefuses, "do složky diáře nelze zapsat nový soubor"_kam},
 };
 
 constexpr std::string_view rescuedMessage = "CHYBA! Diář se nepodařilo uložit ("_kam;
@@ -130,7 +134,7 @@ void findShownAgain(const std::vector<std::string>& texts) {
     std::uint8_t kept = 0;
     std::vector<bool> taken(store.count, false);
     for (const std::string& text : texts) {
-        for (std::uint16_t slot = 0; slot < store.count; ++slot) {
+        for (SlotNumber slot = 0; slot < store.count; ++slot) {
             if (taken[slot] || store.lines[slot] == nullptr || slotText(store, slot) != text) continue;
             taken[slot] = true;
             diaryPage.shownLines[kept++] = slot;
@@ -281,6 +285,8 @@ bool writeGuard() {
     std::string message(notWritable);
     if (diaryPage.lockedElsewhere) {
         message = heldElsewhere;
+    } else if (store.hidesBytesAfterEnd) {
+        message = hiddenTextMessage;
     } else if (store.fileName.empty() && !diaryPage.refusedName.empty()) {
         for (const RefusalText& refusal : refusalTexts)
             if (refusal.reach == diaryPage.refusal)

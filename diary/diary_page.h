@@ -40,7 +40,7 @@ struct DiaryPageState {
     bool diaryNeedsLoad = true;        // the store has not been loaded yet
     bool diaryChanged = false;         // a line was replaced or deleted in this run
     bool diaryAppended = false;        // a line was appended in this run
-    std::uint16_t shownLines[shownLimit] = {};  // slots of the entries last shown, in page order
+    SlotNumber shownLines[shownLimit] = {};  // slots of the entries last shown, in page order
     std::uint8_t shownCount = 0;       // valid entries of shownLines
     // The last diary openDiary refused (a directory, another user's link ...), and why.
     std::string refusedName;
@@ -55,6 +55,8 @@ extern DiaryPageState diaryPage;
 // none applies to the day.
 extern const std::string_view emptyDiaryText;
 extern const std::string_view nothingTodayText;
+// Why a diary that hides text after its end mark is only shown.
+extern const std::string_view hiddenTextMessage;
 
 // Adds the entries to the page, one after the other, and remembers their slots for the
 // edit list, the first shownLimit of them. A diary without a single line shows that it is

@@ -3,6 +3,7 @@
 
 #include "diary/diary_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -63,20 +64,25 @@ bool isRecordLike(std::string_view text) {
     return text.find_first_of(lineBreakers) != std::string_view::npos;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Characters 6 to 8 of a record as a slot number: leading spaces skipped, then digits only.
+// A digit right after them carries the number past three digits, beyond any slot that a
+// record names: such a record, written by some other program, names no slot.
 int slotNumber(std::string_view line) {
     std::string_view digits = line.size() > 5 ? line.substr(5, 3) : std::string_view();
     while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
-    if (digits.empty()) return -1;
+    if (digits.empty() || (line.size() > 8 && isDigit(line[8]))) return -1;
     int number = 0;
     for (char c : digits) {
-        if (c < '0' || c > '9') return -1;
+        if (!isDigit(c)) return -1;
         number = number * 10 + (c - '0');
     }
     return number;
 }
 
-common::Text255 recordLine(std::string_view kind, std::uint16_t index) {
+// A journal record of a slot below journalSlots.
+common::Text255 recordLine(std::string_view kind, SlotNumber index) {
     common::Text255 line("[");
     line.append(kind);
     line.push_back(static_cast<unsigned char>('0' + index / 100 % 10));
@@ -86,18 +92,42 @@ common::Text255 recordLine(std::string_view kind, std::uint16_t index) {
     return line;
 }
 
-bool indexOutOfRange(std::uint16_t index) {
+bool indexOutOfRange(SlotNumber index) {
     if (index < store.count) return false;
     store.status = DiaryStatus::badIndex;
     return true;
+}
+
+// Whether one more slot may be added: ok, or why not. The slot table grows here, by
+// doubling while the heap allows, else by a little.
+DiaryStatus roomForSlot() {
+    if (store.count >= slotLimit) return DiaryStatus::full;
+    const std::size_t capacity = store.lines.capacity();
+    if (store.count < capacity) return DiaryStatus::ok;
+    for (std::size_t grown : {capacity * 2, capacity + slotTableGrowth}) {
+        grown = std::min<std::size_t>(std::max<std::size_t>(grown, slotTableGrowth), slotLimit);
+        if (!memoryAllows(grown * slotBytes)) continue;
+        store.lines.reserve(grown);
+        store.encodings.reserve(grown);
+        return DiaryStatus::ok;
+    }
+    return DiaryStatus::noMemory;
+}
+
+// Puts a text in a new slot, after roomForSlot and the memory rule allowed it.
+SlotNumber addSlot(std::string_view text, common::EncodingId encoding) {
+    store.lines.push_back(newText(text));
+    store.encodings.push_back(encoding);
+    return store.count++;
 }
 
 // Frees every line and forgets what loading found; the name, the held file and the
 // unsaved changes stay.
 void clearLines() {
     for (unsigned char*& block : store.lines) freeText(block);
+    decltype(store.lines)().swap(store.lines);
+    decltype(store.encodings)().swap(store.encodings);
     store.count = 0;
-    for (common::EncodingId& encoding : store.encodings) encoding = common::encodingKamenicky;
     store.cursor = 0;
     store.wholeFile = true;
     store.holdsCutLines = false;
@@ -120,6 +150,7 @@ void resetStore() {
     store.status = DiaryStatus::ok;
     store.unsaved.clear();
     store.writeError = files::ioOk;
+    store.replaceRefusal = files::ioOk;
     store.dropped.clear();
     store.refusedChanges = 0;
     store.rescuePath.clear();
@@ -135,7 +166,7 @@ struct LoadProgress {
 };
 
 // Gives a slot a new text, with the file's bytes kept when the text cannot give them back.
-void putText(std::uint16_t slot, std::string_view text, const std::string* fileBytes) {
+void putText(SlotNumber slot, std::string_view text, const std::string* fileBytes) {
     unsigned char*& line = store.lines[slot];
     freeText(line);
     line = newText(text);
@@ -149,7 +180,7 @@ void loadLine(const FileLine& line, LoadProgress& progress) {
     if (line.info.kind == DiaryLineKind::deleteRecord) {
         if (line.slot >= 0) {
             store.status = DiaryStatus::replaying;
-            deleteLine(static_cast<std::uint16_t>(line.slot));
+            deleteLine(static_cast<SlotNumber>(line.slot));
         }
         return;
     }
@@ -159,26 +190,25 @@ void loadLine(const FileLine& line, LoadProgress& progress) {
     const std::string* kept = text.exact ? nullptr : &line.bytes;
     if (line.updateText) {
         // Failures have no effect: a slot that is not there, a text without memory.
-        if (line.slot >= store.count) return;
+        if (line.slot < 0 || static_cast<SlotNumber>(line.slot) >= store.count) return;
         if (!memoryAllows(text.text.size())) {
             progress.replayLost = true;
             return;
         }
-        const auto slot = static_cast<std::uint16_t>(line.slot);
+        const auto slot = static_cast<SlotNumber>(line.slot);
         putText(slot, text.text, kept);
         // A line kept as the file has it stays in the UTF-8 part of the file.
         if (kept != nullptr) store.encodings[slot] = common::encodingUtf8;
     } else if (progress.outOfMemory || progress.outOfSlots) {
         // Storing has stopped; the rest of the file is still read, so that the records of
         // changes to the stored lines are applied.
-    } else if (store.count == diarySlots) {
-        progress.outOfSlots = true;
+    } else if (DiaryStatus room = roomForSlot(); room != DiaryStatus::ok) {
+        (room == DiaryStatus::full ? progress.outOfSlots : progress.outOfMemory) = true;
     } else if (!memoryAllows(text.text.size())) {
         progress.outOfMemory = true;
     } else {
-        store.encodings[store.count] = line.encoding;
-        putText(store.count, text.text, kept);
-        ++store.count;
+        const SlotNumber slot = addSlot(text.text, line.encoding);
+        if (kept != nullptr) store.keptBytes[slot] = *kept;
     }
 }
 
@@ -265,7 +295,7 @@ bool loadFile() {
 
 // A slot's line as the file is to have it in the slot's encoding; `encoding` becomes the
 // encoding it is written in.
-std::string lineInFile(std::uint16_t slot, common::EncodingId& encoding, common::EncodingId& mapped,
+std::string lineInFile(SlotNumber slot, common::EncodingId& encoding, common::EncodingId& mapped,
                        common::TranslationMap& map) {
     const std::string_view text = textOf(store.lines[slot]);
     if (encoding == common::encodingKamenicky) return std::string(text);
@@ -295,7 +325,7 @@ bool writeStoreLines(files::TextFile& file, common::EncodingId& current) {
     current = common::encodingKamenicky;
     common::EncodingId mapped = common::noEncoding;
     common::TranslationMap map;
-    for (std::uint16_t i = 0; i < store.count; ++i) {
+    for (SlotNumber i = 0; i < store.count; ++i) {
         if (store.lines[i] == nullptr) continue;
         common::EncodingId encoding = store.encodings[i];
         const std::string line = lineInFile(i, encoding, mapped, map);
@@ -367,38 +397,63 @@ std::vector<std::string> journalLines(common::EncodingId& endEncoding, bool& upd
     return lines;
 }
 
+constexpr SlotNumber noSlot = 0xFFFFFFFFu;
+
 // The slot holding a text: the given one when it does, else the first that does.
-int slotHolding(std::string_view text, std::uint16_t preferred) {
-    if (slotText(store, preferred) == text && store.lines[preferred] != nullptr) return preferred;
-    for (std::uint16_t i = 0; i < store.count; ++i)
+SlotNumber slotHolding(std::string_view text, SlotNumber preferred) {
+    if (slotText(store, preferred) == text && preferred < store.count && store.lines[preferred] != nullptr) return preferred;
+    for (SlotNumber i = 0; i < store.count; ++i)
         if (store.lines[i] != nullptr && textOf(store.lines[i]) == text) return i;
-    return -1;
+    return noSlot;
+}
+
+// A rewrite would lose part of the file: lines the store does not hold or holds cut,
+// bytes hidden after an end mark, a header of two in a row.
+bool rewriteWouldLoseBytes() {
+    return !store.wholeFile || store.holdsCutLines || store.hidesBytesAfterEnd || store.headersInARow;
+}
+
+// Why the file could not be written anew for a change beyond the journal's reach, as far
+// as the store and the file's name tell: ok when nothing stands in the way.
+DiaryStatus rewriteRefusal() {
+    if (!store.wholeFile || store.hidesBytesAfterEnd) return DiaryStatus::partlyLoaded;
+    if (store.holdsCutLines || store.headersInARow) return DiaryStatus::cutLines;
+    store.replaceRefusal = files::replacementRefusal(store.fileName);
+    return store.replaceRefusal != files::ioOk ? DiaryStatus::notReplaceable : DiaryStatus::ok;
 }
 
 // How a change fared when it was made again on the file as another program left it.
 enum class Remade : std::uint8_t { made, refused, noRoom };
 
 // The change whose journal record is being written, if any, and how it fared when the
-// file had to be loaded again meanwhile.
+// file had to be loaded again meanwhile; for one that found no room, why.
 bool changeInHand = false;
 Remade changeInHandRemade = Remade::made;
+DiaryStatus noRoomReason = DiaryStatus::ok;
+
+Remade noRoomFor(DiaryStatus reason) {
+    noRoomReason = reason;
+    return Remade::noRoom;
+}
 
 // Makes a change again on a store loaded anew: a new line is added, an edit or a deletion
 // goes to the line that holds the text it had before. One whose line is gone is refused;
-// one that finds no room (a full or partly loaded file, no memory) is not made.
+// one that finds no room (a partly loaded file, no memory, a line beyond the journal's
+// reach in a file that may not be rewritten) is not made.
 Remade makeAgain(PendingChange& change) {
     if (change.kind == ChangeKind::append) {
-        if (!store.wholeFile || store.hidesBytesAfterEnd || store.count == diarySlots || !memoryAllows(change.text.size()))
-            return Remade::noRoom;
-        change.slot = store.count;
-        store.encodings[store.count] = store.newLineEncoding;
-        store.lines[store.count++] = newText(change.text);
+        if (!store.wholeFile || store.hidesBytesAfterEnd) return noRoomFor(DiaryStatus::partlyLoaded);
+        if (DiaryStatus room = roomForSlot(); room != DiaryStatus::ok) return noRoomFor(room);
+        if (!memoryAllows(change.text.size())) return noRoomFor(DiaryStatus::noMemory);
+        change.slot = addSlot(change.text, appendEncoding(store));
         return Remade::made;
     }
-    int slot = change.previousDeleted ? -1 : slotHolding(change.previous, change.slot);
-    if (slot < 0 || store.hidesBytesAfterEnd) return Remade::refused;
-    if (change.kind == ChangeKind::update && !memoryAllows(change.text.size())) return Remade::noRoom;
-    change.slot = static_cast<std::uint16_t>(slot);
+    SlotNumber slot = change.previousDeleted ? noSlot : slotHolding(change.previous, change.slot);
+    if (slot == noSlot || store.hidesBytesAfterEnd) return Remade::refused;
+    if (change.kind == ChangeKind::update && !memoryAllows(change.text.size())) return noRoomFor(DiaryStatus::noMemory);
+    if (slot >= journalSlots && (!store.wholeFile || store.holdsCutLines || store.headersInARow))
+        return noRoomFor(store.wholeFile ? DiaryStatus::cutLines : DiaryStatus::partlyLoaded);
+    change.slot = slot;
     if (change.kind == ChangeKind::update) {
         putText(change.slot, change.text, nullptr);
     } else {
@@ -470,8 +525,97 @@ files::IoStatus appendUnsaved(const std::vector<std::string>& more) {
     return written;
 }
 
+// Whether an unsaved change replaces or deletes a line beyond the journal's reach, so that
+// only writing the whole file anew saves it.
+bool unsavedNeedRewrite() {
+    for (const PendingChange& change : store.unsaved)
+        if (change.kind != ChangeKind::append && change.slot >= journalSlots) return true;
+    return false;
+}
+
+// The file written anew holds no deleted line: the store's slots are numbered as the
+// file's again, so that later records name the lines they mean.
+void dropDeletedSlots() {
+    SlotNumber kept = 0;
+    std::map<SlotNumber, std::string> keptBytes;
+    for (SlotNumber i = 0; i < store.count; ++i) {
+        if (store.lines[i] == nullptr) continue;
+        store.lines[kept] = store.lines[i];
+        store.encodings[kept] = store.encodings[i];
+        if (auto bytes = store.keptBytes.find(i); bytes != store.keptBytes.end())
+            keptBytes.emplace(kept, std::move(bytes->second));
+        ++kept;
+    }
+    store.keptBytes = std::move(keptBytes);
+    store.lines.resize(kept);
+    store.encodings.resize(kept);
+    store.count = kept;
+    store.cursor = std::min(store.cursor, kept);
+}
+
+// Writes the store's file anew from the store, replacing only the file the store knows
+// (one changed meanwhile is loaded again first); the new file is held from then on.
+bool rewriteStore() {
+    if (rewriteWouldLoseBytes()) {
+        store.status = DiaryStatus::partlyLoaded;
+        return false;
+    }
+    store.status = DiaryStatus::cannotWrite;
+    if (store.fileName.empty()) return false;
+    if (fileChangedElsewhere()) {
+        if (!reload()) return false;
+        if (rewriteWouldLoseBytes()) {
+            store.status = DiaryStatus::partlyLoaded;
+            return false;
+        }
+        store.status = DiaryStatus::cannotWrite;
+    }
+    files::ReachedName reached = files::reachName(store.fileName);
+    if (files::IoStatus refused = files::reachFailure(reached)) {
+        store.writeError = refused;
+        return false;
+    }
+    bool present = reached.reach == files::NameReach::file;
+    // A diary that another program removed is not made again for nothing.
+    if (store.fileKnown && !store.filePresent && store.count == 0 && store.unsaved.empty()) {
+        store.status = DiaryStatus::ok;
+        return true;
+    }
+    const platform::FileIdentity expected = store.fileKnown ? store.knownIdentity : reached.status.identity;
+    if (store.fileKnown && store.filePresent != present) {
+        store.writeError = files::ioChangedMeanwhile;
+        return false;
+    }
+    files::Replacement replacement;
+    common::EncodingId current = common::encodingKamenicky;
+    files::IoStatus result =
+        replaceWithStore(replacement, reached.path, present, expected, unchangedOwner, unchangedOwner, false, current);
+    if (result != files::ioOk) {
+        if (store.writeError == files::ioOk) store.writeError = result;
+        return false;
+    }
+    // The new file is the diary now, held open and locked.
+    files::releaseHeldFile(store.held);
+    store.held.handle = replacement.handle;
+    store.held.path = reached.path;
+    store.held.locked = true;
+    store.held.state = files::HoldState::writable;
+    store.held.openedUnder = platform::installCount();
+    store.fileKnown = true;
+    store.filePresent = true;
+    platform::files().identity(store.held.handle, store.knownIdentity);
+    store.status = DiaryStatus::ok;
+    store.unsaved.clear();
+    store.writeError = files::ioOk;
+    store.fileEndEncoding = current;
+    store.updatePendingAtEnd = false;
+    dropDeletedSlots();
+    return true;
+}
+
 // Writes the unsaved changes, all or none, after looking whether the file is still the one
-// the store knows.
+// the store knows: as journal records, or by writing the file anew when one of them is
+// beyond the journal's reach.
 bool writeUnsaved() {
     if (store.unsaved.empty()) return true;
     if (store.fileName.empty()) {
@@ -482,6 +626,7 @@ bool writeUnsaved() {
     if (store.unsaved.empty()) return true;
     if (!holdForWriting()) return false;
     if (store.unsaved.empty()) return true;
+    if (unsavedNeedRewrite()) return rewriteStore();
     return appendUnsaved({}) == files::ioOk;
 }
 
@@ -499,7 +644,7 @@ bool journal(PendingChange change) {
     changeInHand = false;
     // Another program's file no longer had this change's line, or room for it.
     if (changeInHandRemade == Remade::refused) store.status = DiaryStatus::lineGone;
-    else if (changeInHandRemade == Remade::noRoom) store.status = store.wholeFile ? DiaryStatus::full : DiaryStatus::partlyLoaded;
+    else if (changeInHandRemade == Remade::noRoom) store.status = noRoomReason;
     else store.status = written ? DiaryStatus::ok : DiaryStatus::cannotWrite;
     return store.status == DiaryStatus::ok;
 }
@@ -575,16 +720,22 @@ bool fileChangedElsewhere() { return store.fileKnown && nameLeadsElsewhere(); }
 bool reload() {
     std::vector<PendingChange> pending = std::move(store.unsaved);
     store.unsaved.clear();
-    // The store as it was, kept aside with its lines while the file is read anew.
+    // The store as it was, kept aside with its lines while the file is read anew; the slot
+    // table moves, as copying it could take memory the heap no longer has.
+    auto lines = std::move(store.lines);
+    auto encodings = std::move(store.encodings);
+    store.lines.clear();
+    store.encodings.clear();
     auto before = std::make_unique<DiaryStore>(store);
-    for (unsigned char*& block : store.lines) block = nullptr;
+    before->lines = std::move(lines);
+    before->encodings = std::move(encodings);
     clearLines();
     loadFile();
     if (store.status == DiaryStatus::cannotOpen && !store.wholeFile) {
         // The file is there but could not be read (a failing disk, say): the store stays as
         // it was, its changes unsaved, and the next write looks again.
         clearLines();
-        store = *before;
+        store = std::move(*before);
         store.unsaved = std::move(pending);
         store.writeError = lastReadError;
         store.status = DiaryStatus::cannotOpen;
@@ -644,7 +795,7 @@ bool saveUnsaved() {
 
 bool hasUnsavedChanges() { return !store.unsaved.empty() || !store.dropped.empty(); }
 
-bool slotUnsaved(std::uint16_t slot) {
+bool slotUnsaved(SlotNumber slot) {
     for (const PendingChange& change : store.unsaved)
         if (change.slot == slot && change.kind != ChangeKind::remove) return true;
     return false;
@@ -654,12 +805,6 @@ std::uint16_t takeRefusedChanges() { return std::exchange(store.refusedChanges, 
 
 namespace {
 
-// A rewrite would lose part of the file: lines the store does not hold or holds cut,
-// bytes hidden after an end mark, a header of two in a row.
-bool rewriteWouldLoseBytes() {
-    return !store.wholeFile || store.holdsCutLines || store.hidesBytesAfterEnd || store.headersInARow;
-}
-
 // A file that hides bytes after its end mark takes no change: the store stays as the
 // file reads.
 bool refusesChanges() {
@@ -668,20 +813,40 @@ bool refusesChanges() {
     return true;
 }
 
+// A replacement or deletion of a line beyond the journal's reach is saved by writing the
+// file anew: one that this store may not do is refused before anything changes.
+bool refusesRewrite(SlotNumber index) {
+    if (index < journalSlots) return false;
+    DiaryStatus refused = rewriteRefusal();
+    if (refused == DiaryStatus::ok) return false;
+    store.status = refused;
+    return true;
+}
+
 }  // namespace
+
+DiaryStatus refusalOf(ChangeKind kind, SlotNumber slot) {
+    if (store.hidesBytesAfterEnd) return DiaryStatus::partlyLoaded;
+    if (kind == ChangeKind::append) {
+        if (!store.wholeFile) return DiaryStatus::partlyLoaded;
+        return store.count >= slotLimit ? DiaryStatus::full : DiaryStatus::ok;
+    }
+    if (slot >= store.count) return DiaryStatus::badIndex;
+    return slot < journalSlots ? DiaryStatus::ok : rewriteRefusal();
+}
 
 bool appendLine(std::string_view text) {
     if (refusesChanges()) return false;
-    if (store.count == diarySlots) {
-        store.status = DiaryStatus::full;
-        return false;
-    }
     if (!store.wholeFile) {
         // The unread part of the file would take the slot numbers first.
         store.status = DiaryStatus::partlyLoaded;
         return false;
     }
-    const common::EncodingId encoding = store.newLineEncoding;
+    if (DiaryStatus room = roomForSlot(); room != DiaryStatus::ok) {
+        store.status = room;
+        return false;
+    }
+    const common::EncodingId encoding = appendEncoding(store);
     common::Text255 entry(text);
     if (isRecordLike(entry) || isRecordLike(encoding::convertedBytes(entry, common::encodingKamenicky, encoding))) {
         store.status = DiaryStatus::recordLike;
@@ -691,14 +856,13 @@ bool appendLine(std::string_view text) {
         store.status = DiaryStatus::noMemory;
         return false;
     }
-    const std::uint16_t slot = store.count;
-    store.lines[slot] = newText(entry);
-    store.encodings[slot] = encoding;
-    ++store.count;
+    const SlotNumber slot = addSlot(entry, encoding);
     return journal(PendingChange{ChangeKind::append, slot, std::string(entry.view()), {}, false});
 }
 
-bool updateLine(std::uint16_t index, std::string_view text) {
+common::EncodingId appendEncoding(const DiaryStore& from) { return from.newLineEncoding; }
+
+bool updateLine(SlotNumber index, std::string_view text) {
     if (indexOutOfRange(index) || refusesChanges()) return false;
     common::Text255 entry(text);
     if (isRecordLike(entry)) {
@@ -709,9 +873,10 @@ bool updateLine(std::uint16_t index, std::string_view text) {
         store.status = DiaryStatus::noMemory;
         return false;
     }
+    if (store.lines[index] != nullptr && textOf(store.lines[index]) == entry.view() && !slotKeepsFileBytes(index))
+        return succeeded();
+    if (refusesRewrite(index)) return false;
     unsigned char*& slot = store.lines[index];
-    const bool kept = store.keptBytes.count(index) > 0;
-    if (slot != nullptr && textOf(slot) == entry.view() && !kept) return succeeded();
     PendingChange change{ChangeKind::update, index, std::string(entry.view()), {}, slot == nullptr};
     if (slot != nullptr) change.previous = textOf(slot);
     if (slot != nullptr && slot[0] != entry.size()) freeText(slot);
@@ -721,10 +886,11 @@ bool updateLine(std::uint16_t index, std::string_view text) {
     return journal(std::move(change));
 }
 
-bool deleteLine(std::uint16_t index) {
+bool deleteLine(SlotNumber index) {
     if (indexOutOfRange(index) || refusesChanges()) return false;
+    if (store.lines[index] == nullptr) return succeeded();
+    if (refusesRewrite(index)) return false;
     unsigned char*& slot = store.lines[index];
-    if (slot == nullptr) return succeeded();
     PendingChange change{ChangeKind::remove, index, {}, std::string(textOf(slot)), false};
     freeText(slot);
     store.keptBytes.erase(index);
@@ -742,59 +908,7 @@ bool rewrite(std::string_view name) {
         store.fileKnown = false;
     }
     screen::stopFileErrorReports();
-    if (rewriteWouldLoseBytes()) {
-        store.status = DiaryStatus::partlyLoaded;
-        return false;
-    }
-    store.status = DiaryStatus::cannotWrite;
-    if (store.fileName.empty()) return false;
-    if (fileChangedElsewhere()) {
-        if (!reload()) return false;
-        if (rewriteWouldLoseBytes()) {
-            store.status = DiaryStatus::partlyLoaded;
-            return false;
-        }
-        store.status = DiaryStatus::cannotWrite;
-    }
-    files::ReachedName reached = files::reachName(store.fileName);
-    if (files::IoStatus refused = files::reachFailure(reached)) {
-        store.writeError = refused;
-        return false;
-    }
-    bool present = reached.reach == files::NameReach::file;
-    // A diary that another program removed is not made again for nothing.
-    if (store.fileKnown && !store.filePresent && store.count == 0 && store.unsaved.empty()) {
-        store.status = DiaryStatus::ok;
-        return true;
-    }
-    const platform::FileIdentity expected = store.fileKnown ? store.knownIdentity : reached.status.identity;
-    if (store.fileKnown && store.filePresent != present) {
-        store.writeError = files::ioChangedMeanwhile;
-        return false;
-    }
-    files::Replacement replacement;
-    common::EncodingId current = common::encodingKamenicky;
-    files::IoStatus result =
-        replaceWithStore(replacement, reached.path, present, expected, unchangedOwner, unchangedOwner, false, current);
-    if (result != files::ioOk) {
-        if (store.writeError == files::ioOk) store.writeError = result;
-        return false;
-    }
-    // The new file is the diary now, held open and locked.
-    files::releaseHeldFile(store.held);
-    store.held.handle = replacement.handle;
-    store.held.path = reached.path;
-    store.held.locked = true;
-    store.held.state = files::HoldState::writable;
-    store.held.openedUnder = platform::installCount();
-    store.fileKnown = true;
-    store.filePresent = true;
-    platform::files().identity(store.held.handle, store.knownIdentity);
-    store.status = DiaryStatus::ok;
-    store.unsaved.clear();
-    store.fileEndEncoding = current;
-    store.updatePendingAtEnd = false;
-    return true;
+    return rewriteStore();
 }
 
 bool writeRescueFile(const std::vector<std::string>& directories, const std::string& name) {
@@ -850,7 +964,7 @@ bool setFileTime(std::uint32_t dateTime) {
     return true;
 }
 
-bool getLine(std::uint16_t index, common::Text255& text) {
+bool getLine(SlotNumber index, common::Text255& text) {
     if (indexOutOfRange(index)) return false;
     const unsigned char* slot = store.lines[index];
     text = slot != nullptr ? textOf(slot) : std::string_view();
@@ -858,15 +972,15 @@ bool getLine(std::uint16_t index, common::Text255& text) {
     return true;
 }
 
-std::string_view slotText(const DiaryStore& from, std::uint16_t slot) {
+std::string_view slotText(const DiaryStore& from, SlotNumber slot) {
     if (slot >= from.count || from.lines[slot] == nullptr) return {};
     return textOf(from.lines[slot]);
 }
 
-bool slotKeepsFileBytes(std::uint16_t slot) { return store.keptBytes.count(slot) > 0; }
+bool slotKeepsFileBytes(SlotNumber slot) { return store.keptBytes.count(slot) > 0; }
 
 void convertLines(common::EncodingId encoding) {
-    for (std::uint16_t i = 0; i < store.count; ++i) {
+    for (SlotNumber i = 0; i < store.count; ++i) {
         store.encodings[i] = encoding;
         if (store.lines[i] == nullptr || encoding == common::encodingUtf8) continue;
         store.keptBytes.erase(i);
@@ -882,8 +996,8 @@ void rewind() {
     store.cursor = 0;
 }
 
-std::uint16_t nextLine(common::Text255& text) {
-    std::uint16_t index = store.cursor;
+SlotNumber nextLine(common::Text255& text) {
+    SlotNumber index = store.cursor;
     if (index < store.count) {
         const unsigned char* slot = store.lines[index];
         text = slot != nullptr ? textOf(slot) : std::string_view();

@@ -3,12 +3,18 @@
 
 #pragma once
 // The diary file in memory: numbered line slots, each with the encoding in which its line
-// stands in the file. Every change is appended to the file at once as a journal record,
-// and loading replays those records; the whole file is written anew only on request.
+// stands in the file, as many as memory holds. Every change is appended to the file at once
+// as a journal record, and loading replays those records; the whole file is written anew
+// only on request, and for a change that no journal record can name.
 //
 // The file is a DOS text file whose lines are entries, encoding headers ("[Latin2]",
 // "[UTF-8]") and journal records ("[$DEL007]", "[$UPD007]" followed by the new text). A
-// line ends at CR LF, CR or LF; the store writes CR LF.
+// line ends at CR LF, CR or LF; the store writes CR LF. A record names its
+// slot by three digits, so records reach only the first journalSlots slots: a replacement
+// or deletion of a later line is saved by the rewrite at once (a new file flushed to the
+// disk and renamed over the old one), after which the store's slots are numbered as the
+// new file's; a new line is appended as a data line wherever it falls. A record with more
+// digits, written by some other program, names no slot.
 //
 // Safety rules kept by the store:
 // - A change is saved when the call returns true: its journal record is flushed to the
@@ -31,11 +37,15 @@
 //   stay as journal records.
 // - A store that does not hold the whole file (loading stopped for lack of memory or with
 //   all slots in use, or the file could not be read) is never rewritten and takes no new
-//   lines; replacements and deletions still go to the journal, so nothing is lost.
+//   lines; replacements and deletions still go to the journal, so nothing is lost, and
+//   those of lines beyond the journal's reach are refused.
 // - A store that holds a line cut to 255 characters (the file's line is longer) is never
 //   rewritten either, so the file keeps the line whole; it still takes new lines and
-//   journal records, whose slot numbers agree with the file's. Nor is a file with two
-//   headers in a row, one of which may be an entry that an older program wrote.
+//   journal records, whose slot numbers agree with the file's, and refuses replacements and
+//   deletions beyond the journal's reach. So does a file that may not be replaced (it has
+//   more names than one, or its directory takes no new file), and a file with two headers
+//   in a row, one of which may be an entry that an older program wrote. `refusalOf` tells
+//   all this before a change is typed.
 // - A UTF-8 line that the internal code page cannot hold (characters it lacks, bytes that
 //   are no UTF-8) is shown with "?" and kept as the file has it (`keptBytes`): every
 //   rewrite writes those bytes back unchanged. Such a line may be deleted; replacing it
@@ -56,6 +66,7 @@
 // The diary page rewrites the store at the end of a run when it replaced or deleted lines,
 // and also whenever changes are still unsaved.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -66,16 +77,42 @@
 #include "encoding/encoding_tables.h"
 #include "files/file_access.h"
 #include "files/file_layer.h"
+#include "platform/heap.h"
+#include "platform/platform.h"
 
 namespace diary {
 
-constexpr std::uint16_t diarySlots = 1000;
+// The number of a line slot, counting from 0 in file order.
+using SlotNumber = std::uint32_t;
+// Journal records name the slots below this by their three digits.
+constexpr SlotNumber journalSlots = 1000;
+// The most slots a store holds: some 11 000 years of daily entries. It bounds what a file
+// of nothing but line ends takes, whose per-line costs the heap's budget does not see.
+constexpr SlotNumber slotLimit = SlotNumber{1} << 22;
+// The slot table takes this many bytes of the heap a slot, and grows by this many slots
+// at the least.
+constexpr std::size_t slotBytes = sizeof(unsigned char*) + sizeof(common::EncodingId);
+constexpr SlotNumber slotTableGrowth = 1024;
 constexpr std::uint16_t diaryBufferSize = 10240;
+
+// Gives the slot table its memory from the program's heap, so that the table's growth is
+// tested against the heap's budget like the texts it points to.
+template <class T>
+struct HeapAllocator {
+    using value_type = T;
+    HeapAllocator() = default;
+    template <class U>
+    HeapAllocator(const HeapAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(platform::heap().allocate(static_cast<std::uint32_t>(n * sizeof(T)))); }
+    void deallocate(T* block, std::size_t n) { platform::heap().release(block, static_cast<std::uint32_t>(n * sizeof(T))); }
+    template <class U>
+    bool operator==(const HeapAllocator<U>&) const { return true; }
+};
 
 enum class DiaryStatus : std::uint8_t {
     ok = 0,
     noMemory = 1,           // the heap has no block large enough for a line's text
-    full = 2,               // all slots are in use
+    full = 2,               // all slotLimit slots are in use
     cannotOpen = 3,         // the file cannot be opened (load, setFileTime)
     cannotWrite = 4,        // the file cannot be written (journal record, rewrite)
     badIndex = 5,           // a slot number not below count
@@ -83,6 +120,12 @@ enum class DiaryStatus : std::uint8_t {
     recordLike = 7,         // the text would not read back as an entry of its own
     partlyLoaded = 8,       // the store does not hold the whole file
     lineGone = 9,           // another program changed the file, and the line is no longer in it
+    // A replacement or deletion beyond the journal's reach, which only a rewrite saves, in
+    // a store that holds a line cut to 255 characters (the rewrite would cut it in the file).
+    cutLines = 10,
+    // The same in a file that may not be replaced (`writeError` says why: it has more names
+    // than one, or its directory takes no new file).
+    notReplaceable = 11,
     replaying = 254,        // set by load just before it applies a journal record
 };
 
@@ -92,7 +135,7 @@ enum class DiaryStatus : std::uint8_t {
 enum class ChangeKind : std::uint8_t { append, update, remove };
 struct PendingChange {
     ChangeKind kind = ChangeKind::append;
-    std::uint16_t slot = 0;
+    SlotNumber slot = 0;
     std::string text;      // the new text (append, update)
     std::string previous;  // the text before (update, remove)
     bool previousDeleted = false;  // an update that gave a deleted slot a text again
@@ -100,10 +143,12 @@ struct PendingChange {
 
 struct DiaryStore {
     files::PathText fileName;
-    std::uint16_t count = 0;                       // slots in use, deleted ones included
-    unsigned char* lines[diarySlots] = {};         // length byte + characters, or none
-    common::EncodingId encodings[diarySlots] = {};         // encoding of each line in the file
-    std::uint16_t cursor = 0;                      // next slot for sequential reading
+    SlotNumber count = 0;  // slots in use, deleted ones included
+    // Slot i's text (a length byte and the characters, or none) and the encoding of its line
+    // in the file; both hold exactly count entries.
+    std::vector<unsigned char*, HeapAllocator<unsigned char*>> lines;
+    std::vector<common::EncodingId, HeapAllocator<common::EncodingId>> encodings;
+    SlotNumber cursor = 0;  // next slot for sequential reading
     DiaryStatus status = DiaryStatus::ok;
     bool initialised = false;
 
@@ -127,7 +172,7 @@ struct DiaryStore {
     // The file has two headers in a row: a rewrite would drop one, so it is never rewritten.
     bool headersInARow = false;
     // The file's own bytes of the lines whose text cannot give them back, by slot.
-    std::map<std::uint16_t, std::string> keptBytes;
+    std::map<SlotNumber, std::string> keptBytes;
 
     // The file as the store last loaded or wrote it: whether it was looked at, whether it
     // was there, and its identity then.
@@ -142,6 +187,8 @@ struct DiaryStore {
     // last write failed (a DOS error number, or one of the file layer's reasons).
     std::vector<PendingChange> unsaved;
     files::IoStatus writeError = files::ioOk;
+    // Why the file may not be replaced, when a change was refused as notReplaceable.
+    files::IoStatus replaceRefusal = files::ioOk;
     // Changes that another program's version of the file no longer had room or memory
     // for: their texts, kept for the rescue file.
     std::vector<std::string> dropped;
@@ -167,15 +214,21 @@ bool load(std::string_view name);
 // the store loaded (one changed meanwhile is loaded again first); with another name, the
 // store's lines are written to that file, whatever is there.
 bool rewrite(std::string_view name);
-bool getLine(std::uint16_t index, common::Text255& text);
-bool updateLine(std::uint16_t index, std::string_view text);
-bool deleteLine(std::uint16_t index);
+bool getLine(SlotNumber index, common::Text255& text);
+bool updateLine(SlotNumber index, std::string_view text);
+bool deleteLine(SlotNumber index);
 bool appendLine(std::string_view text);
+// Why the store would not take a change of that kind (of that slot, for a replacement or
+// a deletion), as far as that is known before its text is typed: ok when nothing stands in
+// its way. The status is not touched.
+DiaryStatus refusalOf(ChangeKind kind, SlotNumber slot);
+// The encoding in which the next appended line is written to the file.
+common::EncodingId appendEncoding(const DiaryStore& store);
 // The text of a slot as the store holds it, without touching its status or cursor; empty
 // for a deleted slot and for a slot not in use.
-std::string_view slotText(const DiaryStore& store, std::uint16_t slot);
+std::string_view slotText(const DiaryStore& store, SlotNumber slot);
 void rewind();
-std::uint16_t nextLine(common::Text255& text);
+SlotNumber nextLine(common::Text255& text);
 bool atEndOfLines();
 // The DOS date in the high 16 bits, the time in the low 16 bits.
 bool setFileTime(std::uint32_t dateTime);
@@ -198,7 +251,7 @@ bool saveUnsaved();
 // True while changes are only in memory.
 bool hasUnsavedChanges();
 // Whether the line of a slot was added or replaced and is not in the file yet.
-bool slotUnsaved(std::uint16_t slot);
+bool slotUnsaved(SlotNumber slot);
 // The edits and deletions refused since the last call, which resets the count.
 std::uint16_t takeRefusedChanges();
 // Writes the whole diary as it stands in memory, as a DOS text file in the diary's form,
@@ -211,7 +264,7 @@ void removeRescueFile();
 
 // Whether a slot's line holds what its text cannot show, kept as the file has it: it is not
 // edited in the program, only deleted.
-bool slotKeepsFileBytes(std::uint16_t slot);
+bool slotKeepsFileBytes(SlotNumber slot);
 // Puts every line of the store in one encoding, for the rewrite that converts the diary:
 // characters that encoding lacks become "?", and kept bytes stay only in UTF-8.
 void convertLines(common::EncodingId encoding);

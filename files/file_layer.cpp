@@ -3,6 +3,8 @@
 
 #include "files/file_layer.h"
 
+#include <cstring>
+
 #include "common/dos_text.h"
 #include "platform/platform.h"
 
@@ -32,7 +34,7 @@ constexpr int mostLinksFollowed = 40;
 bool isMissing(DosError error) { return error == platform::dosFileNotFound || error == platform::dosPathNotFound; }
 
 // What a text file holds up to its end: where its first Ctrl+Z stands (its length when it
-// has none), its last two bytes before that, and whether anything but Ctrl+Z follows it.
+// has none), its last byte before that, and whether anything but Ctrl+Z follows it.
 struct TextEnd {
     std::int64_t end = 0;
     bool marked = false;
@@ -41,29 +43,36 @@ struct TextEnd {
 };
 
 // Reads an open file from its start, past the mark only when asked to look for hidden
-// bytes. The result is the status of the first read that failed.
+// bytes. The result is the status of the first read that failed. The file goes in large
+// reads and the mark is looked for with memchr: a diary of many megabytes is read through
+// before each of its appends.
 DosError readTextEnd(int handle, bool lookPastMark, TextEnd& text) {
     platform::Files& files = host();
     if (DosError error = files.seek(handle, 0)) return error;
-    unsigned char buffer[4096];
+    unsigned char buffer[64 * 1024];
     std::int64_t position = 0;
-    bool done = false;
-    while (!done) {
+    for (;;) {
         std::uint32_t got = 0;
         if (DosError error = files.read(handle, buffer, sizeof buffer, got)) return error;
         if (got == 0) break;
-        for (std::uint32_t i = 0; i < got && !done; ++i) {
-            unsigned char byte = buffer[i];
-            if (text.marked) {
-                text.hidesBytes = byte != common::ctrlZ;
-                done = text.hidesBytes;
-            } else if (byte == common::ctrlZ) {
-                text.marked = true;
-                text.end = position + i;
-                done = !lookPastMark;
-            } else {
-                text.last = byte;
+        std::uint32_t past = 0;  // the first byte after the mark in this block
+        if (!text.marked) {
+            const auto* mark = static_cast<const unsigned char*>(std::memchr(buffer, common::ctrlZ, got));
+            const std::uint32_t before = mark != nullptr ? static_cast<std::uint32_t>(mark - buffer) : got;
+            if (before >= 1) text.last = buffer[before - 1];
+            if (mark == nullptr) {
+                position += got;
+                continue;
             }
+            text.marked = true;
+            text.end = position + before;
+            if (!lookPastMark) return 0;
+            past = before + 1;
+        }
+        for (std::uint32_t i = past; i < got; ++i) {
+            if (buffer[i] == common::ctrlZ) continue;
+            text.hidesBytes = true;
+            return 0;
         }
         position += got;
     }
@@ -278,6 +287,14 @@ IoStatus prepareReplacement(const std::string& target, Replacement& replacement)
     if (replacement.targetStatus.kind != FileKind::regular) return platform::dosAccessDenied;
     if (replacement.targetStatus.links > 1) return ioHardLinked;
     return host().mayWrite(target);
+}
+
+IoStatus replacementRefusal(const std::string& name) {
+    ReachedName reached = reachName(name);
+    if (IoStatus refused = reachFailure(reached)) return refused;
+    if (reached.reach == NameReach::file && reached.status.links > 1) return ioHardLinked;
+    const std::string directory = directoryPart(reached.path);
+    return host().mayWrite(directory.empty() ? "." : directory) != 0 ? ioDirectoryRefuses : ioOk;
 }
 
 IoStatus beginReplacement(Replacement& replacement, std::uint16_t bufferSize, std::uint32_t newOwner,

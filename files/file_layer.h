@@ -108,8 +108,14 @@ constexpr IoStatus ioChangedMeanwhile = 202;  // the target is no longer the fil
 constexpr IoStatus ioForeignLink = 203;   // another user's symbolic link, not followed
 constexpr IoStatus ioDanglingLink = 204;  // a symbolic link to nothing
 constexpr IoStatus ioNotAFile = 205;      // a directory, a FIFO, a device
+// The directory of a file refuses new files, which a replacement is written to first.
+constexpr IoStatus ioDirectoryRefuses = 206;
 // The reason for a name that reaches no file to write (ioOk for a file or a missing one).
 IoStatus reachFailure(const ReachedName& reached);
+// Why the file that a name reaches could not be replaced, as far as that is known without
+// trying: the name reaches no file to write, the file has more names than one, or its
+// directory takes no new file. ioOk when nothing stands in the way.
+IoStatus replacementRefusal(const std::string& name);
 
 // Checks that the target may be replaced: an existing one must be a regular file with one
 // name, that may be written as a DOS create would demand.

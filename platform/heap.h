@@ -10,7 +10,8 @@
 namespace platform {
 
 struct Heap {
-    std::uint32_t budget = 64u * 1024u * 1024u;
+    // Room for a diary of hundreds of thousands of lines, read anew beside its old copy.
+    std::uint32_t budget = 1024u * 1024u * 1024u;
     std::uint32_t used = 0;
 
     std::uint32_t largestFreeBlock() const { return used < budget ? budget - used : 0; }

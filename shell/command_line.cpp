@@ -8,18 +8,44 @@
 
 namespace shell {
 
+namespace {
+
+LongOption longOptionOf(const std::string& argument) {
+    if (argument == "--help" || argument == "-h") return LongOption::help;
+    if (argument == "--version") return LongOption::version;
+    if (argument == "--print") return LongOption::print;
+    if (argument == "--agenda") return LongOption::agenda;
+    return LongOption::none;
+}
+
+// An option of the program begins with "/" or "-", or is a single letter (a bare "B" is
+// /B); a date begins with a digit, and any other text is read as a date too, so that it
+// is refused as one.
+bool looksLikeOption(const std::string& argument) {
+    if (argument.empty()) return false;
+    if (argument[0] == '/' || argument[0] == '-') return true;
+    return argument.size() == 1 && !(argument[0] >= '0' && argument[0] <= '9');
+}
+
+}  // namespace
+
 LongRequest findLongOption(const std::vector<std::string>& arguments) {
     LongRequest request;
+    std::size_t at = 0;
+    while (at < arguments.size() && longOptionOf(arguments[at]) == LongOption::none) ++at;
+    if (at == arguments.size()) return request;
+    request.option = longOptionOf(arguments[at]);
+    const bool takesDates = request.option == LongOption::print || request.option == LongOption::agenda;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i == at) continue;
         const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") request.option = LongOption::help;
-        else if (argument == "--version") request.option = LongOption::version;
-        else if (argument == "--print") {
-            request.option = LongOption::print;
-            if (i + 1 < arguments.size()) request.dateText = arguments[i + 1];
-            request.tooMany = i + 2 < arguments.size();
-        } else continue;
-        return request;
+        if (!takesDates || i < at || looksLikeOption(argument)) {
+            request.options.push_back(argument);
+        } else if (request.dates.size() < rangeDates) {
+            request.dates.push_back(argument);
+        } else {
+            request.tooMany = true;
+        }
     }
     return request;
 }
@@ -37,7 +63,10 @@ std::string helpText() {
             "Tavra - viewer of daily texts with a diary, version %s\n"
             "\n"
             "Usage: tavra [options]\n"
-            "       tavra --print [date]   the texts and diary entries of a day as plain text\n"
+            "       tavra [options] --print [FROM [TO]]\n"
+            "                 each day's texts and diary entries as plain text\n"
+            "       tavra [options] --agenda [FROM [TO]]\n"
+            "                 each diary entry of the days on a line of its own\n"
             "       tavra -h | --help | --version\n"
             "\n"
             "Options (the slash may be left out, each one at most once):\n"

@@ -2,9 +2,10 @@
 // Copyright (c) 2026 The Tavra developers
 
 #pragma once
-// The long options that end at once, without a terminal: --help (also -h), --version and
-// --print. They count only as whole arguments; every other argument is an option of the
-// program.
+// The long options that end at once, without a terminal: --help (also -h), --version,
+// --print and --agenda. They count only as whole arguments; every other argument is an
+// option of the program, and --print and --agenda take those that concern them (/C,
+// /D, /V).
 
 #include <string>
 #include <string_view>
@@ -15,12 +16,18 @@
 
 namespace shell {
 
-enum class LongOption { none, help, version, print };
+enum class LongOption { none, help, version, print, agenda };
+
+// The dates a range takes after --print or --agenda: FROM and TO.
+constexpr std::size_t rangeDates = 2;
 
 struct LongRequest {
     LongOption option = LongOption::none;
-    std::string dateText;    // the date after --print, empty for today
-    bool tooMany = false;    // --print was given more than one argument after it
+    // The arguments after --print or --agenda that are no option (neither begins with
+    // "/" or "-" nor is a single letter): the dates, the first two of them.
+    std::vector<std::string> dates;
+    bool tooMany = false;                // more dates than a range takes
+    std::vector<std::string> options;    // every other argument, in order
 };
 
 LongRequest findLongOption(const std::vector<std::string>& arguments);

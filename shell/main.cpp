@@ -33,17 +33,15 @@ int printText(std::string (*text)()) {
     return 0;
 }
 
-// --print: the day's texts and diary entries on stdout, without a terminal.
-int printDay(int argc, char** argv, const shell::LongRequest& request) {
-    common::EncodingId set = localeSet();
-    if (request.tooMany) {
-        platform::writeAllBytes(STDERR_FILENO, shell::inLocaleCharset("tavra: --print bere nejvýš jedno datum\n", set));
-        return 2;
-    }
+// --print and --agenda: the days' texts and diary entries on stdout, without a terminal;
+// what went wrong on stderr, in the locale's language.
+int printDays(int argc, char** argv, const shell::LongRequest& request) {
+    const common::EncodingId set = localeSet();
+    platform::useMessageCatalogue();
     platform::installPrintPlatform(argc, argv);
-    shell::PrintedDay printed = shell::printDay(request.dateText, set);
+    const shell::PrintedDay printed = shell::printDays(request, set);
     platform::writeAllBytes(STDOUT_FILENO, printed.output);
-    platform::writeAllBytes(STDERR_FILENO, shell::inLocaleCharset(printed.error, set));
+    platform::writeAllBytes(STDERR_FILENO, printed.error);
     return printed.status;
 }
 
@@ -54,7 +52,8 @@ int main(int argc, char** argv) {
     shell::LongRequest request = shell::findLongOption(arguments);
     if (request.option == shell::LongOption::help) return printText(shell::helpText);
     if (request.option == shell::LongOption::version) return printText(shell::versionText);
-    if (request.option == shell::LongOption::print) return printDay(argc, argv, request);
+    if (request.option == shell::LongOption::print || request.option == shell::LongOption::agenda)
+        return printDays(argc, argv, request);
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         platform::writeTextLine(STDERR_FILENO, "Tavra potřebuje terminál.");
         return 1;

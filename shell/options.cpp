@@ -79,11 +79,15 @@ bool somethingAt(const std::string& path) {
 // first, then the name as it is given (from the current directory); only when neither is
 // there is a new one made, in the program's directory where it can be. A name that starts
 // at the root is only taken as it is.
+std::vector<std::string> namedDiaryCandidates(std::string_view name) {
+    const std::string given(name);
+    if (given.front() == '/') return {given};
+    return {files::programDirectory + given, given};
+}
+
 bool openNamedDiary(std::string_view name) {
     if (name.empty()) return false;
-    const std::string given(name);
-    if (given.front() == '/') return diary::openDiary(given);
-    const std::string names[] = {files::programDirectory + given, given};
+    const std::vector<std::string> names = namedDiaryCandidates(name);
     for (const std::string& candidate : names)
         if (somethingAt(candidate) && diary::openDiary(candidate)) return true;
     for (const std::string& candidate : names)
@@ -98,12 +102,32 @@ bool encodingOption(std::string_view argument, const SeenLetters& seen) {
     return true;
 }
 
-bool versionOption(std::string_view argument) {
-    if (argument.size() != 3) return false;
+// The version /Vx names, 1..26 for A..Z; 0 when the argument names none.
+std::uint8_t versionOfArgument(std::string_view argument) {
+    if (argument.size() != 3) return 0;
     char letter = upcaseAsciiLetter(argument[2]);
-    if (letter < 'A' || letter > 'Z') return false;
-    texts::preferTextVersion(static_cast<std::uint8_t>(letter - 'A' + 1));
+    if (letter < 'A' || letter > 'Z') return 0;
+    return static_cast<std::uint8_t>(letter - 'A' + 1);
+}
+
+bool versionOption(std::string_view argument) {
+    const std::uint8_t version = versionOfArgument(argument);
+    if (version == 0) return false;
+    texts::preferTextVersion(version);
     return true;
+}
+
+// An argument as the options read it ("B" is "/B") and the option letter it names, or 0.
+struct OptionArgument {
+    std::string text;
+    char letter = '\0';
+};
+
+OptionArgument optionArgument(const std::string& typed) {
+    OptionArgument option{typed.size() == 1 ? "/" + typed : typed};
+    char letter = option.text.size() >= 2 ? upcaseAsciiLetter(option.text[1]) : '\0';
+    if (letter != '\0' && optionLetters.find(letter) != std::string_view::npos) option.letter = letter;
+    return option;
 }
 
 // Runs the action of a valid option letter; false when the argument turns out invalid.
@@ -150,17 +174,48 @@ bool applyEncodingOption(std::uint8_t letter) {
     return true;
 }
 
+std::string existingNamedDiary(std::string_view name) {
+    if (name.empty()) return {};
+    for (const std::string& candidate : namedDiaryCandidates(name))
+        if (somethingAt(candidate)) return candidate;
+    return {};
+}
+
+PlainOptions readPlainOptions(const std::vector<std::string>& arguments) {
+    PlainOptions options;
+    SeenLetters seen;
+    for (const std::string& typed : arguments) {
+        const OptionArgument option = optionArgument(typed);
+        bool valid = option.letter != '\0' && !seen.has(option.letter);
+        const std::string_view value = option.text.size() > 2 ? std::string_view(option.text).substr(2) : "";
+        if (valid && option.letter == 'V') {
+            options.version = versionOfArgument(option.text);
+            valid = options.version != 0;
+        } else if (valid && option.letter == 'C') {
+            options.screenEncoding = !value.empty() ? encoding::encodingFromLetter(static_cast<std::uint8_t>(value[0]))
+                                                       : common::noEncoding;
+            valid = options.screenEncoding != common::noEncoding;
+        } else if (valid && option.letter == 'D') {
+            options.diaryName = value;
+            valid = !value.empty();
+        }
+        if (valid) seen.add(option.letter);
+        else options.invalid.push_back(typed);
+    }
+    if (!seen.has('C')) options.screenEncoding = common::encodingKamenicky;
+    return options;
+}
+
 bool parseOptions() {
     screen::beginPage("POZOR! Neplatné parametry!"_kam, common::attribute::frame, screen::Alignment::left);
     bool allValid = true;
     SeenLetters seen;
     for (const std::string& typed : platform::environment().arguments()) {
-        std::string argument = typed.size() == 1 ? "/" + typed : typed;
-        char letter = argument.size() >= 2 ? upcaseAsciiLetter(argument[1]) : '\0';
-        bool valid = letter != '\0' && optionLetters.find(letter) != std::string_view::npos && !seen.has(letter);
-        if (valid) valid = applyOption(letter, argument, seen);
+        const OptionArgument option = optionArgument(typed);
+        bool valid = option.letter != '\0' && !seen.has(option.letter);
+        if (valid) valid = applyOption(option.letter, option.text, seen);
         if (valid) {
-            seen.add(letter);
+            seen.add(option.letter);
         } else {
             screen::addText(argumentText(typed));
             screen::newLine();

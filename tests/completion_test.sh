@@ -39,17 +39,19 @@ expect() {
 
 today=$(date +%-d.%-m.%Y)
 year=$(date +%Y)
-expect '--help --print --version -h' _tavra tavra ''
+expect '--agenda --help --print --version -h' _tavra tavra ''
 expect '--print' _tavra tavra --p
 expect "$(printf '%s\n' "$(date -d yesterday +%-d.%-m.%Y)" "$today" "$(date -d tomorrow +%-d.%-m.%Y)" | sort | paste -sd ' ')" \
     _tavra tavra --print ''
+days="$(printf '%s\n' "$(date -d yesterday +%-d.%-m.%Y)" "$today" "$(date -d tomorrow +%-d.%-m.%Y)" | sort | paste -sd ' ')"
+expect "$days" _tavra tavra --agenda ''
+expect "$days" _tavra tavra /VA --agenda 24.12. ''
 expect '/C8 /CA /CI /CK /CL /CM /CS /CW' _tavra tavra /B /C
 expect '/? /A /B /C8 /CA /CI /CK /CL /CM /CS /CW /D /F /V' _tavra tavra /
 
 expect '--help --version build check diary dump help new sample show' _tavra_data tavra-data ''
 expect 'sample show' _tavra_data tavra-data s
 expect 'build check diary dump markup new sample show' _tavra_data tavra-data help ''
-expect '--help convert show' _tavra_data tavra-data diary ''
 expect '--help --replace --to' _tavra_data tavra-data diary convert DIAR.TXT -
 expect '8 A I K L M S UTF-8 W' _tavra_data tavra-data diary convert DIAR.TXT --to ''
 expect 'ukazka.txt' _tavra_data tavra-data diary show u
@@ -70,6 +72,15 @@ expect '--force --from --help --year -o' _tavra_data tavra-data new ''
 expect "$year $((year + 1))" _tavra_data tavra-data new --year ''
 expect 'TAVRA26.TVD tavra27a.tvd texty ukazka.txt' _tavra_data tavra-data new --year 2027 --from ''
 expect 'ukazka.txt' _tavra_data tavra-data new --year 2027 -o u
+
+touch kalendar.ics DIAR.TXT
+expect '--help convert export import show' _tavra_data tavra-data diary ''
+expect '--diary --help --vdir -o' _tavra_data tavra-data diary export -
+expect 'kalendar.ics texty' _tavra_data tavra-data diary import ''
+expect '--diary --dry-run --from --help --replace --to' _tavra_data tavra-data diary import kalendar.ics -
+expect 'DIAR.TXT texty ukazka.txt' _tavra_data tavra-data diary import kalendar.ics --diary ''
+expect 'texty' _tavra_data tavra-data diary export --vdir t
+expect "$today" _tavra_data tavra-data diary import kalendar.ics --from ''
 
 [[ $failures -eq 0 ]] && echo "completion: all cases offer what they should"
 exit $((failures > 0))

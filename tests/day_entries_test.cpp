@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calendar/calendar.h"
+#include "calendar/calendar_tables.h"
 #include "calendar/date_parsing.h"
 #include "calendar/date_text.h"
 #include "common/code_pages.h"
@@ -97,6 +98,11 @@ protected:
         "25.12.2027 jiny den",      // 13: another day's date
         "29.2 prestupny den",       // 14: the leap day
         "1.3.28 " + longText,       // 15: a two-digit year, a long entry that wraps
+        "0 nula",                   // 16..19: dates that no day has
+        "32 nikdy",
+        "31.4 nikdy",
+        "24.13 mesic",
+        "24 255 2027 kazdy mesic",  // 20: a full date whose month reads as 255: the 24th of every month of 2027
     };
 
     void SetUp() override {
@@ -137,7 +143,8 @@ TEST_F(DiaryDayModel, TheModelThePageAndThePrintAgreeOnEveryForm) {
     const Case cases[] = {
         {{24, 12, 2027},  // a Friday
          {{0, EntryForm::fullDate, "vanoce 2027"}, {1, EntryForm::dayAndMonth, "stedry den"},
-          {2, EntryForm::day, "vyplata"}, {8, EntryForm::weekday, "patek"}, everyDay}},
+          {2, EntryForm::day, "vyplata"}, {8, EntryForm::weekday, "patek"}, everyDay,
+          {20, EntryForm::fullDate, "kazdy mesic"}}},
         {{24, 12, 2028},  // a Sunday, the next year
          {{1, EntryForm::dayAndMonth, "stedry den"}, {2, EntryForm::day, "vyplata"}, {3, EntryForm::weekday, "nedele"}, everyDay}},
         {{24, 1, 2028}, {{2, EntryForm::day, "vyplata"}, {4, EntryForm::weekday, "pondeli"}, everyDay}},  // a Monday
@@ -179,14 +186,39 @@ TEST_F(DiaryDayModel, TheModelThePageAndThePrintAgreeOnEveryForm) {
         heading = shell::rowInLocaleCharset(heading.substr(1), common::noEncoding);
         diary::releaseDiary();
 
-        // --print of that date prints the same heading and rows after the texts page.
+        // The diary read once for many dates gives the same entries.
+        openDiary();
+        const diary::DiaryIndex index = diary::indexDiary(diary::diaryStore);
+        const std::vector<diary::DiaryEntry> indexed = diary::entriesOfDay(index, c.date);
+        ASSERT_EQ(indexed.size(), c.entries.size()) << day;
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(indexed[i].slot, c.entries[i].slot) << day << " #" << i;
+            EXPECT_EQ(indexed[i].form, c.entries[i].form) << day << " #" << i;
+            EXPECT_EQ(indexed[i].text, c.entries[i].text) << day << " #" << i;
+        }
+        diary::releaseDiary();
+
+        // --agenda of that date gives a line an entry: weekday, date, two blanks, the text.
+        shell::LongRequest agenda;
+        agenda.option = shell::LongOption::agenda;
+        agenda.dates = {day, day};
+        const shell::PrintedDay listed = shell::printDays(agenda, common::noEncoding);
+        EXPECT_EQ(listed.status, shell::printDone) << day;
+        std::string expectedAgenda;
+        const std::string front = shell::rowInLocaleCharset(
+            std::string(calendar::weekdayNames[calendar::weekdayOf(c.date.day, c.date.month, c.date.year)].substr(0, 2)),
+            common::noEncoding);
+        for (const Expected& entry : c.entries) expectedAgenda += front + " " + day + "  " + entry.text + "\n";
+        EXPECT_EQ(listed.output, expectedAgenda) << day;
+
+        // --print of that date prints the same heading and rows after the texts page; no
+        // year data is here, which it says on the standard error.
         const shell::PrintedDay printed = shell::printDay(day, common::noEncoding);
-        ASSERT_EQ(printed.status, 0) << day;
-        const std::size_t diaryPart = printed.output.find("\n" + heading + "\n");
-        ASSERT_NE(diaryPart, std::string::npos) << day << "\n" << printed.output;
+        ASSERT_EQ(printed.status, shell::printNotAll) << day;
+        EXPECT_NE(printed.error.find("nebyla nalezena!"), std::string::npos) << printed.error;
         std::string expected = heading + "\n";
         for (const std::string& row : rows) expected += row + "\n";
-        EXPECT_EQ(printed.output.substr(diaryPart + 1), expected) << day;
+        EXPECT_EQ(printed.output, expected) << day;
     }
 }
 
@@ -196,7 +228,7 @@ TEST_F(DiaryDayModel, TheDayOfTheModelHoldsTheHeadingAndTellsAnEmptyDiary) {
     EXPECT_EQ(day.title, "Pátek 24.12.2027"_kam);
     EXPECT_FALSE(day.nameDay.empty());
     EXPECT_FALSE(day.diaryEmpty);
-    EXPECT_EQ(day.entries.size(), 5u);
+    EXPECT_EQ(day.entries.size(), 6u);
 
     diary::DiaryStore empty;
     const diary::DiaryDay none = diary::diaryDay(empty, {24, 12, 2027});
@@ -225,9 +257,9 @@ TEST_F(DiaryDayModel, TheSearchFindsWholeLinesCommentsIncludedAndSkipsDeletedOne
 
 // The search as people type: a letter typed without its diacritic finds the letter with
 // or without one, a letter typed with it only itself, in any case. The diary's lines
-// stand in the file in each of its eight encodings and are searched as loaded: code page
-// 437 keeps some accented letters (á é í ó ú among them) and writes the others as their
-// base letters, plain ASCII writes all of them so.
+// stand in the file in each of its nine encodings (UTF-8 the ninth) and are searched as
+// loaded: code page 437 keeps some accented letters (á é í ó ú among them) and writes the
+// others as their base letters, plain ASCII writes all of them so.
 TEST(DiarySearch, LettersTypedWithoutDiacriticsFindThemInEveryEncodingOfTheFile) {
     const std::vector<std::string> lines = {
         std::string("24.12 Štědrý den"_kam),
@@ -259,7 +291,7 @@ TEST(DiarySearch, LettersTypedWithoutDiacriticsFindThemInEveryEncodingOfTheFile)
         {"", {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}},
     };
     platform::VirtualPlatform vp;
-    for (common::EncodingId encoding = 0; encoding < common::encodingCount; ++encoding) {
+    for (common::EncodingId encoding = 0; encoding <= common::encodingUtf8; ++encoding) {
         std::string file = std::string(diary::encodingHeader(encoding).view()) + "\r\n";
         for (const std::string& line : lines)
             file += encoding::convertedBytes(line, common::encodingKamenicky, encoding) + "\r\n";
@@ -280,7 +312,7 @@ TEST(DiarySearch, LettersTypedWithoutDiacriticsFindThemInEveryEncodingOfTheFile)
                     EXPECT_EQ(entry.text, lines[entry.slot]) << c.typed;
                 }
             }
-            EXPECT_EQ(found, expected) << c.typed << " in " << encoding::encodingLetters[encoding];
+            EXPECT_EQ(found, expected) << c.typed << " in " << diary::encodingHeader(encoding).view();
         }
         diary::releaseDiary();
     }

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -597,7 +601,7 @@ TEST_F(DiaryDialogs, ADiaryThatHidesTextAfterAnEndMarkIsOnlyShown) {
     type({keys::space});
     diary::addEntryDialog();  // before the page was ever shown
     EXPECT_TRUE(vp.keyboard.queue.empty());
-    EXPECT_TRUE(screensAtKeys.back().shows("Nelze provést - diář v tuto chvíli"_kam));
+    EXPECT_TRUE(screensAtKeys.back().shows("Nelze provést - diář skrývá za znakem konce souboru (Ctrl+Z)"_kam));
     showPage();
     type({keys::space});
     diary::editEntryDialog();
@@ -605,6 +609,125 @@ TEST_F(DiaryDialogs, ADiaryThatHidesTextAfterAnEndMarkIsOnlyShown) {
     diary::saveDiaryOnExit();
     diary::stampDiaryOnExit();
     EXPECT_EQ(file(), joined);
+}
+
+// --- past the 1000th line ---
+
+// A diary of 1100 lines on New Year's Day, with entries of 24.12 at the slots given.
+std::vector<std::string> diaryWithChristmasAt(const std::vector<std::pair<int, std::string>>& christmas) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1100; ++i) lines.push_back(k("1.1 řádek "_kam) + std::to_string(i));
+    for (const auto& [slot, text] : christmas) lines[slot] = text;
+    return lines;
+}
+
+TEST_F(DiaryDialogs, EntriesPastTheThousandthAreEditedAndDeletedLikeAnyOther) {
+    std::vector<std::string> lines =
+        diaryWithChristmasAt({{500, k("24.12 pětistý"_kam)}, {1050, k("24.12 Štědrý den"_kam)}, {1080, "24.12 posledni"}});
+    openWith(lines);
+    // The first entry of the page, below the 1000th: deleted by a record.
+    showPage();
+    ASSERT_EQ(diaryPage.shownCount, 3);
+    type({keys::enter, keys::escape, keys::enter, KeyCode{'a'}});
+    diary::editEntryDialog();
+    EXPECT_EQ(file(), dosLines(lines) + "[$DEL500]\r\n");
+    lines.erase(lines.begin() + 500);
+    // The next one, past the 1000th: the diary is written anew at once.
+    showPage();
+    ASSERT_EQ(diaryPage.shownCount, 2);
+    type({keys::enter, keys::end});
+    typeText(" u babičky"_kam);
+    type({keys::enter});
+    diary::editEntryDialog();
+    lines[1049] = k("24.12 Štědrý den u babičky"_kam);
+    EXPECT_EQ(file(), dosLines(lines));
+    // The page lists the diary as it now is: the last entry is deleted where it now stands.
+    showPage();
+    ASSERT_EQ(diaryPage.shownCount, 2);
+    type({keys::down, keys::enter, keys::escape, keys::enter, KeyCode{'a'}});
+    diary::editEntryDialog();
+    lines.erase(lines.begin() + 1079);
+    EXPECT_EQ(file(), dosLines(lines));
+    showPage();
+    ASSERT_EQ(diaryPage.shownCount, 1);
+    EXPECT_TRUE(vp.keyboard.queue.empty());
+    EXPECT_EQ(bells(), 0);
+    EXPECT_TRUE(diary::saveDiaryOnExit());
+    EXPECT_EQ(file(), dosLines(lines));
+}
+
+// A change the diary would refuse is explained before anything is typed: the key read
+// after F4 or Insert is the one that dismisses the explanation, not the editor's first.
+TEST_F(DiaryDialogs, AChangeTheDiaryCannotSaveIsExplainedBeforeAnythingIsTyped) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> editLines;
+        std::function<void()> arrange;   // before the diary is first shown
+        void (*dialog)();
+        std::string said;                // a part of the explanation
+    };
+    const Case cases[] = {
+        {"an edit past the 1000th in a diary that holds a longer line than 255",
+         [](std::vector<std::string>& lines) { lines[3] = "1.1 " + std::string(300, 'x'); }, [] {},
+         diary::editEntryDialog, k("obsahuje řádek delší než 255"_kam)},
+        {"an edit past the 1000th in a diary with a second name", [](std::vector<std::string>&) {},
+         [this] { ASSERT_EQ(::link(diaryPath.c_str(), vp.path("druhé jméno").c_str()), 0); }, diary::editEntryDialog,
+         k("diáře má více jmen."_kam)},
+        {"a new entry in a diary read only in part", [](std::vector<std::string>&) {},
+         [this] {
+             auto reads = std::make_shared<int>(0);
+             vp.files.fault = [this, reads](const std::string& op, const std::string& path) -> platform::DosError {
+                 return op == "read" && path == diaryPath && ++*reads == 2 ? platform::dosHardwareFailure : 0;
+             };
+         },
+         diary::addEntryDialog, k("Diář se nepodařilo načíst celý"_kam)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        diary::releaseDiary();
+        shell::resetProgramState();
+        calendar::currentDate = {24, 12, 1999};
+        std::filesystem::remove(vp.path("druhé jméno"));
+        screensAtKeys.clear();
+        vp.screen.bells = 0;
+        std::vector<std::string> lines = diaryWithChristmasAt({{1050, k("24.12 Štědrý den"_kam)}});
+        c.editLines(lines);
+        openWith(lines);
+        c.arrange();
+        showPage();
+        vp.files.fault = nullptr;
+        const std::string before = file();
+        type({keys::space, KeyCode{'x'}, keys::enter});
+        c.dialog();
+        ASSERT_FALSE(screensAtKeys.empty());
+        EXPECT_TRUE(seenAt(0).shows(c.said));
+        EXPECT_NE(seenAt(0).mark(), 'E');
+        EXPECT_EQ(screensAtKeys.size(), 1u);
+        EXPECT_EQ(bells(), 1);
+        EXPECT_EQ(file(), before);
+        EXPECT_FALSE(diaryPage.diaryChanged || diaryPage.diaryAppended);
+        vp.keyboard.queue.clear();
+    }
+}
+
+// An entry that memory cannot take is explained, and what was typed comes back for
+// another try.
+TEST_F(DiaryDialogs, AnEntryThatMemoryCannotTakeIsExplainedAndOfferedAgain) {
+    openWith({"a"});
+    showPage();
+    platform::heap().budget = platform::heap().used + 8;
+    typeText("Vánoce"_kam);
+    type({keys::enter, keys::space, keys::escape, keys::escape});
+    diary::addEntryDialog();
+    platform::heap().budget = platform::Heap{}.budget;
+    ASSERT_EQ(screensAtKeys.size(), 10u);
+    EXPECT_TRUE(seenAt(7).shows("Záznam se nevešel do paměti"_kam));
+    EXPECT_TRUE(seenAt(7).shows("můžeš záznam zkrátit a zkusit to znovu"_kam));
+    EXPECT_EQ(seenAt(8).mark(), 'E');
+    EXPECT_TRUE(seenAt(8).shows("24.12.1999 Vánoce"_kam));
+    EXPECT_EQ(bells(), 1);
+    EXPECT_EQ(file(), dosLines({"a"}));
+    EXPECT_FALSE(diaryPage.diaryAppended);
 }
 
 // --- the host asks the program to close ---

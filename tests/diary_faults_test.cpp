@@ -214,7 +214,7 @@ protected:
         diary::initDiaryStore();
         std::vector<std::string> entries;
         if (!diary::load(path)) return entries;
-        for (std::uint16_t slot = 0; slot < diary::diaryStore.count; ++slot)
+        for (diary::SlotNumber slot = 0; slot < diary::diaryStore.count; ++slot)
             if (diary::diaryStore.lines[slot] != nullptr) entries.emplace_back(diary::slotText(diary::diaryStore, slot));
         diary::initDiaryStore();
         return entries;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -68,7 +69,7 @@ protected:
     // The texts of all slots; a deleted slot shows as "<deleted>".
     std::vector<std::string> slots() const {
         std::vector<std::string> texts;
-        for (std::uint16_t i = 0; i < diary::diaryStore.count; ++i)
+        for (diary::SlotNumber i = 0; i < diary::diaryStore.count; ++i)
             texts.push_back(diary::diaryStore.lines[i] == nullptr
                                 ? "<deleted>"
                                 : std::string(reinterpret_cast<const char*>(diary::diaryStore.lines[i] + 1), diary::diaryStore.lines[i][0]));
@@ -80,6 +81,23 @@ protected:
         diary::load(diary);
         EXPECT_EQ(diary::diaryStore.status, expected);
         return slots();
+    }
+    // Leaves the heap room for the slot table's first block and `bytes` more.
+    static void leaveFreeMemory(std::size_t bytes) {
+        platform::heap().budget =
+            platform::heap().used + static_cast<std::uint32_t>(diary::slotTableGrowth * diary::slotBytes + bytes);
+    }
+    // Loads ten lines of 100 characters of which memory holds only the first three: a store
+    // that does not hold the whole file. The heap has room again afterwards.
+    std::vector<std::string> loadPartly() {
+        std::vector<std::string> lines(10, std::string(100, 'm'));
+        vp.writeFile("DIAR.TXT", dosLines(lines));
+        leaveFreeMemory(350);  // three texts of 101 bytes
+        EXPECT_FALSE(diary::load(diary));
+        platform::heap().budget = platform::Heap{}.budget;
+        EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::noMemory);
+        EXPECT_EQ(diary::diaryStore.count, 3u);
+        return lines;
     }
     std::vector<std::string> directoryEntries() const {
         std::vector<std::string> names;
@@ -219,6 +237,8 @@ TEST_F(DiaryStoreTest, JournalRecordsWithBadOrForeignNumbers) {
         {{"a", "b", "[$DELabc]"}, {"a", "b"}},
         {{"a", "b", "[$DEL]"}, {"a", "b"}},
         {{"a", "b", "[$DEL  1]"}, {"a", "<deleted>"}},
+        {{"a", "b", "[$DEL0001]"}, {"a", "b"}},         // four digits: beyond any record's slot
+        {{"a", "b", "[$UPD1001]", "x"}, {"a", "b", "x"}},
         {{"a", "b", "[DEL 001]"}, {"a", "<deleted>"}},  // "DEL " stands in "$DEL $UPD " too
         {{"a", "b", "[$UPD000]"}, {"a", "b"}},          // an update without its text
         {{"a", "[$UPDxyz]", "b"}, {"a", "b"}},          // names no slot: nothing pending
@@ -232,37 +252,6 @@ TEST_F(DiaryStoreTest, JournalRecordsWithBadOrForeignNumbers) {
         EXPECT_TRUE(loadFile(dosLines(c.lines)));
         EXPECT_EQ(slots(), c.expected) << c.lines.back();
     }
-}
-
-TEST_F(DiaryStoreTest, SlotLimitWhenLoading) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 1000; ++i) lines.push_back("line " + std::to_string(i));
-    EXPECT_TRUE(loadFile(dosLines(lines)));
-    EXPECT_EQ(diary::diaryStore.count, 1000);
-
-    // Records after the last slot still apply to the stored lines.
-    diary::initDiaryStore();
-    auto withRecords = lines;
-    withRecords.insert(withRecords.end(), {"[$DEL005]", "[$UPD006]", "six"});
-    EXPECT_TRUE(loadFile(dosLines(withRecords)));
-    EXPECT_EQ(slots()[5], "<deleted>");
-    EXPECT_EQ(slots()[6], "six");
-
-    diary::initDiaryStore();
-    lines.push_back("line 1000");
-    EXPECT_FALSE(loadFile(dosLines(lines)));
-    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::full);
-    EXPECT_EQ(diary::diaryStore.count, 1000);
-    EXPECT_EQ(slots()[999], "line 999");
-}
-
-TEST_F(DiaryStoreTest, SlotLimitWhenAppending) {
-    vp.writeFile("DIAR.TXT", "");
-    ASSERT_TRUE(diary::load(diary));
-    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(diary::appendLine("entry " + std::to_string(i))) << i;
-    EXPECT_FALSE(diary::appendLine("one too many"));
-    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::full);
-    EXPECT_EQ(reloaded().size(), 1000u);
 }
 
 TEST_F(DiaryStoreTest, LongLinesAreCutAndCtrlZEndsTheFile) {
@@ -317,14 +306,36 @@ TEST_F(DiaryStoreTest, ALoneLineFeedEndsALineAsCrLfAndCrDo) {
 }
 
 TEST_F(DiaryStoreTest, MemoryRuleStopsTheStoringOfLines) {
-    std::vector<std::string> lines(10, std::string(100, 'm'));
+    loadPartly();
+    EXPECT_FALSE(diary::appendLine(""));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
+    EXPECT_EQ(diary::diaryStore.count, 3u);
+}
+
+// The slot table takes its memory from the heap too: a table that cannot grow stops the
+// loading, and refuses a new line, as a text would.
+TEST_F(DiaryStoreTest, MemoryRuleCountsTheSlotTable) {
+    std::vector<std::string> lines(diary::slotTableGrowth + 1, "");
     vp.writeFile("DIAR.TXT", dosLines(lines));
-    platform::heap().budget = platform::heap().used + 350;  // three texts of 101 bytes
+    // The first block and its empty texts fit (and no file buffer beside them); the
+    // second block does not.
+    leaveFreeMemory(diary::slotTableGrowth);
     EXPECT_FALSE(diary::load(diary));
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::noMemory);
-    EXPECT_EQ(diary::diaryStore.count, 3);
-    EXPECT_FALSE(diary::appendLine(""));
-    EXPECT_EQ(diary::diaryStore.count, 3);
+    EXPECT_EQ(diary::diaryStore.count, diary::slotTableGrowth);
+
+    diary::initDiaryStore();
+    lines.pop_back();
+    vp.writeFile("DIAR.TXT", dosLines(lines));
+    leaveFreeMemory(diary::slotTableGrowth);
+    ASSERT_TRUE(diary::load(diary));
+    EXPECT_FALSE(diary::appendLine("y"));
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::noMemory);
+    EXPECT_EQ(diary::diaryStore.count, diary::slotTableGrowth);
+    platform::heap().budget = platform::Heap{}.budget;
+    EXPECT_TRUE(diary::appendLine("y"));
+    lines.push_back("y");
+    EXPECT_EQ(reloaded(), lines);
 }
 
 // ---- Reading in sequence ----
@@ -705,36 +716,278 @@ TEST_F(DiaryStoreTest, KilledRewriteLeavesTheOldOrTheNewFile) {
     std::cout << "rewrites killed with their new file unfinished: " << temporaryLeft << "\n";
 }
 
+// ---- Past the journal's reach ----
+
+// Line i of a numbered test diary: Czech letters, so that the Latin2 half is converted.
+std::string numberedLine(int i) { return str("řádek "_kam) + std::to_string(i); }
+
+// A diary of n numbered lines, the second half in Latin2.
+std::vector<std::string> numberedLines(int n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) {
+        if (i == n / 2) lines.push_back("[Latin2]");
+        lines.push_back(inEncoding(numberedLine(i), i >= n / 2 ? common::encodingLatin2 : common::encodingKamenicky));
+    }
+    return lines;
+}
+
+std::vector<std::string> withoutDeleted(std::vector<std::string> texts) {
+    std::erase(texts, "<deleted>");
+    return texts;
+}
+
+constexpr diary::SlotNumber noSlot = 0xFFFFFFFFu;
+
+// The slot that holds a text, or noSlot.
+diary::SlotNumber slotOf(const std::string& text) {
+    for (diary::SlotNumber i = 0; i < diary::diaryStore.count; ++i)
+        if (diary::slotText(diary::diaryStore, i) == text && diary::diaryStore.lines[i] != nullptr) return i;
+    return noSlot;
+}
+
+// Changes on both sides of the 1000th line of diaries of 999 to 5000 lines. A change that
+// a record names is appended to the file; one beyond, written anew at once. After any of
+// them the file reads back as the store holds it, slot for slot: the numbers of the
+// records written after a rewrite name the lines they mean.
+TEST_F(DiaryStoreTest, ChangesOnBothSidesOfTheThousandthLine) {
+    using Kind = diary::ChangeKind;
+    struct Step {
+        Kind kind;
+        std::string line;  // the line changed (by its text)
+        std::string text;  // its new text, or the new line
+    };
+    for (int n : {999, 1000, 1001, 5000}) {
+        SCOPED_TRACE(n);
+        diary::initDiaryStore();
+        ASSERT_TRUE(loadFile(dosLines(numberedLines(n))));
+        ASSERT_EQ(diary::diaryStore.count, diary::SlotNumber(n));
+        std::vector<std::string> entries;
+        for (int i = 0; i < n; ++i) entries.push_back(numberedLine(i));
+        const std::vector<Step> steps = {
+            {Kind::append, "", str("nový záznam"_kam)},
+            {Kind::update, numberedLine(5), str("pátý"_kam)},
+            {Kind::remove, numberedLine(7), ""},
+            {Kind::update, numberedLine(999), str("poslední, který záznam jmenuje"_kam)},  // slot 999
+            {Kind::update, numberedLine(1000), str("první za jeho dosahem"_kam)},          // slot 1000
+            {Kind::update, numberedLine(10), str("desátý"_kam)},
+            {Kind::remove, numberedLine(n - 2), ""},
+            {Kind::update, str("nový záznam"_kam), str("nový záznam, jinak"_kam)},
+            {Kind::append, "", str("poslední záznam"_kam)},
+            {Kind::remove, str("poslední záznam"_kam), ""},
+        };
+        int journaled = 0, rewritten = 0;
+        for (const Step& step : steps) {
+            const diary::SlotNumber slot = step.kind == Kind::append ? diary::diaryStore.count : slotOf(step.line);
+            if (slot == noSlot) continue;  // a line this diary does not have
+            SCOPED_TRACE(step.text + " at " + std::to_string(slot));
+            const std::string before = vp.readFile("DIAR.TXT");
+            const bool done = step.kind == Kind::append   ? diary::appendLine(step.text)
+                              : step.kind == Kind::update ? diary::updateLine(slot, step.text)
+                                                          : diary::deleteLine(slot);
+            ASSERT_TRUE(done);
+            EXPECT_FALSE(diary::hasUnsavedChanges());
+            if (step.kind == Kind::append) {
+                entries.push_back(step.text);
+            } else {
+                auto at = std::find(entries.begin(), entries.end(), step.line);
+                ASSERT_NE(at, entries.end());
+                if (step.kind == Kind::update) *at = step.text;
+                else entries.erase(at);
+            }
+            const std::string after = vp.readFile("DIAR.TXT");
+            if (step.kind == Kind::append || slot < diary::journalSlots) {
+                // Appended: the file before is where the file now begins.
+                EXPECT_EQ(after.compare(0, before.size(), before), 0);
+                EXPECT_GT(after.size(), before.size());
+                ++journaled;
+            } else {
+                // Written anew: not a journal record in it.
+                EXPECT_EQ(after.find("[$"), std::string::npos);
+                ++rewritten;
+            }
+        }
+        EXPECT_GT(journaled, 0);
+        EXPECT_GT(rewritten, 0);
+        // The run killed here: the file as it is holds the store's slots.
+        const std::vector<std::string> held = slots();
+        EXPECT_EQ(withoutDeleted(held), entries);
+        EXPECT_EQ(reloaded(), held);
+        // The run ended by its way out, which writes the diary anew.
+        ASSERT_TRUE(diary::rewrite(""));
+        EXPECT_EQ(reloaded(), entries);
+    }
+}
+
+TEST_F(DiaryStoreTest, ARecordWhoseNumberGoesPastThreeDigitsNamesNoSlot) {
+    std::vector<std::string> lines = numberedLines(1500);
+    for (const char* record : {"[$DEL1200]", "[$DEL0005]", "[$UPD1100]", "[$DEL 1000]"}) lines.push_back(record);
+    lines.push_back(str("nový"_kam));  // after the update record that names no slot: a line of its own
+    ASSERT_TRUE(loadFile(dosLines(lines)));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1500; ++i) expected.push_back(numberedLine(i));
+    expected.push_back(str("nový"_kam));
+    EXPECT_EQ(slots(), expected);
+}
+
+// A rewrite of a change beyond the records' reach that fails keeps the diary as it was and
+// the change in memory, unsaved; the next change writes both.
+TEST_F(DiaryStoreTest, AFailedRewriteOfAChangeBeyondTheRecordsKeepsItUnsaved) {
+    const std::string original = dosLines(numberedLines(1200));
+    struct Case {
+        const char* what;
+        const char* operation;
+        int n;
+    };
+    const Case cases[] = {
+        {"the rename", "rename", 1},
+        {"the flush of the new file", "sync", 1},
+        {"a write of the new file", "write", 2},
+        {"the new file", "createUnique", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        diary::initDiaryStore();
+        ASSERT_TRUE(loadFile(original));
+        failCall(c.operation, c.n, platform::dosHardwareFailure);
+        EXPECT_FALSE(diary::updateLine(1100, str("změněný"_kam)));
+        EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
+        EXPECT_EQ(diary::diaryStore.writeError, platform::dosHardwareFailure);
+        vp.files.fault = nullptr;
+        EXPECT_EQ(vp.readFile("DIAR.TXT"), original);
+        EXPECT_EQ(directoryEntries(), std::vector<std::string>{"DIAR.TXT"});
+        EXPECT_TRUE(diary::hasUnsavedChanges());
+        EXPECT_TRUE(diary::slotUnsaved(1100));
+        // A change the journal could take is written with it, by the rewrite.
+        EXPECT_TRUE(diary::updateLine(3, str("třetí"_kam)));
+        EXPECT_FALSE(diary::hasUnsavedChanges());
+        EXPECT_EQ(vp.readFile("DIAR.TXT").find("[$"), std::string::npos);
+        std::vector<std::string> expected;
+        for (int i = 0; i < 1200; ++i) expected.push_back(numberedLine(i));
+        expected[3] = str("třetí"_kam);
+        expected[1100] = str("změněný"_kam);
+        EXPECT_EQ(reloaded(), expected);
+    }
+}
+
+// Where the diary may not be written anew, a change beyond the records' reach is refused
+// before anything changes, and refusalOf says so beforehand; changes the journal takes
+// still go through.
+TEST_F(DiaryStoreTest, AChangeBeyondTheRecordsIsRefusedWhereTheDiaryMayNotBeWrittenAnew) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> editLines;  // the diary's lines
+        std::function<void()> arrange;                             // the file's world
+        diary::DiaryStatus refusal;
+        files::IoStatus reason;  // for notReplaceable
+        bool takesNewLines;
+    };
+    const Case cases[] = {
+        {"a line longer than 255 characters", [](std::vector<std::string>& lines) { lines[20] = std::string(300, 'x'); },
+         [] {}, diary::DiaryStatus::cutLines, 0, true},
+        {"a second name", [](std::vector<std::string>&) {},
+         [this] { ASSERT_EQ(::link(diary.c_str(), vp.path("second").c_str()), 0); },
+         diary::DiaryStatus::notReplaceable, files::ioHardLinked, true},
+        {"a directory that takes no new file", [](std::vector<std::string>&) {},
+         [this] {
+             vp.files.fault = [this](const std::string& op, const std::string& path) -> DosError {
+                 return op == "mayWrite" && path == vp.directory ? platform::dosAccessDenied : 0;
+             };
+         },
+         diary::DiaryStatus::notReplaceable, files::ioDirectoryRefuses, true},
+        {"a diary read only in part",
+         // Lines of about 110 bytes, of which the twelve reads before the failing one hold
+         // some 1100.
+         [](std::vector<std::string>& lines) {
+             for (std::string& line : lines) line += std::string(100, ' ');
+         },
+         [this] { failCall("read", 13, platform::dosHardwareFailure, diary); }, diary::DiaryStatus::partlyLoaded, 0,
+         false},
+    };
+    constexpr diary::SlotNumber beyond = 1050;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        diary::initDiaryStore();
+        std::filesystem::remove(vp.path("second"));
+        std::vector<std::string> lines = numberedLines(1200);
+        c.editLines(lines);
+        vp.writeFile("DIAR.TXT", dosLines(lines));
+        c.arrange();
+        diary::load(diary);
+        ASSERT_GT(diary::diaryStore.count, beyond);
+        const std::vector<std::string> heldBefore = slots();
+        const std::string before = vp.readFile("DIAR.TXT");
+        EXPECT_EQ(diary::refusalOf(diary::ChangeKind::update, beyond), c.refusal);
+        EXPECT_EQ(diary::refusalOf(diary::ChangeKind::remove, beyond), c.refusal);
+        EXPECT_FALSE(diary::updateLine(beyond, "jinak"));
+        EXPECT_EQ(diary::diaryStore.status, c.refusal);
+        if (c.refusal == diary::DiaryStatus::notReplaceable) {
+            EXPECT_EQ(diary::diaryStore.replaceRefusal, c.reason);
+        }
+        EXPECT_FALSE(diary::deleteLine(beyond));
+        EXPECT_EQ(diary::diaryStore.status, c.refusal);
+        EXPECT_EQ(slots(), heldBefore);
+        EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+        EXPECT_FALSE(diary::hasUnsavedChanges());
+        // A record still names slot 999.
+        EXPECT_EQ(diary::refusalOf(diary::ChangeKind::update, 999), diary::DiaryStatus::ok);
+        EXPECT_TRUE(diary::updateLine(999, "jinak"));
+        EXPECT_EQ(diary::refusalOf(diary::ChangeKind::append, 0),
+                  c.takesNewLines ? diary::DiaryStatus::ok : diary::DiaryStatus::partlyLoaded);
+        EXPECT_EQ(diary::appendLine(str("nový"_kam)), c.takesNewLines);
+        vp.files.fault = nullptr;
+    }
+}
+
+// A real process killed while it saves changes beyond the records' reach, again and again:
+// the diary on the disk holds the old state or the new one, whole, and the copies that a
+// killed rewrite left go when the diary is next held.
+TEST_F(DiaryStoreTest, KilledChangeBeyondTheRecordsLeavesTheOldOrTheNewDiary) {
+    const std::vector<std::string> original = numberedLines(1500);
+    vp.writeFile("DIAR.TXT", dosLines(original));
+    auto generationText = [](int g) { return str("změna číslo "_kam) + std::to_string(g); };
+    int changedSeen = 0;
+    for (int delayUs = 0; delayUs < 30000; delayUs += 2000) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            diary::initDiaryStore();
+            diary::load(diary);
+            for (int g = 0;; ++g) diary::updateLine(static_cast<diary::SlotNumber>(1000 + g % 400), generationText(g));
+        }
+        usleep(static_cast<useconds_t>(delayUs));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        std::vector<std::string> texts = reloaded();
+        ASSERT_EQ(texts.size(), 1500u) << delayUs;
+        for (int i = 0; i < 1500; ++i) {
+            if (texts[i] == numberedLine(i)) continue;
+            // A line of the changed range holds the text of one whole generation.
+            ASSERT_GE(i, 1000) << delayUs;
+            ASSERT_EQ(texts[i].rfind(str("změna číslo "_kam), 0), 0u) << delayUs << " " << i;
+            ++changedSeen;
+        }
+        EXPECT_EQ(diary::holdDiaryFile(), files::HoldState::writable);
+        diary::releaseDiaryFile();
+        EXPECT_EQ(directoryEntries(), std::vector<std::string>{"DIAR.TXT"}) << delayUs;
+    }
+    std::cout << "lines found changed after the kills: " << changedSeen << "\n";
+}
+
 // ---- A store that does not hold the whole file ----
 
 TEST_F(DiaryStoreTest, PartlyLoadedStoreIsNeverRewrittenButKeepsItsJournal) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 1001; ++i) lines.push_back("line " + std::to_string(i));
-    ASSERT_FALSE(loadFile(dosLines(lines)));
-    ASSERT_EQ(diary::diaryStore.status, diary::DiaryStatus::full);
+    std::vector<std::string> lines = loadPartly();
     EXPECT_TRUE(diary::updateLine(0, "changed"));
     EXPECT_TRUE(diary::deleteLine(1));
     std::string before = vp.readFile("DIAR.TXT");
     EXPECT_FALSE(diary::rewrite(""));
     EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
-    EXPECT_NE(before.find("line 1000\r\n"), std::string::npos);
 
-    std::vector<std::string> next = reloaded(diary::DiaryStatus::full);
-    EXPECT_EQ(next[0], "changed");
-    EXPECT_EQ(next[1], "<deleted>");
-}
-
-TEST_F(DiaryStoreTest, StoreShortOfMemoryIsNeverRewritten) {
-    std::vector<std::string> lines(10, std::string(100, 'm'));
-    vp.writeFile("DIAR.TXT", dosLines(lines));
-    platform::heap().budget = platform::heap().used + 350;
-    ASSERT_FALSE(diary::load(diary));
-    platform::heap().budget = 64u << 20;
-    EXPECT_TRUE(diary::updateLine(0, "short"));
-    EXPECT_FALSE(diary::rewrite(""));
-    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::partlyLoaded);
-    lines[0] = "short";
+    lines[0] = "changed";
+    lines[1] = "<deleted>";
     EXPECT_EQ(reloaded(), lines);
 }
 
@@ -854,18 +1107,16 @@ TEST_F(DiaryStoreTest, FailedAppendFollowedByFailedRewriteLeavesTheFileAsBefore)
 }
 
 TEST_F(DiaryStoreTest, APartlyLoadedStoreWritesItsFailedRecordBeforeTheNext) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 1001; ++i) lines.push_back("line " + std::to_string(i));
-    ASSERT_FALSE(loadFile(dosLines(lines)));
+    std::vector<std::string> lines = loadPartly();
     std::string before = vp.readFile("DIAR.TXT");
     vp.files.writableBytes = 3;
     EXPECT_FALSE(diary::updateLine(0, "first"));
     vp.files.writableBytes = -1;
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
     EXPECT_TRUE(diary::updateLine(1, "second"));
-    std::vector<std::string> next = reloaded(diary::DiaryStatus::full);
-    EXPECT_EQ(next[0], "first");
-    EXPECT_EQ(next[1], "second");
+    lines[0] = "first";
+    lines[1] = "second";
+    EXPECT_EQ(reloaded(), lines);
 }
 
 // A store that may not be rewritten (it holds a line cut to 255 characters) on a full
@@ -1147,7 +1398,7 @@ TEST_F(DiaryStoreTest, JunkLoadsAndRewritesStably) {
     for (const std::string& input : inputs) {
         diary::initDiaryStore();
         loadFile(input);
-        EXPECT_LE(diary::diaryStore.count, diary::diarySlots);
+        EXPECT_LE(diary::diaryStore.count, diary::slotLimit);
         expectStableRewrite();
     }
 }

@@ -196,3 +196,53 @@ TEST_F(FileLayer, AReplacementKeepsOwnerGroupAndModeAndNeverSplitsALinkedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where an appended line goes in files whose line end or end mark falls on either side of
+// the 64 KB blocks that the end of the text is looked for in.
+TEST(FileLayerAppend, TheLinesFollowTheTextWhereverItsEndFalls) {
+    constexpr std::size_t block = 64 * 1024;
+    // A file of `size` bytes of lines, ending in `end`.
+    auto text = [](std::size_t size, const std::string& end) {
+        std::string bytes;
+        while (bytes.size() + end.size() < size) bytes += bytes.size() % 40 == 38 ? "\r\n" : "a";
+        bytes.resize(size - end.size(), 'a');
+        return bytes + end;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string expected;  // after "new" is appended
+        bool hides;            // hasBytesAfterEndMark
+    };
+    const std::string crLfAcross = text(block + 1, "\r\n");  // CR the last byte of the first block
+    const std::string lineAtBlockEnd = text(block, "x");
+    const std::string crThenByte = text(block + 1, "\rb");
+    const std::string markedLate = text(block + 5000, "\r\n");
+    const Case cases[] = {
+        {"CR LF across the blocks", crLfAcross, crLfAcross + "new\r\n", false},
+        {"a last line without its end, at the block's end", lineAtBlockEnd, lineAtBlockEnd + "\r\nnew\r\n", false},
+        {"a byte after a CR in the second block", crThenByte, crThenByte + "\r\nnew\r\n", false},
+        {"a mark in the second block, Ctrl+Z after it", markedLate + "\x1A\x1A\x1A", markedLate + "new\r\n", false},
+        {"a mark as the first block's last byte, text after it", text(block - 1, "\r\n") + "\x1A" + "hidden", "", true},
+        {"a mark as the first block's last byte, Ctrl+Z after it", text(block - 1, "\r\n") + "\x1A\x1A",
+         text(block - 1, "\r\n") + "new\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::VirtualPlatform vp;
+        shell::resetProgramState();
+        vp.writeFile("f", c.file);
+        EXPECT_EQ(files::hasBytesAfterEndMark(vp.path("f")), c.hides);
+        if (c.hides) continue;
+        files::HeldFile held = files::holdFile(vp.path("f"));
+        ASSERT_TRUE(files::isWritable(held));
+        platform::FileIdentity after;
+        EXPECT_EQ(files::appendToHeldFile(held, {"new"}, after), files::ioOk);
+        files::releaseHeldFile(held);
+        EXPECT_TRUE(vp.readFile("f") == c.expected) << vp.readFile("f").size() << " bytes, expected " << c.expected.size();
+    }
+}
+
+}  // namespace

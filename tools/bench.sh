@@ -6,7 +6,10 @@
 # the time to the first complete page in a pseudo-terminal that the benchmark drives
 # itself (no terminal emulator), against cat of the same bytes; the bytes, write() and
 # read() calls, system calls (with strace -c when it is installed) and CPU time of a day
-# step; the peak memory; the index scan and the token reader against a plain array.
+# step; the peak memory; the index scan and the token reader against a plain array. Then
+# the diary of forty years (20 000 lines) through Google Benchmark: opened to its first
+# page, a day step on the diary page, F3 over it, a change past its 1000th line saved with
+# and without the flushes to the disk, and the bad diaries opened.
 #
 #   tools/bench.sh [--runs N] [--steps N] [--terms xterm-256color,tmux-256color]
 #
@@ -18,7 +21,7 @@ tools/install-deps.sh
 jobs=$(nproc)
 log=$(mktemp)
 if ! { cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build build-release -j"$jobs" --target tavra make_year_data tavra_bench; } >"$log" 2>&1; then
+       cmake --build build-release -j"$jobs" --target tavra make_year_data tavra_bench tavra_benchmarks; } >"$log" 2>&1; then
   cat "$log"
   exit 1
 fi
@@ -34,3 +37,6 @@ for y in "$year" $((year + 1)); do build-release/tools/make_year_data "$y" "$wor
 export HOME="$work" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/none"
 
 build-release/tavra_bench "$work/tavra" "$@"
+echo
+TMPDIR="$work" build-release/tavra_benchmarks --benchmark_filter='FortyYear|dayStep|saveChange|searchWhole|openBad|KamenickyDiary|Utf8Diary' \
+  --benchmark_repetitions=9 --benchmark_report_aggregates_only=true

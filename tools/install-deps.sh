@@ -8,8 +8,10 @@
 # locales the tests generate with localedef).
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux gettext)
-test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db python3 locales ncurses-term brltty)
+build_packages=(cmake make g++ pkg-config libncurses-dev console-setup-linux gettext libical-dev)
+# With the calendar programs that the diary's iCalendar export and import are tested against.
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime man-db python3 locales ncurses-term brltty
+               khal calcurse vdirsyncer radicale)
 
 case "${1:-test}" in
   build) packages=("${build_packages[@]}") ;;

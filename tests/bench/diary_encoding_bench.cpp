@@ -18,6 +18,8 @@ using namespace common::literals;
 
 namespace {
 
+constexpr diary::SlotNumber diaryLines = 1000;
+
 // 1000 lines of about 120 characters, a dozen accented letters in each.
 std::string kamenickyDiary() {
     const std::string_view sentences[] = {
@@ -27,7 +29,7 @@ std::string kamenickyDiary() {
         "; Poznámka: ve čtvrtek zavolat babičce a připomenout jí, že přijedeme v sobotu"_kam,
     };
     std::string file;
-    for (int i = 0; i < diary::diarySlots; ++i) {
+    for (diary::SlotNumber i = 0; i < diaryLines; ++i) {
         std::string line(sentences[i % 4]);
         line += " (" + std::to_string(i) + ")";
         file += line + "\r\n";
@@ -44,7 +46,7 @@ void loadDiary(benchmark::State& state, const std::string& bytes) {
     files::initFileAccess();
     for (auto _ : state) {
         diary::initDiaryStore();
-        if (!diary::load(path) || diary::diaryStore.count != diary::diarySlots) state.SkipWithError("load failed");
+        if (!diary::load(path) || diary::diaryStore.count != diaryLines) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(diary::diaryStore.count);
     }
     diary::initDiaryStore();

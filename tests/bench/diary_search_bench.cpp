@@ -1,49 +1,49 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Tavra developers
 
-// The search over a full diary of 1000 lines of Czech sentences: typed without
-// diacritics, typed with them, and a text that no line holds.
+// F3 over the whole diary of forty years (20 000 lines of real Czech sentences), its result
+// page composed: typed without diacritics, typed with them, and a text that no line holds.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <string_view>
 
+#include "common/attributes.h"
 #include "common/kamenicky_literal.h"
 #include "diary/day_entries.h"
 #include "diary/diary_page.h"
 #include "diary/diary_store.h"
 #include "platform/virtual/virtual_platform.h"
+#include "screen/page_composer.h"
 #include "shell/program_state.h"
+#include "tests/bench/czech_diary.h"
 
 using namespace common::literals;
 
 namespace {
 
-constexpr std::string_view sentences[] = {
-    "Štědrý den u babičky, kapr a bramborový salát."_kam,
-    "Ráno úklid, odpoledne procházka ke kostelu a zpět přes most."_kam,
-    "Žlutý kůň úpěl ďábelské ódy, řekla paní učitelka."_kam,
-    "Zaplatit nájem, koupit chléb, mléko a vajíčka."_kam,
-    "Schůze výboru v sedm hodin večer v hospodě U Tří lvů."_kam,
-};
-
-void searchFullDiary(benchmark::State& state, std::string_view typed) {
+void searchWholeDiary(benchmark::State& state, std::string_view typed) {
     platform::VirtualPlatform vp;
-    std::string file;
-    for (int i = 0; i < diary::diarySlots; ++i)
-        file += std::to_string(i % 28 + 1) + "." + std::to_string(i % 12 + 1) + ".2020 " +
-                std::string(sentences[i % std::size(sentences)]) + "\r\n";
-    vp.writeFile("DIAR.TXT", file);
+    vp.writeFile("DIAR.TXT", bench::czechDiary(bench::fortyYearLines, bench::fortyYearDays));
     shell::resetProgramState();
     if (!diary::openDiary(vp.path("DIAR.TXT"))) state.SkipWithError("open failed");
     diary::loadDiaryIfNeeded();
-    for (auto _ : state) benchmark::DoNotOptimize(diary::entriesContaining(diary::diaryStore, typed));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        diary::diaryPage.shownCount = 0;
+        screen::beginPage(typed, common::attribute::heading, screen::Alignment::left);
+        const std::vector<diary::DiaryEntry> entries = diary::entriesContaining(diary::diaryStore, typed);
+        diary::showEntries(entries, "Nenalezeno!");
+        found = entries.size();
+    }
+    state.counters["lines"] = diary::diaryStore.count;
+    state.counters["found"] = static_cast<double>(found);
     diary::releaseDiary();
     shell::resetProgramState();
 }
-BENCHMARK_CAPTURE(searchFullDiary, withoutDiacritics, std::string_view("stedry"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(searchFullDiary, withDiacritics, "Štědrý"_kam)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(searchFullDiary, notFound, std::string_view("zzzz"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(searchWholeDiary, withoutDiacritics, std::string_view("zizkovi"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchWholeDiary, withDiacritics, "Žižkovi"_kam)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchWholeDiary, notFound, std::string_view("zzzz"))->Unit(benchmark::kMillisecond);
 
 }  // namespace

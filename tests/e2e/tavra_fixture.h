@@ -18,6 +18,22 @@ namespace e2e {
 
 inline constexpr const char* christmasEve = "1999-12-24 10:00:00";
 
+// The keys of the diary's commands as an xterm sends them.
+namespace keys {
+inline constexpr const char* insert = "\x1b[2~";
+inline constexpr const char* f3 = "\x1bOR";
+inline constexpr const char* f4 = "\x1bOS";
+inline constexpr const char* down = "\x1b[B";
+inline constexpr const char* end = "\x1bOF";
+}  // namespace keys
+
+// Lines as a DOS text file holds them, each ended by CR LF.
+inline std::string dosLines(const std::vector<std::string>& lines) {
+    std::string file;
+    for (const std::string& line : lines) file += line + "\r\n";
+    return file;
+}
+
 // A shell command's exit status (-1 when it did not exit) and its standard output.
 struct CommandResult {
     int status = -1;

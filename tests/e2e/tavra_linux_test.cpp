@@ -64,10 +64,82 @@ TEST_F(TavraLinuxE2E, PrintWritesTheDayAsPlainLinesWithoutATerminal) {
 
     CommandResult wrong = runCommand(environment + shellQuoted(program) + " --print 29.2.2027 2>&1 >/dev/null");
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.output, "tavra: neplatné datum: 29.2.2027\n");
-    EXPECT_EQ(runCommand(environment + shellQuoted(program) + " --print 1.1 2.1 2>/dev/null").status, 2);
+    EXPECT_EQ(wrong.output, "tavra: invalid date: 29.2.2027\n");
+    EXPECT_EQ(runCommand(environment + shellQuoted(program) + " --print 1.1 2.1 3.1 2>/dev/null").status, 2);
     EXPECT_FALSE(directory.exists("DIAR.TXT"));
     EXPECT_FALSE(directory.exists("home/.local/share/tavra/DIAR.TXT"));
+}
+
+// --print and --agenda as a cron job meets them, on today's year: the go-to-date dialog's
+// forms, the full-screen view's options, and a year without data, which the standard
+// error says and the status tells.
+TEST_F(TavraLinuxE2E, PrintAndAgendaTakeTheDialogsDatesTheViewsOptionsAndTellAMissingYear) {
+    std::string program = copyProgramIn(directory);
+    const std::time_t now = std::time(nullptr);
+    const int year = std::localtime(&now)->tm_year + 1900;
+    const std::string thisYear = std::to_string(year);
+    e2e::writeSampleYear(directory.path(), thisYear);
+    e2e::writeSampleYear(directory.path(), thisYear, "A");
+    FILE* diary = std::fopen(directory.file("DIAR.TXT").c_str(), "wb");
+    ASSERT_NE(diary, nullptr);
+    std::fputs("24.12 V\xA0noce\r\n", diary);  // "á" in Kamenický
+    std::fclose(diary);
+    FILE* other = std::fopen(directory.file("JINY.TXT").c_str(), "wb");
+    ASSERT_NE(other, nullptr);
+    std::fputs("24.12 Jin\x98 di\xA0\xA9\r\n", other);  // "ý", "á", "ř"
+    std::fclose(other);
+    const std::string environment = "HOME=" + shellQuoted(directory.file("home")) + " XDG_DATA_DIRS=/nonexistent LC_ALL=C.UTF-8 ";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::vector<std::string> output;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--print 24.12.", 0, {"PROSINEC " + thisYear + "\n", "24. prosince " + thisYear, "- Tavra\n", "Vánoce\n"}, ""},
+        {"--print 24.12", 0, {"24. prosince " + thisYear, "Vánoce\n"}, ""},
+        {"--print '24 12'", 0, {"24. prosince " + thisYear}, ""},
+        {"/VA --print 24.12.", 0, {"- Tavra, verze A\n", "Vánoce\n"}, ""},
+        {"--print 24.12. /va", 0, {"- Tavra, verze A\n"}, ""},
+        {"/DJINY.TXT --print 24.12.", 0, {"Jiný diář\n"}, ""},
+        {"/CA --print 24.12.", 0, {"24. prosince " + thisYear, "Vanoce\n"}, ""},
+        {"--print 24.12. 26.12.", 0, {"24. prosince", "\fPROSINEC", "25. prosince", "\fPROSINEC", "26. prosince"}, ""},
+        {"--print 1.1.2099", 1, {"1.1.2099", "Nic důležitého nezapsáno..."}, "Data pro rok 2099 nebyla nalezena!"},
+        {"--print 29.2.2027", 2, {}, "tavra: invalid date: 29.2.2027\n"},
+        {"/Q --print", 2, {}, "tavra: invalid option: /Q\n"},
+        {"--agenda 24.12. 25.12.", 0, {"24.12." + thisYear + "  Vánoce\n"}, ""},
+        {"/DJINY.TXT --agenda 24.12. 24.12.", 0, {"24.12." + thisYear + "  Jiný diář\n"}, ""},
+        {"--agenda 25.12. 26.12.", 0, {}, ""},
+        {"--agenda 26.12. 25.12.", 0, {"24.12." + std::to_string(year + 1) + "  Vánoce\n"}, ""},
+        {"/DNENI.TXT --agenda", 1, {}, "tavra: the diary NENI.TXT does not exist\n"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult printed = runCommand("cd " + shellQuoted(directory.path()) + " && " + environment + shellQuoted(program) + " " +
+                                                 c.arguments + " 2>" + shellQuoted(directory.file("err")));
+        EXPECT_EQ(printed.status, c.status) << c.arguments << "\n" << directory.read("err");
+        std::size_t at = 0;
+        for (const std::string& part : c.output) {
+            at = printed.output.find(part, at);
+            ASSERT_NE(at, std::string::npos) << c.arguments << ": " << part << "\n" << printed.output;
+        }
+        if (c.output.empty()) {
+            EXPECT_EQ(printed.output, "") << c.arguments;
+        }
+        const std::string error = directory.read("err");
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "") << c.arguments;
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.arguments << "\n" << error;
+        }
+        EXPECT_EQ(printed.output.find("nebyla nalezena"), std::string::npos) << c.arguments;
+    }
+    // The messages in Czech where the locale's messages are (the program as built finds its
+    // catalogues beside it).
+    const CommandResult czech = runCommand(environment + "LANGUAGE=cs " + shellQuoted(TAVRA_BINARY) + " --agenda 31.2. 2>&1");
+    EXPECT_EQ(czech.status, 2);
+    EXPECT_EQ(czech.output, "tavra: neplatné datum: 31.2.\n");
+    EXPECT_EQ(directory.read("DIAR.TXT"), "24.12 V\xA0noce\r\n");
+    EXPECT_FALSE(directory.exists("NENI.TXT"));
 }
 
 TEST_F(TavraLinuxE2E, AnyOtherDoubleDashArgumentIsAnOptionOfTheProgram) {
@@ -211,8 +283,8 @@ TEST_F(TavraLinuxE2E, AnInstalledTreeKeepsItsDiaryInTheUsersDataDirectoryUnlessO
         EXPECT_EQ(session.waitExit(), 0);
     }
     CommandResult printed = runCommand("HOME=" + shellQuoted(directory.file("home")) + " " + shellQuoted(prefix + "/bin/tavra") +
-                                " --print 24.12.1999");
-    EXPECT_EQ(printed.status, 0);
+                                " --print 24.12.1999 2>/dev/null");
+    EXPECT_EQ(printed.status, 1);  // no year data: the diary part is printed all the same
     EXPECT_NE(printed.output.find("Pátek 24.12.1999"), std::string::npos) << printed.output;
     EXPECT_NE(printed.output.find("Zapsáno vedle programu"), std::string::npos) << printed.output;
 }

@@ -473,8 +473,9 @@ TEST_F(TavraFirstRunE2E, TheNotFoundPageNamesTheCommandThatMakesTheYearAppear) {
     const std::string program = e2e::copyProgramIn(directory);
     const std::string home = directory.file("home");
     const std::string environment = "HOME=" + shellQuoted(home) + " XDG_DATA_DIRS=/nonexistent ";
-    CommandResult missing = runCommand(environment + shellQuoted(program) + " --print 24.12.2031");
-    EXPECT_EQ(missing.status, 0);
+    // --print says it on the standard error, with status 1.
+    CommandResult missing = runCommand(environment + shellQuoted(program) + " --print 24.12.2031 2>&1 >/dev/null");
+    EXPECT_EQ(missing.status, 1);
     const std::string hint = "\ntavra-data sample --year 2031 -o ~/.local/share/tavra\n";
     ASSERT_NE(missing.output.find(hint), std::string::npos) << missing.output;
 

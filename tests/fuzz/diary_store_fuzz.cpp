@@ -19,7 +19,7 @@ namespace {
 
 int entries() {
     int found = 0;
-    for (std::uint16_t i = 0; i < diary::diaryStore.count; ++i) found += diary::diaryStore.lines[i] != nullptr;
+    for (diary::SlotNumber i = 0; i < diary::diaryStore.count; ++i) found += diary::diaryStore.lines[i] != nullptr;
     return found;
 }
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && data[0] % 2 == 1) bytes = "[UTF-8]\n" + bytes.substr(1);
     vp.writeFile("DIAR.TXT", bytes);
     bool loaded = diary::load(path);
-    if (diary::diaryStore.count > diary::diarySlots) std::abort();
+    if (diary::diaryStore.count > diary::slotLimit) std::abort();
     if (loaded && (diary::diaryStore.holdsCutLines || diary::diaryStore.hidesBytesAfterEnd || diary::diaryStore.headersInARow)) {
         // A line the store holds cut is never cut in the file as well, nor text hidden
         // after an end mark cut away, nor one of two headers in a row dropped.
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!diary::rewrite("")) std::abort();
         std::string first = vp.readFile("DIAR.TXT");
         diary::initDiaryStore();
-        if (!diary::load(path) || entries() != before || diary::diaryStore.count != before) std::abort();
+        if (!diary::load(path) || entries() != before || diary::diaryStore.count != static_cast<diary::SlotNumber>(before)) std::abort();
         if (!diary::rewrite("") || vp.readFile("DIAR.TXT") != first) std::abort();
     }
     diary::initDiaryStore();

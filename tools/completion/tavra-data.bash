@@ -2,8 +2,8 @@
 # Copyright (c) 2026 The Tavra developers
 
 # Bash completion for tavra-data: its commands, each command's options, year files
-# (*.TVD) and sources, directories after -o (new: a file), years, versions and dates,
-# the diary's actions and encodings.
+# (*.TVD) and sources, directories after -o (new: a file), years, versions and dates; the
+# diary command's actions, calendars (*.ics), diaries and encodings.
 
 _tavra_data_words() {
     mapfile -t COMPREPLY < <(compgen -W "$1" -- "${COMP_WORDS[COMP_CWORD]}")
@@ -16,6 +16,46 @@ _tavra_data_files() {
     mapfile -t COMPREPLY < <({ compgen -d -- "$current"; compgen -f -X "!$1" -- "$current"; } | sort -u)
 }
 
+# diary export [--diary FILE] [-o FILE.ics | --vdir DIR], diary import FILE.ics [...],
+# diary convert FILE --to ENCODING [--replace], diary show FILE.
+_tavra_data_diary() {
+    local current=${COMP_WORDS[COMP_CWORD]}
+    local previous=${COMP_WORDS[COMP_CWORD - 1]}
+    local action=${COMP_WORDS[2]:-}
+    if [[ $COMP_CWORD -eq 2 ]]; then
+        _tavra_data_words 'export import convert show --help'
+        return
+    fi
+    if [[ $action == convert || $action == show ]]; then
+        if [[ $previous == --to ]]; then
+            _tavra_data_words 'UTF-8 K L W I 8 M S A'
+        elif [[ $current == -* && $action == convert ]]; then
+            _tavra_data_words '--to --replace --help'
+        elif [[ $current == -* ]]; then
+            _tavra_data_words '--help'
+        else
+            _tavra_data_files '*'
+        fi
+        return
+    fi
+    case $previous in
+        --diary) _tavra_data_files '*.[Tt][Xx][Tt]'; return ;;
+        -o | --output) _tavra_data_files '*.[Ii][Cc][Ss]'; return ;;
+        --vdir)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$current")
+            return ;;
+        --from | --to) _tavra_data_words "$(date +%-d.%-m.%Y)"; return ;;
+    esac
+    if [[ $action == export ]]; then
+        _tavra_data_words '--diary -o --vdir --help'
+    elif [[ $current == -* ]]; then
+        _tavra_data_words '--diary --from --to --replace --dry-run --help'
+    else
+        _tavra_data_files '*.[Ii][Cc][Ss]'
+    fi
+}
+
 _tavra_data() {
     local current=${COMP_WORDS[COMP_CWORD]}
     local previous=${COMP_WORDS[COMP_CWORD - 1]}
@@ -23,6 +63,10 @@ _tavra_data() {
     COMPREPLY=()
     if [[ $COMP_CWORD -eq 1 ]]; then
         _tavra_data_words 'check new build sample show dump diary help --help --version'
+        return
+    fi
+    if [[ $command == diary ]]; then
+        _tavra_data_diary
         return
     fi
     case $previous in
@@ -38,9 +82,6 @@ _tavra_data() {
         --from)
             _tavra_data_files '*'
             return ;;
-        --to)
-            _tavra_data_words 'UTF-8 K L W I 8 M S A'
-            return ;;
         --year)
             local year
             year=$(date +%Y)
@@ -52,16 +93,6 @@ _tavra_data() {
     esac
     case $command in
         help) [[ $COMP_CWORD -eq 2 ]] && _tavra_data_words 'check new build sample show dump diary markup' ;;
-        diary)
-            if [[ $COMP_CWORD -eq 2 ]]; then
-                _tavra_data_words 'convert show --help'
-            elif [[ $current == -* && ${COMP_WORDS[2]} == convert ]]; then
-                _tavra_data_words '--to --replace --help'
-            elif [[ $current == -* ]]; then
-                _tavra_data_words '--help'
-            else
-                _tavra_data_files '*'
-            fi ;;
         check)
             if [[ $current == -* ]]; then _tavra_data_words '--quiet-empty --help'; else _tavra_data_files '*.[Tt][Vv][Dd]'; fi ;;
         dump)

@@ -472,12 +472,4 @@ int runDiaryShow(const std::vector<std::string>& arguments, ToolIo& io) {
     return showDiary(paths[0], io);
 }
 
-int runDiaryForms(const std::vector<std::string>& arguments, ToolIo& io) {
-    if (arguments.empty()) return usageError(io, "diary", translated("no convert or show"));
-    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (arguments[0] == "convert") return runDiaryConvert(rest, io);
-    if (arguments[0] == "show") return runDiaryShow(rest, io);
-    return usageError(io, "diary", filledIn(translated("unknown action %s (convert or show)"), {arguments[0]}));
-}
-
 }  // namespace tools::data

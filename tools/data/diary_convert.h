@@ -47,7 +47,5 @@ inline constexpr const char* diaryConvertHelp = platform::translatable(
 
 int runDiaryConvert(const std::vector<std::string>& arguments, ToolIo& io);
 int runDiaryShow(const std::vector<std::string>& arguments, ToolIo& io);
-// The diary command as far as this file has it: convert and show.
-int runDiaryForms(const std::vector<std::string>& arguments, ToolIo& io);
 
 }  // namespace tools::data

@@ -14,8 +14,7 @@ namespace {
 constexpr std::string_view memoryDirectory = "/memory/";
 }  // namespace
 
-ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::uint8_t version)
-    : previous(platform::installed()), previousHeap(platform::heap()) {
+ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::uint8_t version) {
     // The program lies among the files in memory, which makes that its directory.
     environment.executable = std::string(memoryDirectory) + "tavra";
     platform::install(platform::servicesOf(*this));
@@ -28,10 +27,6 @@ ProgramRun::ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::
     files.contents[fileName] = std::string(yearFileBytes);
 }
 
-ProgramRun::~ProgramRun() {
-    texts::closeYearFile();
-    platform::install(previous);
-    platform::heap() = previousHeap;
-}
+ProgramRun::~ProgramRun() { texts::closeYearFile(); }
 
 }  // namespace tools::data

@@ -11,20 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/virtual/virtual_platform.h"
 #include "tools/data/memory_files.h"
+#include "tools/data/tool_services.h"
 
 namespace tools::data {
 
-class ProgramRun {
+class ProgramRun : public ToolServices {
 public:
-    platform::VirtualScreen screen;
-    platform::VirtualStreams streams;
-    platform::VirtualClock clock;
-    platform::VirtualKeyboard keyboard;
-    platform::VirtualSpeaker speaker;
-    platform::VirtualEnvironment environment;
-    platform::VirtualTerminator terminator;
     MemoryFiles files;
     std::string fileName;  // the name under which the texts page finds the year file
 
@@ -32,12 +25,6 @@ public:
     // the texts page of a date of that year, asked for that version, finds at once.
     ProgramRun(std::string_view yearFileBytes, std::uint16_t year, std::uint8_t version);
     ~ProgramRun();
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
-
-private:
-    platform::Services previous;
-    platform::Heap previousHeap;
 };
 
 }  // namespace tools::data

@@ -14,6 +14,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "texts/year_file.h"
 #include "tools/data/day_page.h"
+#include "tools/data/diary_command.h"
 #include "tools/data/diary_convert.h"
 #include "tools/data/markup_help.h"
 #include "tools/data/sample_sources.h"
@@ -29,8 +30,6 @@ using platform::filledIn;
 using platform::translated;
 
 constexpr std::string_view toolName = "tavra-data";
-// Far more than any year of texts; the whole file is held in memory.
-constexpr std::int64_t largestFile = 64 * 1024 * 1024;
 constexpr std::uint16_t firstYear = 1901;
 constexpr std::uint16_t lastYear = 2099;
 
@@ -40,7 +39,8 @@ constexpr const char* mainHelp = platform::translatable(
     "The tool for the authors of the year files of Tavra (TAVRAyy.TVD, TAVRAyyV.TVD):\n"
     "it writes the source of a new year to start from, makes year files from a UTF-8\n"
     "source, checks them as the program reads them, shows the page of a day, writes\n"
-    "a file out as its source and writes the sample year.\n"
+    "a file out as its source and writes the sample year; it also turns the diary\n"
+    "into an iCalendar calendar and back.\n"
     "\n"
     "Commands:\n"
     "  check FILE...        checks year files\n"
@@ -53,6 +53,8 @@ constexpr const char* mainHelp = platform::translatable(
     "                       writes the program's sample year as the file of a year\n"
     "  show FILE DATE       shows the page of a day as the program draws it\n"
     "  dump FILE            writes a year file out as a UTF-8 source for build\n"
+    "  diary export|import  the diary as an iCalendar calendar, and a calendar's\n"
+    "                       events into the diary\n"
     "  diary convert|show   the diary written anew in UTF-8 or a DOS encoding, and\n"
     "                       its lines with their kinds\n"
     "\n"
@@ -181,7 +183,14 @@ struct Command {
     std::string_view name;
     const char* help;  // English, translated where it is shown
     int (*run)(const std::vector<std::string>& arguments, ToolIo& io);
+    const char* moreHelp = nullptr;  // the help of further actions, after a blank line
 };
+
+std::string helpOf(const Command& command) {
+    std::string help = translated(command.help);
+    if (command.moreHelp != nullptr) help.append("\n").append(translated(command.moreHelp));
+    return help;
+}
 
 bool isHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
 
@@ -216,7 +225,9 @@ std::string cannotRead(platform::DosError error) {
     return filledIn(translated("cannot read: %s"), {errorText(error)});
 }
 
-bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes) {
+}  // namespace
+
+bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes, std::int64_t largest, const char* tooLarge) {
     bytes.clear();
     bool directory = false;
     if (io.files.isDirectory(path, directory) == 0 && directory) {
@@ -237,9 +248,9 @@ bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes) {
     }
     std::int64_t size = 0;
     error = io.files.size(handle, size);
-    if (error == 0 && size > largestFile) {
+    if (error == 0 && size > largest) {
         io.files.close(handle);
-        io.err += fileError(path, filledIn(translated("is too large for a year file (%s bytes)"), {std::to_string(size)}));
+        io.err += fileError(path, filledIn(translated(tooLarge), {std::to_string(size)}));
         return false;
     }
     char buffer[65536];
@@ -248,9 +259,9 @@ bool readWholeFile(ToolIo& io, const std::string& path, std::string& bytes) {
         error = io.files.read(handle, buffer, sizeof buffer, got);
         if (got == 0) break;
         bytes.append(buffer, got);
-        if (static_cast<std::int64_t>(bytes.size()) > largestFile) {
+        if (static_cast<std::int64_t>(bytes.size()) > largest) {
             io.files.close(handle);
-            io.err += fileError(path, translated("is too large for a year file"));
+            io.err += fileError(path, filledIn(translated(tooLarge), {std::to_string(bytes.size())}));
             return false;
         }
     }
@@ -271,6 +282,8 @@ std::string joinPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
+
+namespace {
 
 // The name the program gives the file of that year and version.
 std::string yearFileNameOf(std::uint16_t year, std::uint8_t version) {
@@ -364,6 +377,8 @@ bool makeDirectories(ToolIo& io, const std::string& directory) {
     return true;
 }
 
+}  // namespace
+
 // Writes the bytes as directory/name in one step: a temporary file of a name of its own
 // next to it, flushed to the disk, then renamed over the name. After a failure the temporary file is
 // removed again and an existing file of that name is untouched. A missing directory is made.
@@ -408,6 +423,8 @@ bool writeAtomically(ToolIo& io, const std::string& directory, const std::string
     io.files.syncDirectory(place);
     return true;
 }
+
+namespace {
 
 struct YearOptions {
     std::string source;  // build's source; sample and new take none
@@ -768,7 +785,7 @@ constexpr Command commands[] = {
     {"sample", sampleHelp, runSample},
     {"show", showHelp, runShow},
     {"dump", dumpHelp, runDump},
-    {"diary", diaryConvertHelp, runDiaryForms},
+    {"diary", diaryHelp, runDiary, diaryConvertHelp},
 };
 
 const Command* findCommand(const std::string& name) {
@@ -799,7 +816,7 @@ int runTool(const std::vector<std::string>& arguments, ToolIo& io) {
         if (first == "help" && arguments.size() > 1) {
             const Command* command = findCommand(arguments[1]);
             if (command == nullptr) return usageError(io, "", unknownCommand(arguments[1]));
-            io.out += translated(command->help);
+            io.out += helpOf(*command);
             return exitClean;
         }
         io.out += translated(mainHelp);
@@ -809,7 +826,7 @@ int runTool(const std::vector<std::string>& arguments, ToolIo& io) {
     if (command == nullptr) return usageError(io, "", unknownCommand(first));
     std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (std::any_of(rest.begin(), rest.end(), isHelp)) {
-        io.out += translated(command->help);
+        io.out += helpOf(*command);
         return exitClean;
     }
     if (first == "show" || first == "dump") {
