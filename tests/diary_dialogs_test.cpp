@@ -670,6 +670,12 @@ TEST_F(DiaryDialogs, AChangeTheDiaryCannotSaveIsExplainedBeforeAnythingIsTyped) 
         {"an edit past the 1000th in a diary that holds a longer line than 255",
          [](std::vector<std::string>& lines) { lines[3] = "1.1 " + std::string(300, 'x'); }, [] {},
          diary::editEntryDialog, k("obsahuje řádek delší než 255"_kam)},
+        {"an edit past the 1000th in a diary with two headers in a row",
+         [](std::vector<std::string>& lines) {
+             lines[3] = "[Latin2]";
+             lines[4] = "[Windows-1250]";
+         },
+         [] {}, diary::editEntryDialog, k("dvě hlavičky kódování"_kam)},
         {"an edit past the 1000th in a diary with a second name", [](std::vector<std::string>&) {},
          [this] { ASSERT_EQ(::link(diaryPath.c_str(), vp.path("druhé jméno").c_str()), 0); }, diary::editEntryDialog,
          k("diáře má více jmen."_kam)},

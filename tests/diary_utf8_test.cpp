@@ -54,7 +54,7 @@ protected:
             texts.push_back(encoding::kamenickyToUtf8(entry.text));
         return texts;
     }
-    static std::uint16_t firstSlotOn(const calendar::CalendarDate& date) {
+    static diary::SlotNumber firstSlotOn(const calendar::CalendarDate& date) {
         return diary::diaryDay(diaryStore, date).entries.at(0).slot;
     }
     // The end of the run, as the way out takes it after lines were replaced or deleted.
@@ -156,6 +156,30 @@ TEST_F(DiaryUtf8, ALineWithCharactersKamenickyLacksSurvivesTenRewritesByteForByt
     ASSERT_TRUE(diary::deleteLine(found[0].slot));
     endRun();
     EXPECT_EQ(file(), "[UTF-8]\r\n" + foreign + "\r\n24.12 počítadlo 10\r\n");
+}
+
+// Past the 1000th line a change is saved by the rewrite at once, after which the lines
+// are numbered as the new file's: the kept bytes move with their line.
+TEST_F(DiaryUtf8, KeptBytesStayWithTheirLineWhenTheRewriteRenumbersTheLines) {
+    const std::string foreign = "24.12 dárek za 20 €";
+    std::string lines;
+    for (int i = 0; i < 1100; ++i) lines += (i == 1050 ? foreign : "1.1. řádek " + std::to_string(i)) + "\r\n";
+    vp.writeFile("DIAR.TXT", "[UTF-8]\r\n" + lines);
+    start();
+    ASSERT_TRUE(diary::slotKeepsFileBytes(1050));
+    ASSERT_TRUE(diary::deleteLine(1010));
+    EXPECT_TRUE(diary::slotKeepsFileBytes(1049));
+    EXPECT_FALSE(diary::slotKeepsFileBytes(1050));
+    // Another change past the 1000th line: the file written anew from the renumbered store.
+    ASSERT_TRUE(diary::updateLine(1060, k("1.1. změněný"_kam)));
+    std::string expected = "[UTF-8]\r\n";
+    for (int i = 0; i < 1100; ++i) {
+        if (i == 1010) continue;
+        expected += (i == 1050 ? foreign : i == 1061 ? "1.1. změněný" : "1.1. řádek " + std::to_string(i)) + "\r\n";
+    }
+    EXPECT_EQ(file(), expected);
+    start();
+    EXPECT_TRUE(diary::slotKeepsFileBytes(1049));
 }
 
 TEST_F(DiaryUtf8, TheRewriteKeepsUtf8InForceAtTheEndAndWhereAnEditorPutIt) {
