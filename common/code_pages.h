@@ -22,6 +22,9 @@ constexpr EncodingId encodingStandard437 = 6;
 constexpr EncodingId encodingAscii7 = 7;
 constexpr EncodingId noEncoding = 255;
 constexpr int encodingCount = 8;
+// The diary's ninth encoding, for its lines only: the tables below hold the eight
+// single-byte ones.
+constexpr EncodingId encodingUtf8 = 8;
 constexpr int alphabetSize = 45;
 
 using TranslationMap = std::uint8_t[256];

@@ -38,6 +38,12 @@ constexpr std::string_view recordLikeRemedy =
     "Napiš před \"[\" jiný znak, třeba mezeru nebo datum. Po stisku klávesy můžeš záznam "
     "opravit."_kam;
 
+// Why an entry that holds what the program cannot show is not opened in the editor.
+constexpr std::string_view foreignCharactersReason =
+    "Tento záznam obsahuje znaky, které program neumí zobrazit (na stránce jsou jako \"?\"), a "
+    "aby se neztratily, nelze ho zde upravit. Změnit ho můžeš v textovém editoru; vymazat ho lze "
+    "i zde."_kam;
+
 constexpr std::uint8_t fieldWidth = screen::inputFieldWidth;
 using screen::longestEditedLine;
 constexpr platform::KeyCode closeRequest = 0;
@@ -82,6 +88,8 @@ constexpr std::string_view cutLineReason =
 constexpr std::string_view cutLineRemedy =
     "Zkrať ten dlouhý řádek v jiném editoru; záznamy do 1000. a nové záznamy lze měnit a "
     "přidávat dál."_kam;
+constexpr std::string_view headersInARowReason =
+    " a diář obsahuje dvě hlavičky kódování za sebou, z nichž by se jedna ztratila."_kam;
 constexpr std::string_view notReplaceableReason = ", a to u tohoto souboru nejde: "_kam;
 constexpr std::string_view lineMissingReason = "Tento záznam už v diáři není."_kam;
 constexpr std::string_view refusedReason = "Změnu nelze provést."_kam;
@@ -109,6 +117,8 @@ Explanation explanationOf(DiaryStatus status) {
         case DiaryStatus::partlyLoaded:
             return {{std::string(store.hidesBytesAfterEnd ? hiddenTextMessage : partlyLoadedReason)}, true};
         case DiaryStatus::cutLines:
+            if (store.headersInARow && !store.holdsCutLines)
+                return {{std::string(beyondJournal) + std::string(headersInARowReason)}, true};
             return {{std::string(beyondJournal) + std::string(cutLineReason), std::string(cutLineRemedy)}, true};
         case DiaryStatus::notReplaceable:
             return {{std::string(beyondJournal) + std::string(notReplaceableReason) +
@@ -283,6 +293,21 @@ void deleteEntry(SlotNumber slot) {
     offeredAgain(editTitle, stored);
 }
 
+// An entry kept as the file has it: the page says why it is not edited here, shows it, and
+// asks whether to delete it.
+void offerDeletionOnly(SlotNumber slot, const Text255& entry) {
+    screen::pushColour(common::attribute::guard);
+    screen::addText(foreignCharactersReason);
+    screen::newLine();
+    screen::popColour();
+    screen::addText(entry);
+    screen::newLine();
+    screen::newLine();
+    screen::markInputPage();
+    screen::showPage();
+    deleteEntry(slot);
+}
+
 }  // namespace
 
 void addEntryDialog() {
@@ -313,6 +338,10 @@ void editEntryDialog() {
     const SlotNumber slot = diaryPage.shownLines[choice];
     Text255 stored;
     if (refusedBeforehand(editTitle, ChangeKind::update, slot) || !getLine(slot, stored)) return;
+    if (slotKeepsFileBytes(slot)) {
+        offerDeletionOnly(slot, stored);
+        return;
+    }
     Text255 prefill = stored;
     for (;;) {
         Text255 text = readLine(prefill, longestEditedLine);

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "common/dos_text.h"
+#include "diary/diary_lines.h"
 #include "encoding/encoding_tables.h"
+#include "encoding/utf8_conversion.h"
 #include "files/file_access.h"
 #include "files/file_layer.h"
 #include "platform/platform.h"
@@ -23,6 +25,8 @@ DiaryStore diaryStore;
 namespace {
 
 constexpr std::string_view recordNames = "$DEL $UPD ";
+// Bytes that would end a line, or the whole file, in the middle of an entry.
+constexpr std::string_view lineBreakers = "\r\n\x1A";
 // An update record that names no slot: it cancels an update left waiting for its text.
 constexpr std::string_view updateWithoutSlot = "[$UPD---]";
 // How often a load reads the file again when it changed while being read.
@@ -48,11 +52,6 @@ unsigned char* newText(std::string_view text) {
     return block;
 }
 
-void copyText(common::Text255& text, const unsigned char* block) {
-    text.length = block[0];
-    std::memcpy(text.data, block + 1, block[0]);
-}
-
 void freeText(unsigned char*& block) {
     if (block == nullptr) return;
     platform::heap().release(block, block[0] + 1u);
@@ -62,7 +61,7 @@ void freeText(unsigned char*& block) {
 // A text that the next load would not read back as the entry it is.
 bool isRecordLike(std::string_view text) {
     if (classifyDiaryLine(text).kind != DiaryLineKind::data) return true;
-    return text.find(static_cast<char>(common::ctrlZ)) != std::string_view::npos || text.find('\r') != std::string_view::npos;
+    return text.find_first_of(lineBreakers) != std::string_view::npos;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -135,6 +134,9 @@ void clearLines() {
     store.hidesBytesAfterEnd = false;
     store.fileEndEncoding = common::encodingKamenicky;
     store.updatePendingAtEnd = false;
+    store.newLineEncoding = common::encodingUtf8;
+    store.headersInARow = false;
+    store.keptBytes.clear();
     store.fileKnown = false;
     store.filePresent = false;
     store.knownIdentity = {};
@@ -155,46 +157,58 @@ void resetStore() {
     store.rescueIdentity = {};
 }
 
-// What loading has met so far: the encoding block in force, an update record waiting
-// for its text, and whether storing has stopped.
+// What loading has met so far: the reading of the file, and whether storing has stopped.
 struct LoadProgress {
-    common::EncodingId block = common::encodingKamenicky;
-    common::TranslationMap map = {};
-    int pendingUpdate = -1;
+    DiaryReading reading;
     bool outOfMemory = false;
     bool outOfSlots = false;
     bool replayLost = false;
 };
 
-// Takes one line of the file: a header switches the encoding, a record is replayed, and
-// any other line is stored in the next slot.
-void loadLine(common::Text255& line, LoadProgress& progress) {
-    DiaryLineInfo info = classifyDiaryLine(line);
-    if (info.kind == DiaryLineKind::header) {
-        progress.block = info.encoding;
-        if (progress.block != common::encodingKamenicky) encoding::buildMap(progress.map, progress.block, common::encodingKamenicky);
-    } else if (info.kind == DiaryLineKind::deleteRecord) {
-        if (info.slot >= 0) {
+// Gives a slot a new text, with the file's bytes kept when the text cannot give them back.
+void putText(SlotNumber slot, std::string_view text, const std::string* fileBytes) {
+    unsigned char*& line = store.lines[slot];
+    freeText(line);
+    line = newText(text);
+    if (fileBytes != nullptr) store.keptBytes[slot] = *fileBytes;
+    else store.keptBytes.erase(slot);
+}
+
+// Takes one line of the file: a record is replayed, and any other data line is stored in
+// the next slot.
+void loadLine(const FileLine& line, LoadProgress& progress) {
+    if (line.info.kind == DiaryLineKind::deleteRecord) {
+        if (line.slot >= 0) {
             store.status = DiaryStatus::replaying;
-            deleteLine(static_cast<SlotNumber>(info.slot));
+            deleteLine(static_cast<SlotNumber>(line.slot));
         }
-    } else if (info.kind == DiaryLineKind::updateRecord) {
-        progress.pendingUpdate = info.slot;
-    } else if (progress.pendingUpdate >= 0) {
-        store.status = DiaryStatus::replaying;
-        if (!updateLine(static_cast<SlotNumber>(progress.pendingUpdate), line) && store.status == DiaryStatus::noMemory)
+        return;
+    }
+    if (line.info.kind != DiaryLineKind::data) return;
+    const LineText text = textOfLine(line, progress.reading);
+    if (line.cut || text.cut) store.holdsCutLines = true;
+    const std::string* kept = text.exact ? nullptr : &line.bytes;
+    if (line.updateText) {
+        // Failures have no effect: a slot that is not there, a text without memory.
+        if (line.slot < 0 || static_cast<SlotNumber>(line.slot) >= store.count) return;
+        if (!memoryAllows(text.text.size())) {
             progress.replayLost = true;
-        progress.pendingUpdate = -1;
+            return;
+        }
+        const auto slot = static_cast<SlotNumber>(line.slot);
+        putText(slot, text.text, kept);
+        // A line kept as the file has it stays in the UTF-8 part of the file.
+        if (kept != nullptr) store.encodings[slot] = common::encodingUtf8;
     } else if (progress.outOfMemory || progress.outOfSlots) {
         // Storing has stopped; the rest of the file is still read, so that the records of
         // changes to the stored lines are applied.
     } else if (DiaryStatus room = roomForSlot(); room != DiaryStatus::ok) {
         (room == DiaryStatus::full ? progress.outOfSlots : progress.outOfMemory) = true;
-    } else if (!memoryAllows(line.size())) {
+    } else if (!memoryAllows(text.text.size())) {
         progress.outOfMemory = true;
     } else {
-        if (progress.block != common::encodingKamenicky) encoding::applyMap(line.data, progress.map, line.length);
-        addSlot(line, progress.block);
+        const SlotNumber slot = addSlot(text.text, line.encoding);
+        if (kept != nullptr) store.keptBytes[slot] = *kept;
     }
 }
 
@@ -225,11 +239,8 @@ ReadResult readFile(const files::ReachedName& reached) {
     platform::FileIdentity before, after;
     platform::files().identity(file.handle, before);
     LoadProgress progress;
-    common::Text255 line;
-    while (files::readLine(file, line)) {
-        if (file.lineCut) store.holdsCutLines = true;
-        loadLine(line, progress);
-    }
+    FileLine line;
+    while (readDiaryLine(file, progress.reading, line)) loadLine(line, progress);
     // A read that failed ended the file early: the rest of it is not in the store.
     bool readFailed = file.readFailure != files::ioOk;
     bool endMarkSeen = file.endMarkSeen;
@@ -242,8 +253,10 @@ ReadResult readFile(const files::ReachedName& reached) {
                    : progress.outOfSlots  ? DiaryStatus::full
                                           : DiaryStatus::ok;
     store.wholeFile = !readFailed && !progress.outOfMemory && !progress.outOfSlots && !progress.replayLost;
-    store.fileEndEncoding = progress.block;
-    store.updatePendingAtEnd = progress.pendingUpdate >= 0;
+    store.fileEndEncoding = progress.reading.block;
+    store.updatePendingAtEnd = progress.reading.pendingUpdate >= 0;
+    store.newLineEncoding = progress.reading.block;
+    store.headersInARow = progress.reading.headersInARow;
     store.fileKnown = true;
     store.filePresent = true;
     store.knownIdentity = after;
@@ -280,30 +293,42 @@ bool loadFile() {
     }
 }
 
+// A slot's line as the file is to have it in the slot's encoding; `encoding` becomes the
+// encoding it is written in.
+std::string lineInFile(SlotNumber slot, common::EncodingId& encoding, common::EncodingId& mapped,
+                       common::TranslationMap& map) {
+    const std::string_view text = textOf(store.lines[slot]);
+    if (encoding == common::encodingKamenicky) return std::string(text);
+    if (encoding == common::encodingUtf8) {
+        auto kept = store.keptBytes.find(slot);
+        return kept != store.keptBytes.end() ? kept->second : encoding::kamenickyToUtf8(text);
+    }
+    if (encoding != mapped) {
+        encoding::buildMap(map, common::encodingKamenicky, encoding);
+        mapped = encoding;
+    }
+    std::string line(text);
+    for (char& c : line) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+    // An encoding without accented letters can turn an entry into something that reads as
+    // a header or a record; such a line is kept in the internal code page.
+    if (isRecordLike(line)) {
+        encoding = common::encodingKamenicky;
+        return std::string(text);
+    }
+    return line;
+}
+
 // Writes every line of the store in the file's encodings, with a header wherever the
-// encoding changes. The result is the encoding in force at the end, through `current`.
+// encoding changes, and at the end the header of the encoding new lines take when that is
+// not the last line's. The result is the encoding in force at the end, through `current`.
 bool writeStoreLines(files::TextFile& file, common::EncodingId& current) {
     current = common::encodingKamenicky;
-    common::EncodingId mapped = common::encodingKamenicky;
+    common::EncodingId mapped = common::noEncoding;
     common::TranslationMap map;
     for (SlotNumber i = 0; i < store.count; ++i) {
         if (store.lines[i] == nullptr) continue;
         common::EncodingId encoding = store.encodings[i];
-        common::Text255 line;
-        copyText(line, store.lines[i]);
-        if (encoding != common::encodingKamenicky) {
-            if (encoding != mapped) {
-                encoding::buildMap(map, common::encodingKamenicky, encoding);
-                mapped = encoding;
-            }
-            encoding::applyMap(line.data, map, line.length);
-            // An encoding without accented letters can turn an entry into something that
-            // reads as a header or a record; such a line is kept in the internal code page.
-            if (isRecordLike(line)) {
-                copyText(line, store.lines[i]);
-                encoding = common::encodingKamenicky;
-            }
-        }
+        const std::string line = lineInFile(i, encoding, mapped, map);
         if (encoding != current) {
             current = encoding;
             if (files::writeLine(file, encodingHeader(current)) != files::ioOk) return false;
@@ -311,6 +336,15 @@ bool writeStoreLines(files::TextFile& file, common::EncodingId& current) {
         if (files::writeLine(file, line) != files::ioOk) return false;
     }
     return true;
+}
+
+// Ends a file written anew with the header of UTF-8 when new lines are to be UTF-8 and
+// another encoding is in force at its end: a header at the end of the file keeps its
+// meaning, and a new diary without lines still begins with it.
+bool writeEndHeader(files::TextFile& file, common::EncodingId& current) {
+    if (current == store.newLineEncoding || store.newLineEncoding != common::encodingUtf8) return true;
+    current = store.newLineEncoding;
+    return files::writeLine(file, encodingHeader(current)) == files::ioOk;
 }
 
 // Writes the store's lines, and the dropped texts after them, to a new file that takes the
@@ -326,6 +360,7 @@ files::IoStatus replaceWithStore(files::Replacement& replacement, const std::str
         for (const std::string& text : store.dropped)
             if (written) written = files::writeLine(replacement.file, text) == files::ioOk;
     }
+    if (written) written = writeEndHeader(replacement.file, current);
     if (!written) {
         files::IoStatus error = replacement.file.writeFailure != files::ioOk ? replacement.file.writeFailure : platform::dosGeneralFailure;
         files::abandonReplacement(replacement);
@@ -353,7 +388,7 @@ std::vector<std::string> journalLines(common::EncodingId& endEncoding, bool& upd
             // The record's text goes with it, so an update left waiting at the end of the
             // file is answered as well.
             lines.emplace_back(recordLine("$UPD", change.slot).view());
-            lines.push_back(change.text);
+            lines.push_back(endEncoding == common::encodingUtf8 ? encoding::kamenickyToUtf8(change.text) : change.text);
             updatePending = false;
         } else {
             lines.emplace_back(recordLine("$DEL", change.slot).view());
@@ -372,11 +407,17 @@ SlotNumber slotHolding(std::string_view text, SlotNumber preferred) {
     return noSlot;
 }
 
+// A rewrite would lose part of the file: lines the store does not hold or holds cut,
+// bytes hidden after an end mark, a header of two in a row.
+bool rewriteWouldLoseBytes() {
+    return !store.wholeFile || store.holdsCutLines || store.hidesBytesAfterEnd || store.headersInARow;
+}
+
 // Why the file could not be written anew for a change beyond the journal's reach, as far
 // as the store and the file's name tell: ok when nothing stands in the way.
 DiaryStatus rewriteRefusal() {
     if (!store.wholeFile || store.hidesBytesAfterEnd) return DiaryStatus::partlyLoaded;
-    if (store.holdsCutLines) return DiaryStatus::cutLines;
+    if (store.holdsCutLines || store.headersInARow) return DiaryStatus::cutLines;
     store.replaceRefusal = files::replacementRefusal(store.fileName);
     return store.replaceRefusal != files::ioOk ? DiaryStatus::notReplaceable : DiaryStatus::ok;
 }
@@ -410,12 +451,15 @@ Remade makeAgain(PendingChange& change) {
     SlotNumber slot = change.previousDeleted ? noSlot : slotHolding(change.previous, change.slot);
     if (slot == noSlot || store.hidesBytesAfterEnd) return Remade::refused;
     if (change.kind == ChangeKind::update && !memoryAllows(change.text.size())) return noRoomFor(DiaryStatus::noMemory);
-    if (slot >= journalSlots && (!store.wholeFile || store.holdsCutLines))
+    if (slot >= journalSlots && (!store.wholeFile || store.holdsCutLines || store.headersInARow))
         return noRoomFor(store.wholeFile ? DiaryStatus::cutLines : DiaryStatus::partlyLoaded);
     change.slot = slot;
-    unsigned char*& line = store.lines[slot];
-    freeText(line);
-    if (change.kind == ChangeKind::update) line = newText(change.text);
+    if (change.kind == ChangeKind::update) {
+        putText(change.slot, change.text, nullptr);
+    } else {
+        freeText(store.lines[slot]);
+        store.keptBytes.erase(change.slot);
+    }
     return Remade::made;
 }
 
@@ -458,7 +502,6 @@ bool holdForWriting() {
         store.filePresent = true;
         store.fileKnown = true;
         platform::files().identity(store.held.handle, store.knownIdentity);
-        store.fileEndEncoding = common::encodingKamenicky;
         store.updatePendingAtEnd = false;
     }
     return true;
@@ -494,12 +537,16 @@ bool unsavedNeedRewrite() {
 // file's again, so that later records name the lines they mean.
 void dropDeletedSlots() {
     SlotNumber kept = 0;
+    std::map<SlotNumber, std::string> keptBytes;
     for (SlotNumber i = 0; i < store.count; ++i) {
         if (store.lines[i] == nullptr) continue;
         store.lines[kept] = store.lines[i];
         store.encodings[kept] = store.encodings[i];
+        if (auto bytes = store.keptBytes.find(i); bytes != store.keptBytes.end())
+            keptBytes.emplace(kept, std::move(bytes->second));
         ++kept;
     }
+    store.keptBytes = std::move(keptBytes);
     store.lines.resize(kept);
     store.encodings.resize(kept);
     store.count = kept;
@@ -509,7 +556,7 @@ void dropDeletedSlots() {
 // Writes the store's file anew from the store, replacing only the file the store knows
 // (one changed meanwhile is loaded again first); the new file is held from then on.
 bool rewriteStore() {
-    if (!store.wholeFile || store.holdsCutLines || store.hidesBytesAfterEnd) {
+    if (rewriteWouldLoseBytes()) {
         store.status = DiaryStatus::partlyLoaded;
         return false;
     }
@@ -517,7 +564,7 @@ bool rewriteStore() {
     if (store.fileName.empty()) return false;
     if (fileChangedElsewhere()) {
         if (!reload()) return false;
-        if (!store.wholeFile || store.holdsCutLines || store.hidesBytesAfterEnd) {
+        if (rewriteWouldLoseBytes()) {
             store.status = DiaryStatus::partlyLoaded;
             return false;
         }
@@ -606,6 +653,11 @@ bool journal(PendingChange change) {
 
 DiaryLineInfo classifyDiaryLine(std::string_view line) {
     DiaryLineInfo info;
+    if (line == utf8Header) {
+        info.kind = DiaryLineKind::header;
+        info.encoding = common::encodingUtf8;
+        return info;
+    }
     if (line.size() < 3 || line[0] != '[') return info;
     std::size_t close = line.find(']');
     if (close == std::string_view::npos || close < 2) return info;
@@ -623,6 +675,7 @@ DiaryLineInfo classifyDiaryLine(std::string_view line) {
 }
 
 common::Text255 encodingHeader(common::EncodingId encoding) {
+    if (encoding == common::encodingUtf8) return common::Text255(utf8Header);
     common::Text255 header("[");
     if (encoding == common::encodingKoi8cs) header.push_back('8');
     header.append(encoding::encodingNames[encoding]);
@@ -649,6 +702,14 @@ void nameDiaryFile(std::string_view name) {
 files::HoldState holdDiaryFile() {
     files::releaseHeldFile(store.held);
     store.held = files::holdFile(store.fileName);
+    if (store.held.state == files::HoldState::created) {
+        // A new diary begins with the header of UTF-8, so that lines an editor adds are
+        // read as it wrote them. Without it, the first new line writes the header.
+        platform::FileIdentity after;
+        const bool begun = files::appendToHeldFile(store.held, {std::string(utf8Header)}, after) == files::ioOk;
+        store.fileEndEncoding = begun ? common::encodingUtf8 : common::encodingKamenicky;
+        store.newLineEncoding = common::encodingUtf8;
+    }
     return store.held.state;
 }
 
@@ -785,13 +846,12 @@ bool appendLine(std::string_view text) {
         store.status = room;
         return false;
     }
-    common::EncodingId encoding = appendEncoding(store);
-    common::Text255 inFile = encoding::convertedText(text, common::encodingKamenicky, encoding);
-    if (isRecordLike(inFile)) {
+    const common::EncodingId encoding = appendEncoding(store);
+    common::Text255 entry(text);
+    if (isRecordLike(entry) || isRecordLike(encoding::convertedBytes(entry, common::encodingKamenicky, encoding))) {
         store.status = DiaryStatus::recordLike;
         return false;
     }
-    common::Text255 entry(text);
     if (!memoryAllows(entry.size())) {
         store.status = DiaryStatus::noMemory;
         return false;
@@ -800,9 +860,7 @@ bool appendLine(std::string_view text) {
     return journal(PendingChange{ChangeKind::append, slot, std::string(entry.view()), {}, false});
 }
 
-common::EncodingId appendEncoding(const DiaryStore& from) {
-    return from.count > 0 ? from.encodings[from.count - 1] : common::encodingKamenicky;
-}
+common::EncodingId appendEncoding(const DiaryStore& from) { return from.newLineEncoding; }
 
 bool updateLine(SlotNumber index, std::string_view text) {
     if (indexOutOfRange(index) || refusesChanges()) return false;
@@ -815,7 +873,8 @@ bool updateLine(SlotNumber index, std::string_view text) {
         store.status = DiaryStatus::noMemory;
         return false;
     }
-    if (store.lines[index] != nullptr && textOf(store.lines[index]) == entry.view()) return succeeded();
+    if (store.lines[index] != nullptr && textOf(store.lines[index]) == entry.view() && !slotKeepsFileBytes(index))
+        return succeeded();
     if (refusesRewrite(index)) return false;
     unsigned char*& slot = store.lines[index];
     PendingChange change{ChangeKind::update, index, std::string(entry.view()), {}, slot == nullptr};
@@ -823,6 +882,7 @@ bool updateLine(SlotNumber index, std::string_view text) {
     if (slot != nullptr && slot[0] != entry.size()) freeText(slot);
     if (slot == nullptr) slot = newText(entry);
     else std::memcpy(slot + 1, entry.data, entry.size());
+    store.keptBytes.erase(index);
     return journal(std::move(change));
 }
 
@@ -833,6 +893,7 @@ bool deleteLine(SlotNumber index) {
     unsigned char*& slot = store.lines[index];
     PendingChange change{ChangeKind::remove, index, {}, std::string(textOf(slot)), false};
     freeText(slot);
+    store.keptBytes.erase(index);
     return journal(std::move(change));
 }
 
@@ -914,6 +975,20 @@ bool getLine(SlotNumber index, common::Text255& text) {
 std::string_view slotText(const DiaryStore& from, SlotNumber slot) {
     if (slot >= from.count || from.lines[slot] == nullptr) return {};
     return textOf(from.lines[slot]);
+}
+
+bool slotKeepsFileBytes(SlotNumber slot) { return store.keptBytes.count(slot) > 0; }
+
+void convertLines(common::EncodingId encoding) {
+    for (SlotNumber i = 0; i < store.count; ++i) {
+        store.encodings[i] = encoding;
+        if (store.lines[i] == nullptr || encoding == common::encodingUtf8) continue;
+        store.keptBytes.erase(i);
+        unsigned char* text = store.lines[i] + 1;
+        for (std::uint8_t at = 0; at < store.lines[i][0]; ++at)
+            if (!encoding::holdsCharacter(encoding, text[at])) text[at] = '?';
+    }
+    store.newLineEncoding = encoding;
 }
 
 void rewind() {

@@ -7,8 +7,9 @@
 // as a journal record, and loading replays those records; the whole file is written anew
 // only on request, and for a change that no journal record can name.
 //
-// The file is a DOS text file whose lines are entries, encoding headers ("[Latin2]") and
-// journal records ("[$DEL007]", "[$UPD007]" followed by the new text). A record names its
+// The file is a DOS text file whose lines are entries, encoding headers ("[Latin2]",
+// "[UTF-8]") and journal records ("[$DEL007]", "[$UPD007]" followed by the new text). A
+// line ends at CR LF, CR or LF; the store writes CR LF. A record names its
 // slot by three digits, so records reach only the first journalSlots slots: a replacement
 // or deletion of a later line is saved by the rewrite at once (a new file flushed to the
 // disk and renamed over the old one), after which the store's slots are numbered as the
@@ -42,8 +43,13 @@
 //   rewritten either, so the file keeps the line whole; it still takes new lines and
 //   journal records, whose slot numbers agree with the file's, and refuses replacements and
 //   deletions beyond the journal's reach. So does a file that may not be replaced (it has
-//   more names than one, or its directory takes no new file). `refusalOf` tells all this
-//   before a change is typed.
+//   more names than one, or its directory takes no new file), and a file with two headers
+//   in a row, one of which may be an entry that an older program wrote. `refusalOf` tells
+//   all this before a change is typed.
+// - A UTF-8 line that the internal code page cannot hold (characters it lacks, bytes that
+//   are no UTF-8) is shown with "?" and kept as the file has it (`keptBytes`): every
+//   rewrite writes those bytes back unchanged. Such a line may be deleted; replacing it
+//   replaces the bytes too.
 // - A file that hides text after a Ctrl+Z (two diaries joined, say) takes no change at
 //   all: appending and journal records begin by cutting the file at that mark, and the
 //   rewrite would drop the hidden text; the diary page shows such a diary read-only.
@@ -52,6 +58,8 @@
 // - Appending first cuts the file at its first Ctrl+Z (only a mark that hides nothing), ends an unterminated last line,
 //   writes an encoding header when the encoding in force at the end of the file is not the
 //   new line's, and cancels an update record left without its text at the end of the file.
+//   A new line takes the encoding in force at the end of the file; a diary the store
+//   creates is UTF-8 and begins with its header.
 // - While changes are unsaved, the whole diary as it stands in memory can be written to a
 //   rescue file (writeRescueFile), which the diary page keeps up to date.
 //
@@ -60,6 +68,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,6 +166,13 @@ struct DiaryStore {
     // update record still waiting for its text.
     common::EncodingId fileEndEncoding = common::encodingKamenicky;
     bool updatePendingAtEnd = false;
+    // The encoding new lines take: the one in force at the end of the file, UTF-8 for a
+    // file that is not there yet. A rewrite leaves UTF-8 in force at the end.
+    common::EncodingId newLineEncoding = common::encodingUtf8;
+    // The file has two headers in a row: a rewrite would drop one, so it is never rewritten.
+    bool headersInARow = false;
+    // The file's own bytes of the lines whose text cannot give them back, by slot.
+    std::map<SlotNumber, std::string> keptBytes;
 
     // The file as the store last loaded or wrote it: whether it was looked at, whether it
     // was there, and its identity then.
@@ -245,6 +261,16 @@ std::uint16_t takeRefusedChanges();
 bool writeRescueFile(const std::vector<std::string>& directories, const std::string& name);
 // Removes the rescue file (the store's own, as it wrote it).
 void removeRescueFile();
+
+// Whether a slot's line holds what its text cannot show, kept as the file has it: it is not
+// edited in the program, only deleted.
+bool slotKeepsFileBytes(SlotNumber slot);
+// Puts every line of the store in one encoding, for the rewrite that converts the diary:
+// characters that encoding lacks become "?", and kept bytes stay only in UTF-8.
+void convertLines(common::EncodingId encoding);
+
+// The header of UTF-8: a line of exactly these characters.
+constexpr std::string_view utf8Header = "[UTF-8]";
 
 // How the reading rules take a line of the diary file.
 enum class DiaryLineKind : std::uint8_t { data, header, deleteRecord, updateRecord };

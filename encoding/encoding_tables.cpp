@@ -4,6 +4,7 @@
 #include "encoding/encoding_tables.h"
 
 #include "common/kamenicky_literal.h"
+#include "encoding/utf8_conversion.h"
 
 namespace encoding {
 
@@ -30,6 +31,7 @@ void applyMap(unsigned char* bytes, const common::TranslationMap& map, std::uint
 }
 
 common::Text255 convertedText(std::string_view text, common::EncodingId from, common::EncodingId to) {
+    if (from == common::encodingUtf8 || to == common::encodingUtf8) return common::Text255(convertedBytes(text, from, to));
     common::Text255 result(text);
     if (from == to) return result;
     common::TranslationMap map;
@@ -39,8 +41,11 @@ common::Text255 convertedText(std::string_view text, common::EncodingId from, co
 }
 
 std::string convertedBytes(std::string_view bytes, common::EncodingId from, common::EncodingId to) {
+    if (from == to) return std::string(bytes);
+    // UTF-8 goes through the internal code page.
+    if (from == common::encodingUtf8) return convertedBytes(utf8ToKamenicky(bytes), common::encodingKamenicky, to);
+    if (to == common::encodingUtf8) return kamenickyToUtf8(convertedBytes(bytes, from, common::encodingKamenicky));
     std::string result(bytes);
-    if (from == to) return result;
     common::TranslationMap map;
     buildMap(map, from, to);
     for (char& c : result) c = static_cast<char>(map[static_cast<unsigned char>(c)]);

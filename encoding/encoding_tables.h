@@ -21,7 +21,8 @@ extern const std::string_view encodingNames[common::encodingCount];
 
 void buildMap(common::TranslationMap& map, common::EncodingId from, common::EncodingId to);
 void applyMap(unsigned char* bytes, const common::TranslationMap& map, std::uint16_t count);
-// A text converted from one encoding to another (the one conversion helper).
+// A text converted from one encoding to another (the one conversion helper); either may
+// also be UTF-8 (a UTF-8 text cut to 255 bytes).
 common::Text255 convertedText(std::string_view text, common::EncodingId from, common::EncodingId to);
 std::string convertedBytes(std::string_view bytes, common::EncodingId from, common::EncodingId to);
 common::EncodingId encodingFromLetter(unsigned char letter);

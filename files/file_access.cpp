@@ -257,28 +257,53 @@ bool enlargeTextBuffer(TextFile& file, std::uint16_t size) {
     return true;
 }
 
-bool readLine(TextFile& file, common::Text255& line) {
-    line.clear();
+namespace {
+
+// Reads the next line into `out` (which appends the bytes given to it), at most `room`
+// bytes of it; the rest of a longer line is skipped. A line ends at CR, at LF and at CR LF.
+// False when the file has no line left.
+template <class Out>
+bool readLineInto(TextFile& file, Out& out, std::size_t room) {
     file.lineCut = false;
     if (peekText(file) < 0) return false;
+    std::size_t length = 0;
     while (peekText(file) >= 0) {
-        // The run of ordinary bytes in the buffer is taken at once; beyond 255 it is skipped.
+        // The run of ordinary bytes in the buffer is taken at once; beyond the room it is skipped.
         const unsigned char* start = file.buffer() + file.bufferPosition;
         const unsigned char* end = file.buffer() + file.bufferEnd;
         const unsigned char* stop = start;
-        while (stop < end && *stop != '\r' && *stop != common::ctrlZ) ++stop;
+        while (stop < end && *stop != '\r' && *stop != '\n' && *stop != common::ctrlZ) ++stop;
         std::size_t run = static_cast<std::size_t>(stop - start);
-        std::size_t taken = std::min(run, line.capacity - line.size());
+        std::size_t taken = std::min(run, room - length);
         if (taken < run) file.lineCut = true;
-        std::memcpy(line.data + line.length, start, taken);
-        line.length = static_cast<std::uint8_t>(line.length + taken);
+        out.append(reinterpret_cast<const char*>(start), taken);
+        length += taken;
         file.bufferPosition = static_cast<std::uint16_t>(file.bufferPosition + run);
         if (stop == end || *stop == common::ctrlZ) continue;  // refill, or let peekText see the end
-        ++file.bufferPosition;  // the CR
-        if (peekText(file) == '\n') ++file.bufferPosition;
+        ++file.bufferPosition;  // the CR or the LF
+        if (*stop == '\r' && peekText(file) == '\n') ++file.bufferPosition;
         break;
     }
     return true;
+}
+
+// Appends to a short string.
+struct ShortStringOut {
+    common::Text255& text;
+    void append(const char* bytes, std::size_t count) { text.append(std::string_view(bytes, count)); }
+};
+
+}  // namespace
+
+bool readLine(TextFile& file, common::Text255& line) {
+    line.clear();
+    ShortStringOut out{line};
+    return readLineInto(file, out, line.capacity);
+}
+
+bool readLongLine(TextFile& file, std::string& line, std::size_t limit) {
+    line.clear();
+    return readLineInto(file, line, limit);
 }
 
 bool atEndOfText(TextFile& file) { return peekText(file) < 0; }

@@ -34,7 +34,8 @@ constexpr std::uint16_t smallestEnlargedBuffer = 512;
 
 enum class TextFileMode : std::uint8_t { closed, reading, writing };
 
-// A DOS text file: lines end in CR LF, Ctrl+Z ends the file. Reads and writes go
+// A DOS text file: lines end in CR LF, Ctrl+Z ends the file. On reading, a lone CR or a
+// lone LF (as Linux tools write) ends a line too. Reads and writes go
 // through the 128-byte built-in buffer or an enlarged heap buffer.
 struct TextFile {
     int handle = -1;
@@ -48,7 +49,7 @@ struct TextFile {
     bool endOfFile = false;            // a Ctrl+Z or the end of the file was reached
     IoStatus writeFailure = ioOk;      // the first failed write since the file was opened
     IoStatus readFailure = ioOk;       // a failed read, which ended the file early
-    bool lineCut = false;              // the last line read was longer than 255 and was cut
+    bool lineCut = false;              // the last line read was longer than its room and was cut
     bool endMarkSeen = false;          // reading stopped at a Ctrl+Z
 
     unsigned char* buffer() { return heapBuffer != nullptr ? heapBuffer : builtInBuffer; }
@@ -99,6 +100,8 @@ IoStatus closeText(TextFile& file);
 // Reads the next line (cut to 255 characters, the rest skipped). False when the file
 // has no line left.
 bool readLine(TextFile& file, common::Text255& line);
+// The same for a line of up to `limit` bytes.
+bool readLongLine(TextFile& file, std::string& line, std::size_t limit);
 bool atEndOfText(TextFile& file);
 // Writes the text and CR LF. The result is the file's first write failure so far.
 IoStatus writeLine(TextFile& file, std::string_view text);

@@ -34,12 +34,11 @@ constexpr int mostLinksFollowed = 40;
 bool isMissing(DosError error) { return error == platform::dosFileNotFound || error == platform::dosPathNotFound; }
 
 // What a text file holds up to its end: where its first Ctrl+Z stands (its length when it
-// has none), its last two bytes before that, and whether anything but Ctrl+Z follows it.
+// has none), its last byte before that, and whether anything but Ctrl+Z follows it.
 struct TextEnd {
     std::int64_t end = 0;
     bool marked = false;
     unsigned char last = 0;
-    unsigned char beforeLast = 0;
     bool hidesBytes = false;
 };
 
@@ -60,8 +59,6 @@ DosError readTextEnd(int handle, bool lookPastMark, TextEnd& text) {
         if (!text.marked) {
             const auto* mark = static_cast<const unsigned char*>(std::memchr(buffer, common::ctrlZ, got));
             const std::uint32_t before = mark != nullptr ? static_cast<std::uint32_t>(mark - buffer) : got;
-            if (before >= 2) text.beforeLast = buffer[before - 2];
-            else if (before == 1) text.beforeLast = text.last;
             if (before >= 1) text.last = buffer[before - 1];
             if (mark == nullptr) {
                 position += got;
@@ -83,9 +80,9 @@ DosError readTextEnd(int handle, bool lookPastMark, TextEnd& text) {
     return 0;
 }
 
+// A CR, an LF and CR LF each end a line.
 bool endsWithoutLineEnd(const TextEnd& text) {
-    return text.end > 0 && text.last != common::carriageReturn &&
-           !(text.last == common::lineFeed && text.end > 1 && text.beforeLast == common::carriageReturn);
+    return text.end > 0 && text.last != common::carriageReturn && text.last != common::lineFeed;
 }
 
 bool isAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }

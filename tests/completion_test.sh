@@ -52,6 +52,9 @@ expect '/? /A /B /C8 /CA /CI /CK /CL /CM /CS /CW /D /F /V' _tavra tavra /
 expect '--help --version build check diary dump help new sample show' _tavra_data tavra-data ''
 expect 'sample show' _tavra_data tavra-data s
 expect 'build check diary dump markup new sample show' _tavra_data tavra-data help ''
+expect '--help --replace --to' _tavra_data tavra-data diary convert DIAR.TXT -
+expect '8 A I K L M S UTF-8 W' _tavra_data tavra-data diary convert DIAR.TXT --to ''
+expect 'ukazka.txt' _tavra_data tavra-data diary show u
 expect 'TAVRA26.TVD tavra27a.tvd texty' _tavra_data tavra-data check ''
 expect 'TAVRA26.TVD' _tavra_data tavra-data dump T
 expect '--help --quiet-empty' _tavra_data tavra-data check --
@@ -71,7 +74,7 @@ expect 'TAVRA26.TVD tavra27a.tvd texty ukazka.txt' _tavra_data tavra-data new --
 expect 'ukazka.txt' _tavra_data tavra-data new --year 2027 -o u
 
 touch kalendar.ics DIAR.TXT
-expect '--help export import' _tavra_data tavra-data diary ''
+expect '--help convert export import show' _tavra_data tavra-data diary ''
 expect '--diary --help --vdir -o' _tavra_data tavra-data diary export -
 expect 'kalendar.ics texty' _tavra_data tavra-data diary import ''
 expect '--diary --dry-run --from --help --replace --to' _tavra_data tavra-data diary import kalendar.ics -

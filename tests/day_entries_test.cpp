@@ -257,9 +257,9 @@ TEST_F(DiaryDayModel, TheSearchFindsWholeLinesCommentsIncludedAndSkipsDeletedOne
 
 // The search as people type: a letter typed without its diacritic finds the letter with
 // or without one, a letter typed with it only itself, in any case. The diary's lines
-// stand in the file in each of its eight encodings and are searched as loaded: code page
-// 437 keeps some accented letters (á é í ó ú among them) and writes the others as their
-// base letters, plain ASCII writes all of them so.
+// stand in the file in each of its nine encodings (UTF-8 the ninth) and are searched as
+// loaded: code page 437 keeps some accented letters (á é í ó ú among them) and writes the
+// others as their base letters, plain ASCII writes all of them so.
 TEST(DiarySearch, LettersTypedWithoutDiacriticsFindThemInEveryEncodingOfTheFile) {
     const std::vector<std::string> lines = {
         std::string("24.12 Štědrý den"_kam),
@@ -291,7 +291,7 @@ TEST(DiarySearch, LettersTypedWithoutDiacriticsFindThemInEveryEncodingOfTheFile)
         {"", {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}},
     };
     platform::VirtualPlatform vp;
-    for (common::EncodingId encoding = 0; encoding < common::encodingCount; ++encoding) {
+    for (common::EncodingId encoding = 0; encoding <= common::encodingUtf8; ++encoding) {
         std::string file = std::string(diary::encodingHeader(encoding).view()) + "\r\n";
         for (const std::string& line : lines)
             file += encoding::convertedBytes(line, common::encodingKamenicky, encoding) + "\r\n";
@@ -312,7 +312,7 @@ TEST(DiarySearch, LettersTypedWithoutDiacriticsFindThemInEveryEncodingOfTheFile)
                     EXPECT_EQ(entry.text, lines[entry.slot]) << c.typed;
                 }
             }
-            EXPECT_EQ(found, expected) << c.typed << " in " << encoding::encodingLetters[encoding];
+            EXPECT_EQ(found, expected) << c.typed << " in " << diary::encodingHeader(encoding).view();
         }
         diary::releaseDiary();
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/kamenicky_literal.h"
+#include "encoding/utf8_conversion.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tools/data/diary_events.h"
 #include "tools/data/ical_export.h"
@@ -309,14 +310,16 @@ TEST_F(DiaryCommand, ExportAndImportGiveTheSameLinesBack) {
     EXPECT_EQ(vp.readFile("out.ics"), printed);
     EXPECT_EQ(io.out, "written " + vp.path("out.ics") + " (15 events)\n");
     ASSERT_EQ(run({"diary", "import", vp.path("out.ics"), "--diary", vp.path("NOVY.TXT")}), 0) << io.err;
-    EXPECT_EQ(vp.readFile("NOVY.TXT"), dosLines(lines)) << io.out;
+    // A diary the import makes is a new diary: UTF-8 after its header.
+    const std::string imported = "[UTF-8]\r\n" + encoding::kamenickyToUtf8(dosLines(lines));
+    EXPECT_EQ(vp.readFile("NOVY.TXT"), imported) << io.out;
     EXPECT_NE(io.out.find("Events 15: taken 15, spelled out 0, skipped 0, errors 0. Written to the diary: 15 lines."),
               std::string::npos)
         << io.out;
 
     // Again: everything is there already, nothing is added twice.
     ASSERT_EQ(run({"diary", "import", vp.path("out.ics"), "--diary", vp.path("NOVY.TXT")}), 0) << io.err;
-    EXPECT_EQ(vp.readFile("NOVY.TXT"), dosLines(lines));
+    EXPECT_EQ(vp.readFile("NOVY.TXT"), imported);
     EXPECT_NE(io.out.find("skipped 15"), std::string::npos) << io.out;
     // Lines of the same meaning in other forms count as there too.
     vp.writeFile("JINY.TXT", dosLines({std::string("24.12.26 Štědrý den"_kam), "24.12.2026 19.00 Kino", std::string("24.12 Vánoce"_kam)}));
@@ -493,7 +496,7 @@ TEST_F(DiaryCommand, WrongUseAndMissingDiariesAreSaid) {
         const char* said;
     };
     const Case cases[] = {
-        {{"diary"}, 2, "no export or import"},
+        {{"diary"}, 2, "no action (export, import, convert or show)"},
         {{"diary", "smaz"}, 2, "unknown action smaz"},
         {{"diary", "export", "-o", "a.ics", "--vdir", "d"}, 2, "either -o or --vdir"},
         {{"diary", "export", "--nic"}, 2, "unknown option --nic"},

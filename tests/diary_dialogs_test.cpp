@@ -401,6 +401,30 @@ TEST_F(DiaryDialogs, WithNoEntryShownF4AddsOne) {
     EXPECT_TRUE(diaryPage.diaryAppended);
 }
 
+TEST_F(DiaryDialogs, F4OnAnEntryWithCharactersThatCannotBeShownOnlyOffersToDeleteIt) {
+    const std::string diary = "[UTF-8]\r\n24.12 cena 5 €\r\n24.12 obyčejný\r\n";
+    vp.writeFile("DIAR.TXT", diary);
+    ASSERT_TRUE(diary::openDiary(diaryPath));
+    for (const char* answer : {"n", "a"}) {
+        screensAtKeys.clear();
+        showPage();
+        ASSERT_EQ(diaryPage.shownCount, 2);
+        type({keys::enter});  // the first entry of the list
+        typeText(answer);
+        diary::editEntryDialog();
+        const SeenScreen& question = seenAt(1);
+        EXPECT_TRUE(question.shows("neumí zobrazit"_kam)) << answer;
+        EXPECT_TRUE(question.shows("v textovém editoru"_kam)) << answer;
+        EXPECT_TRUE(question.shows("24.12 cena 5 ?")) << answer;
+        EXPECT_TRUE(question.shows("Opravdu chceš vymazat tento záznam"_kam)) << answer;
+        EXPECT_EQ(question.mark(), 'E') << answer;
+        EXPECT_TRUE(vp.keyboard.queue.empty()) << answer;
+    }
+    // Kept whole while it stayed; deleted by its record.
+    EXPECT_EQ(file(), diary + "[$DEL000]\r\n");
+    EXPECT_TRUE(diaryPage.diaryChanged);
+}
+
 TEST_F(DiaryDialogs, ALongEntryIsEditedWhole) {
     const std::string longEntry = "dlouhy " + std::string(120, 'x') + " konec";
     openWith({longEntry, std::string(255, 'y')});
@@ -646,6 +670,12 @@ TEST_F(DiaryDialogs, AChangeTheDiaryCannotSaveIsExplainedBeforeAnythingIsTyped) 
         {"an edit past the 1000th in a diary that holds a longer line than 255",
          [](std::vector<std::string>& lines) { lines[3] = "1.1 " + std::string(300, 'x'); }, [] {},
          diary::editEntryDialog, k("obsahuje řádek delší než 255"_kam)},
+        {"an edit past the 1000th in a diary with two headers in a row",
+         [](std::vector<std::string>& lines) {
+             lines[3] = "[Latin2]";
+             lines[4] = "[Windows-1250]";
+         },
+         [] {}, diary::editEntryDialog, k("dvě hlavičky kódování"_kam)},
         {"an edit past the 1000th in a diary with a second name", [](std::vector<std::string>&) {},
          [this] { ASSERT_EQ(::link(diaryPath.c_str(), vp.path("druhé jméno").c_str()), 0); }, diary::editEntryDialog,
          k("diáře má více jmen."_kam)},

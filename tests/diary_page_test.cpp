@@ -199,13 +199,12 @@ TEST_F(DiaryPage, OpeningAnExistingDiaryRecordsItsDate) {
     EXPECT_EQ(vp.readFile("DIAR.TXT"), "x\r\n");
 }
 
-TEST_F(DiaryPage, OpeningAMissingDiaryCreatesItEmptyAndDatedAtTheDosEpoch) {
+TEST_F(DiaryPage, OpeningAMissingDiaryCreatesItAsAUtf8DiaryDatedAtTheDosEpoch) {
     EXPECT_TRUE(diary::openDiary(diaryPath));
     EXPECT_FALSE(diaryPage.diaryReadOnly);
     EXPECT_EQ(diaryPage.diaryFileDate, 0);
-    struct stat info {};
-    ASSERT_EQ(stat(diaryPath.c_str(), &info), 0);
-    EXPECT_EQ(info.st_size, 0);
+    // Only the header: lines that an editor adds are read as the UTF-8 it writes.
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), "[UTF-8]\r\n");
     // 1.1.1980 0:00, so that the next run of the day does not take it as stamped today.
     std::uint32_t stamp = 0;
     ASSERT_EQ(vp.files.fileTime(diaryPath, stamp), 0);

@@ -120,7 +120,7 @@ protected:
     // A store loaded whole, rewritten and loaded again holds the same entries, and a
     // second rewrite gives the same bytes.
     void expectStableRewrite() {
-        if (diary::diaryStore.holdsCutLines || diary::diaryStore.hidesBytesAfterEnd) {
+        if (diary::diaryStore.holdsCutLines || diary::diaryStore.hidesBytesAfterEnd || diary::diaryStore.headersInARow) {
             std::string before = vp.readFile("DIAR.TXT");
             EXPECT_FALSE(diary::rewrite(""));
             EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
@@ -300,9 +300,9 @@ TEST_F(DiaryStoreTest, AFailedRecordInAStoreWithACutLineKeepsTheJournalGoing) {
     EXPECT_EQ(reloaded()[1], "d");
 }
 
-TEST_F(DiaryStoreTest, LoneLineFeedBelongsToTheLine) {
+TEST_F(DiaryStoreTest, ALoneLineFeedEndsALineAsCrLfAndCrDo) {
     EXPECT_TRUE(loadFile("a\nb\r\nc\r\rd"));
-    EXPECT_EQ(slots(), (std::vector<std::string>{"a\nb", "c", "", "d"}));
+    EXPECT_EQ(slots(), (std::vector<std::string>{"a", "b", "c", "", "d"}));
 }
 
 TEST_F(DiaryStoreTest, MemoryRuleStopsTheStoringOfLines) {
@@ -421,10 +421,10 @@ TEST_F(DiaryStoreTest, AppendedLineTakesTheEncodingOfTheLastSlot) {
     EXPECT_EQ(vp.readFile("DIAR.TXT"), str("kůň"_kam) + "\r\n");
 }
 
-TEST_F(DiaryStoreTest, ChangesToMissingFileCreateIt) {
+TEST_F(DiaryStoreTest, ChangesToMissingFileCreateItAsAUtf8Diary) {
     EXPECT_FALSE(diary::load(diary));
-    EXPECT_TRUE(diary::appendLine("first"));
-    EXPECT_EQ(vp.readFile("DIAR.TXT"), "first\r\n");
+    EXPECT_TRUE(diary::appendLine("první"_kam));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), "[UTF-8]\r\nprvní\r\n");
 }
 
 TEST_F(DiaryStoreTest, JournalWhileReplayingWritesNothing) {
@@ -1279,7 +1279,7 @@ TEST_F(DiaryStoreTest, EntriesThatReadAsHeadersOrRecordsAreRefused) {
     ASSERT_TRUE(loadFile(dosLines({"a", "[ASCII7]", "b"})));
     std::string before = vp.readFile("DIAR.TXT");
     std::vector<std::string> refused = {"[Latin2]", "[l]", "[$DEL000]", "[$UPD001]", "[DEL 001]", "[ $UP]",
-                                        "a\x1A" "b", "a\rb"};
+                                        "[UTF-8]", "a\x1A" "b", "a\rb", "a\nb"};
     for (const std::string& text : refused) {
         EXPECT_FALSE(diary::appendLine(text)) << text;
         EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::recordLike) << text;
@@ -1292,8 +1292,13 @@ TEST_F(DiaryStoreTest, EntriesThatReadAsHeadersOrRecordsAreRefused) {
     EXPECT_EQ(slots(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
 
-    for (std::string text : {"[]", "[x]", "[ahoj", "a\nb"}) EXPECT_TRUE(diary::appendLine(text)) << text;
-    EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b", "[]", "[x]", "[ahoj", "a\nb"}));
+    // Only the seven characters of the header are one; the second character still tells
+    // the others.
+    const std::vector<std::string> entries = {"[]", "[x]", "[ahoj", "[utf-8]", "[UTF-8] ", "[Upominka] 19:00"};
+    for (const std::string& text : entries) EXPECT_TRUE(diary::appendLine(text)) << text;
+    std::vector<std::string> expected = {"a", "b"};
+    expected.insert(expected.end(), entries.begin(), entries.end());
+    EXPECT_EQ(reloaded(), expected);
 }
 
 TEST_F(DiaryStoreTest, RewriteKeepsEntriesThatAnEncodingWithoutAccentsWouldTurnIntoHeaders) {
@@ -1306,11 +1311,12 @@ TEST_F(DiaryStoreTest, RewriteKeepsEntriesThatAnEncodingWithoutAccentsWouldTurnI
 
 // ---- Appending to a file that does not end as the store expects ----
 
-TEST_F(DiaryStoreTest, AppendAfterTrailingHeaderWritesTheSlotsHeaderFirst) {
+TEST_F(DiaryStoreTest, AppendAfterTrailingHeaderTakesThatHeadersEncoding) {
     ASSERT_TRUE(loadFile(dosLines({"a", "[Latin2]"})));
     EXPECT_TRUE(diary::appendLine("kůň"_kam));
     EXPECT_TRUE(diary::appendLine("žena"_kam));
-    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"a", "[Latin2]", str("[Kamenických]"_kam), str("kůň"_kam), str("žena"_kam)}));
+    EXPECT_EQ(vp.readFile("DIAR.TXT"),
+              dosLines({"a", "[Latin2]", inEncoding("kůň"_kam, common::encodingLatin2), inEncoding("žena"_kam, common::encodingLatin2)}));
     EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", str("kůň"_kam), str("žena"_kam)}));
 }
 
@@ -1333,7 +1339,8 @@ TEST_F(DiaryStoreTest, AppendCutsTheFileAtAnEndMarkThatHidesNothing) {
         {"a\r\nb\r\n" + std::string(200, '\x1A'), {"a", "b", "new"}},
         {"a\r\nb", {"a", "b", "new"}},
         {"a\r\nb\r", {"a", "b", "new"}},
-        {"a\nb\n", {"a\nb\n", "new"}},
+        {"a\nb\n", {"a", "b", "new"}},
+        {"a\nb", {"a", "b", "new"}},
     };
     for (const Case& c : cases) {
         diary::initDiaryStore();

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "encoding/encoding_tables.h"
+#include "encoding/utf8_conversion.h"
 #include "common/glyphs.h"
 #include "common/kamenicky_literal.h"
 
@@ -119,6 +123,82 @@ TEST(Glyphs, ByteForCodePointUsesBaseLettersWhereTheCodePageLacksThem) {
     EXPECT_EQ(common::byteForCodePoint(U'č', common::encodingStandard437), 'c');
     EXPECT_EQ(common::byteForCodePoint(U'x', common::encodingLatin2), 'x');
     EXPECT_EQ(common::byteForCodePoint(U'€', common::encodingKamenicky), -1);
+}
+
+// ---- Kamenický and UTF-8 ----
+
+TEST(Utf8Conversion, EveryKamenickyByteIsACharacterOfItsOwnAndComesBack) {
+    std::set<char32_t> characters;
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        const std::string utf8 = encoding::kamenickyToUtf8(one);
+        characters.insert(encoding::kamenickyCharacter(static_cast<unsigned char>(byte)));
+        EXPECT_EQ(encoding::utf8ToKamenicky(utf8), one) << byte;
+        unsigned char back = 0;
+        const encoding::Utf8Reading reading = encoding::utf8ToKamenicky(utf8, &back, 1);
+        EXPECT_TRUE(reading.complete) << byte;
+        EXPECT_EQ(reading.characters, 1u) << byte;
+    }
+    EXPECT_EQ(characters.size(), 256u);
+    EXPECT_EQ(encoding::kamenickyToUtf8("Příliš žluťoučký kůň úpěl ďábelské ódy §"_kam), "Příliš žluťoučký kůň úpěl ďábelské ódy §");
+    EXPECT_EQ(encoding::kamenickyToUtf8("\xB0\xC4\xE1\xFF\x01"), "░─ß\u00A0\x01");
+}
+
+TEST(Utf8Conversion, WhatKamenickyCannotHoldReadsAsAQuestionMark) {
+    struct Case {
+        std::string utf8;
+        std::string kamenicky;
+        bool wellFormed;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"Štědrý den", std::string("Štědrý den"_kam), true, true},
+        {"cena 5 €, „uvozovky“", "cena 5 ?, ?uvozovky?", true, false},  // characters it lacks
+        {"k\xF9\xF2", "k??", false, false},                             // Windows-1250 letters
+        {"\xE8" "erven\xFD", "?erven?", false, false},                     // ISO-8859-2 letters
+        {"a\xC0\xAF" "b", "a??b", false, false},                           // an overlong "/"
+        {"a\xE2\x82", "a??", false, false},                             // cut at the end
+        {"a\xE2\x82z", "a??z", false, false},                           // cut in the middle
+        {"\xED\xA0\x80", "???", false, false},                           // a surrogate
+        {"x\xEF\xBB\xBFy", "x?y", true, false},                         // a byte order mark
+        {std::string("a\0b", 3), std::string("a\0b", 3), true, true},     // NUL is a character
+        {"", "", true, true},
+    };
+    for (const Case& c : cases) {
+        unsigned char out[64] = {};
+        const encoding::Utf8Reading reading = encoding::utf8ToKamenicky(c.utf8, out, sizeof out);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), reading.characters), c.kamenicky) << c.utf8;
+        EXPECT_EQ(reading.wellFormed, c.wellFormed) << c.utf8;
+        EXPECT_EQ(reading.complete, c.complete) << c.utf8;
+    }
+    // Characters beyond the room given are counted, not written.
+    unsigned char room[3] = {'-', '-', '-'};
+    EXPECT_EQ(encoding::utf8ToKamenicky("žížala", room, 2).characters, 6u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(room), 3), std::string("ží"_kam) + "-");
+}
+
+TEST(Utf8Conversion, TheOneConversionHelperGoesThroughTheInternalCodePage) {
+    EXPECT_EQ(encoding::convertedBytes("kůň", common::encodingUtf8, common::encodingLatin2), "k\x85\xE5");
+    EXPECT_EQ(encoding::convertedBytes("k\x85\xE5", common::encodingLatin2, common::encodingUtf8), "kůň");
+    EXPECT_EQ(encoding::convertedBytes("kůň", common::encodingUtf8, common::encodingUtf8), "kůň");
+    // A Text255 of UTF-8 holds 255 bytes.
+    EXPECT_EQ(encoding::convertedText(std::string(200, '\xA0'), common::encodingKamenicky, common::encodingUtf8).size(), 255u);
+}
+
+TEST(Utf8Conversion, AnEncodingHoldsACharacterThatComesBackFromIt) {
+    struct Case {
+        common::EncodingId encoding;
+        unsigned char kamenicky;
+        bool held;
+    };
+    const Case cases[] = {
+        {common::encodingLatin2, 0x87, true},       {common::encodingStandard437, 0x87, false},  // č
+        {common::encodingStandard437, 0xA0, true},  {common::encodingAscii7, 0xA0, false},       // á
+        {common::encodingAscii7, 0xAD, false},      {common::encodingWindows1250, 0xB0, true},   // §, ░
+        {common::encodingAscii7, 'x', true},        {common::encodingUtf8, 0xFF, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(encoding::holdsCharacter(c.encoding, c.kamenicky), c.held) << int(c.encoding) << " " << int(c.kamenicky);
 }
 
 }  // namespace

@@ -34,13 +34,19 @@ protected:
     }
     std::string path(const std::string& name) const { return host.path(name); }
 
-    std::vector<std::string> readAllLines(const std::string& name, std::uint16_t bufferSize) {
+    // The lines of a file, each read into 255 bytes, or into `longLimit` bytes when given.
+    std::vector<std::string> readAllLines(const std::string& name, std::uint16_t bufferSize, std::size_t longLimit = 0) {
         std::vector<std::string> lines;
         files::TextFile reader;
         files::openTextForRead(path(name), reader, bufferSize);
         EXPECT_EQ(files::lastIoStatus, files::ioOk);
         common::Text255 line;
-        while (files::readLine(reader, line)) lines.emplace_back(line.view());
+        std::string longLine;
+        if (longLimit > 0) {
+            while (files::readLongLine(reader, longLine, longLimit)) lines.push_back(longLine);
+        } else {
+            while (files::readLine(reader, line)) lines.emplace_back(line.view());
+        }
         EXPECT_TRUE(files::atEndOfText(reader));
         EXPECT_EQ(files::closeText(reader), files::ioOk);
         return lines;
@@ -338,15 +344,19 @@ TEST_F(FileAccess, ReadLineFollowsTheDosTextFileRules) {
         {"abc", {"abc"}},
         {"abc\r\n", {"abc"}},
         {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nb\r\n", {"a\nb"}},             // a lone LF is an ordinary character
+        {"a\nb\r\n", {"a", "b"}},             // a lone LF ends the line, as Linux tools write it
+        {"a\nb\n", {"a", "b"}},
         {"a\rb", {"a", "b"}},               // a lone CR ends the line
         {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},         // LF CR is two line ends, not one
+        {"a\n\nb\r\n\nc", {"a", "", "b", "", "c"}},
         {"\r\n\r\n", {"", ""}},
-        {"\n", {"\n"}},
+        {"\n", {""}},
         {"a\r\n\x1A" "b\r\n", {"a"}},       // Ctrl+Z ends the file
         {"ab\x1A" "cd\r\n", {"ab"}},
         {"\x1A", {}},
         {x127 + "\r\nz", {x127, "z"}},     // CR LF across the 128-byte buffer
+        {x127 + "\n\nz", {x127, "", "z"}},
         {x300 + "\r\nnext\r\n", {x300.substr(0, 255), "next"}},
         {x300, {x300.substr(0, 255)}},
     };
@@ -354,6 +364,21 @@ TEST_F(FileAccess, ReadLineFollowsTheDosTextFileRules) {
         for (const LineCase& c : cases) {
             host.writeFile("t.txt", c.bytes);
             EXPECT_EQ(readAllLines("t.txt", bufferSize), c.lines) << "buffer " << bufferSize << ": " << c.bytes;
+        }
+    }
+}
+
+TEST_F(FileAccess, ALongLineIsReadUpToItsLimitThroughAnyBuffer) {
+    const std::string x1020(1020, 'u'), x1500(1500, 'v');
+    const LineCase cases[] = {
+        {x1020 + "\nnext", {x1020, "next"}},
+        {x1500 + "\r\nnext\r\n", {x1500.substr(0, 1020), "next"}},
+        {"a\r\nb\nc", {"a", "b", "c"}},
+    };
+    for (std::uint16_t bufferSize : {std::uint16_t(0), std::uint16_t(512), std::uint16_t(10240)}) {
+        for (const LineCase& c : cases) {
+            host.writeFile("t.txt", c.bytes);
+            EXPECT_EQ(readAllLines("t.txt", bufferSize, 1020), c.lines) << bufferSize;
         }
     }
 }
@@ -385,7 +410,7 @@ TEST_F(FileAccess, LinesComeBackAsTheyWereWrittenWhateverTheBuffers) {
         std::string line(random(300), ' ');
         for (char& c : line) {
             do c = static_cast<char>(random(256));
-            while (c == '\r' || c == 26);  // the two bytes a line cannot hold
+            while (c == '\r' || c == '\n' || c == 26);  // the bytes a line cannot hold
         }
         lines.push_back(line);
     }

@@ -38,5 +38,5 @@ export HOME="$work" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/none"
 
 build-release/tavra_bench "$work/tavra" "$@"
 echo
-TMPDIR="$work" build-release/tavra_benchmarks --benchmark_filter='FortyYear|dayStep|saveChange|searchWhole|openBad' \
+TMPDIR="$work" build-release/tavra_benchmarks --benchmark_filter='FortyYear|dayStep|saveChange|searchWhole|openBad|KamenickyDiary|Utf8Diary' \
   --benchmark_repetitions=9 --benchmark_report_aggregates_only=true

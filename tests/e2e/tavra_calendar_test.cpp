@@ -76,18 +76,28 @@ void writeFile(const std::string& path, const std::string& bytes) {
     file << bytes;
 }
 
-// The lines of a Kamenický diary file in UTF-8.
+// The entries of a diary file in UTF-8: Kamenický lines converted, the lines after a
+// [UTF-8] header (which a new diary begins with) as they stand, the header left out.
 std::vector<std::string> diaryLines(const std::string& bytes) {
     std::vector<std::string> lines;
+    bool utf8 = false;
     std::string line;
     for (char c : bytes) {
         if (c == '\r') continue;
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
+        if (c != '\n') {
+            line += c;
             continue;
         }
-        common::appendUtf8(line, common::displayGlyph(static_cast<unsigned char>(c), common::encodingKamenicky));
+        if (line == "[UTF-8]") {
+            utf8 = true;
+        } else if (utf8) {
+            lines.push_back(line);
+        } else {
+            std::string converted;
+            for (char k : line) common::appendUtf8(converted, common::displayGlyph(static_cast<unsigned char>(k), common::encodingKamenicky));
+            lines.push_back(converted);
+        }
+        line.clear();
     }
     return lines;
 }

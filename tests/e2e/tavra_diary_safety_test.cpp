@@ -437,7 +437,9 @@ TEST_P(DiaryChangedByAnotherProgram, TheFileAsItNowIsIsKeptAndTakesTheChange) {
         case Foreign::truncated: fs::resize_file(diary, 0); break;
     }
     const bool keepsTheirs = row.how == Foreign::replacedByRename || row.how == Foreign::rewrittenInPlace;
-    std::string expected = keepsTheirs ? theirs : "";
+    // A diary made again where theirs was deleted is a new one: it begins with the UTF-8
+    // header.
+    std::string expected = keepsTheirs ? theirs : row.how == Foreign::deleted ? "[UTF-8]\r\n" : "";
     if (row.edit) {
         std::string told = editFirstEntry(session);
         EXPECT_NE(told.find("v něm už není"), std::string::npos) << told << session.screenText();

@@ -130,6 +130,8 @@ TEST_F(TavraOutputE2E, TheFirstPageIsTheFirstWrite) {
     std::tm today{};
     gmtime_r(&now, &today);  // the program runs with TZ=UTC
     e2e::writeSampleYear(directory.path(), std::to_string(today.tm_year + 1900));
+    // The diary of an earlier run: a new one is begun with its header, a write of its own.
+    std::ofstream(directory.file("DIAR.TXT"), std::ios::binary) << "[UTF-8]\r\n";
     for (const char* type : {"xterm-256color", "tmux-256color"}) {
         PtySession session(25, 80);
         ASSERT_TRUE(session.start(program, {}, directory.path(), {std::string("TERM=") + type}));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Tavra developers
 
-// Loads any bytes as the diary. A store that holds the whole file must survive a rewrite:
-// the new file loads whole with the same number of entries, and rewriting that gives the
-// same bytes again.
+// Loads any bytes as the diary, half of the inputs after a UTF-8 header. A store that
+// holds the whole file must survive a rewrite: the new file loads whole with the same
+// number of entries, and rewriting that gives the same bytes again.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,14 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = vp.path("DIAR.TXT");
     files::initFileAccess();
     diary::initDiaryStore();
-    vp.writeFile("DIAR.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (size > 0 && data[0] % 2 == 1) bytes = "[UTF-8]\n" + bytes.substr(1);
+    vp.writeFile("DIAR.TXT", bytes);
     bool loaded = diary::load(path);
     if (diary::diaryStore.count > diary::slotLimit) std::abort();
-    if (loaded && (diary::diaryStore.holdsCutLines || diary::diaryStore.hidesBytesAfterEnd)) {
+    if (loaded && (diary::diaryStore.holdsCutLines || diary::diaryStore.hidesBytesAfterEnd || diary::diaryStore.headersInARow)) {
         // A line the store holds cut is never cut in the file as well, nor text hidden
-        // after an end mark cut away.
-        if (diary::rewrite("") || vp.readFile("DIAR.TXT") != std::string_view(reinterpret_cast<const char*>(data), size))
-            std::abort();
+        // after an end mark cut away, nor one of two headers in a row dropped.
+        if (diary::rewrite("") || vp.readFile("DIAR.TXT") != bytes) std::abort();
     } else if (loaded && diary::diaryStore.wholeFile) {
         int before = entries();
         if (!diary::rewrite("")) std::abort();

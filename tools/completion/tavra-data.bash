@@ -3,7 +3,7 @@
 
 # Bash completion for tavra-data: its commands, each command's options, year files
 # (*.TVD) and sources, directories after -o (new: a file), years, versions and dates; the
-# diary command's actions, calendars (*.ics) and diaries.
+# diary command's actions, calendars (*.ics), diaries and encodings.
 
 _tavra_data_words() {
     mapfile -t COMPREPLY < <(compgen -W "$1" -- "${COMP_WORDS[COMP_CWORD]}")
@@ -16,13 +16,26 @@ _tavra_data_files() {
     mapfile -t COMPREPLY < <({ compgen -d -- "$current"; compgen -f -X "!$1" -- "$current"; } | sort -u)
 }
 
-# diary export [--diary FILE] [-o FILE.ics | --vdir DIR], diary import FILE.ics [...].
+# diary export [--diary FILE] [-o FILE.ics | --vdir DIR], diary import FILE.ics [...],
+# diary convert FILE --to ENCODING [--replace], diary show FILE.
 _tavra_data_diary() {
     local current=${COMP_WORDS[COMP_CWORD]}
     local previous=${COMP_WORDS[COMP_CWORD - 1]}
     local action=${COMP_WORDS[2]:-}
     if [[ $COMP_CWORD -eq 2 ]]; then
-        _tavra_data_words 'export import --help'
+        _tavra_data_words 'export import convert show --help'
+        return
+    fi
+    if [[ $action == convert || $action == show ]]; then
+        if [[ $previous == --to ]]; then
+            _tavra_data_words 'UTF-8 K L W I 8 M S A'
+        elif [[ $current == -* && $action == convert ]]; then
+            _tavra_data_words '--to --replace --help'
+        elif [[ $current == -* ]]; then
+            _tavra_data_words '--help'
+        else
+            _tavra_data_files '*'
+        fi
         return
     fi
     case $previous in

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Tavra developers
 
 #include "tools/data/diary_command.h"
+#include "tools/data/diary_convert.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -545,11 +546,14 @@ int runImport(const std::vector<std::string>& arguments, ToolIo& io) {
 }  // namespace
 
 int runDiary(const std::vector<std::string>& arguments, ToolIo& io) {
-    if (arguments.empty()) return usageError(io, "diary", translated("no export or import"));
+    if (arguments.empty()) return usageError(io, "diary", translated("no action (export, import, convert or show)"));
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (arguments[0] == "export") return runExport(rest, io);
     if (arguments[0] == "import") return runImport(rest, io);
-    return usageError(io, "diary", filledIn(translated("unknown action %s (export or import)"), {arguments[0]}));
+    if (arguments[0] == "convert") return runDiaryConvert(rest, io);
+    if (arguments[0] == "show") return runDiaryShow(rest, io);
+    return usageError(io, "diary",
+                      filledIn(translated("unknown action %s (export, import, convert or show)"), {arguments[0]}));
 }
 
 }  // namespace tools::data

@@ -15,6 +15,7 @@
 #include "texts/year_file.h"
 #include "tools/data/day_page.h"
 #include "tools/data/diary_command.h"
+#include "tools/data/diary_convert.h"
 #include "tools/data/markup_help.h"
 #include "tools/data/sample_sources.h"
 #include "tools/data/skeleton.h"
@@ -54,6 +55,8 @@ constexpr const char* mainHelp = platform::translatable(
     "  dump FILE            writes a year file out as a UTF-8 source for build\n"
     "  diary export|import  the diary as an iCalendar calendar, and a calendar's\n"
     "                       events into the diary\n"
+    "  diary convert|show   the diary written anew in UTF-8 or a DOS encoding, and\n"
+    "                       its lines with their kinds\n"
     "\n"
     "Help on a command: tavra-data COMMAND --help\n"
     "The markers of the texts and what they do on the page: tavra-data help markup\n"
@@ -180,7 +183,14 @@ struct Command {
     std::string_view name;
     const char* help;  // English, translated where it is shown
     int (*run)(const std::vector<std::string>& arguments, ToolIo& io);
+    const char* moreHelp = nullptr;  // the help of further actions, after a blank line
 };
+
+std::string helpOf(const Command& command) {
+    std::string help = translated(command.help);
+    if (command.moreHelp != nullptr) help.append("\n").append(translated(command.moreHelp));
+    return help;
+}
 
 bool isHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
 
@@ -775,7 +785,7 @@ constexpr Command commands[] = {
     {"sample", sampleHelp, runSample},
     {"show", showHelp, runShow},
     {"dump", dumpHelp, runDump},
-    {"diary", diaryHelp, runDiary},
+    {"diary", diaryHelp, runDiary, diaryConvertHelp},
 };
 
 const Command* findCommand(const std::string& name) {
@@ -806,7 +816,7 @@ int runTool(const std::vector<std::string>& arguments, ToolIo& io) {
         if (first == "help" && arguments.size() > 1) {
             const Command* command = findCommand(arguments[1]);
             if (command == nullptr) return usageError(io, "", unknownCommand(arguments[1]));
-            io.out += translated(command->help);
+            io.out += helpOf(*command);
             return exitClean;
         }
         io.out += translated(mainHelp);
@@ -816,7 +826,7 @@ int runTool(const std::vector<std::string>& arguments, ToolIo& io) {
     if (command == nullptr) return usageError(io, "", unknownCommand(first));
     std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (std::any_of(rest.begin(), rest.end(), isHelp)) {
-        io.out += translated(command->help);
+        io.out += helpOf(*command);
         return exitClean;
     }
     if (first == "show" || first == "dump") {
