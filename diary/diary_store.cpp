@@ -835,7 +835,10 @@ DiaryStatus refusalOf(ChangeKind kind, SlotNumber slot) {
     return slot < journalSlots ? DiaryStatus::ok : rewriteRefusal();
 }
 
-bool appendLine(std::string_view text) {
+namespace {
+
+// Checks a new line as the store takes it and puts it in a new slot: the change to save.
+bool addNewLine(std::string_view text, PendingChange& change) {
     if (refusesChanges()) return false;
     if (!store.wholeFile) {
         // The unread part of the file would take the slot numbers first.
@@ -857,7 +860,32 @@ bool appendLine(std::string_view text) {
         return false;
     }
     const SlotNumber slot = addSlot(entry, encoding);
-    return journal(PendingChange{ChangeKind::append, slot, std::string(entry.view()), {}, false});
+    change = PendingChange{ChangeKind::append, slot, std::string(entry.view()), {}, false};
+    return true;
+}
+
+}  // namespace
+
+bool appendLine(std::string_view text) {
+    PendingChange change;
+    return addNewLine(text, change) && journal(std::move(change));
+}
+
+std::size_t appendLines(const std::vector<std::string>& texts) {
+    std::size_t added = 0;
+    DiaryStatus refusal = DiaryStatus::ok;
+    for (const std::string& text : texts) {
+        PendingChange change;
+        if (!addNewLine(text, change)) {
+            refusal = store.status;
+            break;
+        }
+        store.unsaved.push_back(std::move(change));
+        ++added;
+    }
+    const bool written = added == 0 || writeUnsaved();
+    store.status = refusal != DiaryStatus::ok ? refusal : written ? DiaryStatus::ok : DiaryStatus::cannotWrite;
+    return added;
 }
 
 common::EncodingId appendEncoding(const DiaryStore& from) { return from.newLineEncoding; }

@@ -218,6 +218,11 @@ bool getLine(SlotNumber index, common::Text255& text);
 bool updateLine(SlotNumber index, std::string_view text);
 bool deleteLine(SlotNumber index);
 bool appendLine(std::string_view text);
+// Appends the lines in order as appendLine does, each checked the same way, and saves them
+// with one write and one flush (a long run of new lines, such as an import's). The result
+// is how many were taken; `status` says why the next one was not, or that the write failed
+// (those taken then stay unsaved, as a failed appendLine's line does).
+std::size_t appendLines(const std::vector<std::string>& texts);
 // Why the store would not take a change of that kind (of that slot, for a replacement or
 // a deletion), as far as that is known before its text is typed: ok when nothing stands in
 // its way. The status is not touched.

@@ -1093,6 +1093,43 @@ TEST_F(DiaryStoreTest, AFailedRecordStaysUnsavedAndIsWrittenFirstAtTheNextChange
     }
 }
 
+// A run of new lines is written as one append with one flush; a line the store would not
+// take stops the run there, and a failed write leaves them all unsaved, to be written first
+// by the next change.
+TEST_F(DiaryStoreTest, ARunOfNewLinesIsSavedByOneWriteAndOneFlush) {
+    const std::string original = dosLines({"a"});
+    ASSERT_TRUE(loadFile(original));
+    auto writes = std::make_shared<int>(0), syncs = std::make_shared<int>(0);
+    vp.files.fault = [this, writes, syncs](const std::string& op, const std::string& path) -> DosError {
+        if (path == diary && op == "write") ++*writes;
+        if (path == diary && op == "sync") ++*syncs;
+        return 0;
+    };
+    EXPECT_EQ(diary::appendLines({"b", "c", "d"}), 3u);
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::ok);
+    EXPECT_EQ(*writes, 1);
+    EXPECT_EQ(*syncs, 1);
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"a", "b", "c", "d"}));
+
+    // A record-like line: those before it are taken and saved, it and the rest are not.
+    EXPECT_EQ(diary::appendLines({"e", "[$DEL000]", "f"}), 1u);
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::recordLike);
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), dosLines({"a", "b", "c", "d", "e"}));
+
+    // A full disk: nothing of the run stays in the file, all of it stays unsaved.
+    const std::string before = vp.readFile("DIAR.TXT");
+    vp.files.writableBytes = 3;
+    EXPECT_EQ(diary::appendLines({"g", "h"}), 2u);
+    EXPECT_EQ(diary::diaryStore.status, diary::DiaryStatus::cannotWrite);
+    EXPECT_EQ(vp.readFile("DIAR.TXT"), before);
+    EXPECT_TRUE(diary::slotUnsaved(5));
+    EXPECT_TRUE(diary::slotUnsaved(6));
+    vp.files.writableBytes = -1;
+    EXPECT_TRUE(diary::appendLine("i"));
+    EXPECT_FALSE(diary::hasUnsavedChanges());
+    EXPECT_EQ(reloaded(), (std::vector<std::string>{"a", "b", "c", "d", "e", "g", "h", "i"}));
+}
+
 TEST_F(DiaryStoreTest, FailedAppendFollowedByFailedRewriteLeavesTheFileAsBefore) {
     std::string original = dosLines({"a", "b"});
     ASSERT_TRUE(loadFile(original));

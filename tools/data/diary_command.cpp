@@ -532,9 +532,9 @@ int runImport(const std::vector<std::string>& arguments, ToolIo& io) {
         io.out += countsText(read.events.size(), plan.counts, plan.lines.size(), false, true);
         return exitClean;
     }
-    // A line whose journal record cannot be written stays in the store, unsaved; the next
-    // line and the end write the unsaved ones first, the end's rewrite too.
-    for (const std::string& line : plan.lines) diary::appendLine(line);
+    // All the lines go to the diary in one write; if it fails they stay in the store, unsaved,
+    // and the end writes them, its rewrite too.
+    diary::appendLines(plan.lines);
     const bool saved = diary::saveDiaryOnExit();
     const std::size_t unsaved = saved ? 0 : std::min(diary::diaryStore.unsaved.size(), plan.lines.size());
     io.out += countsText(read.events.size(), plan.counts, plan.lines.size() - unsaved, true, false);
