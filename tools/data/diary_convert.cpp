@@ -8,15 +8,12 @@
 
 #include "common/utf8.h"
 #include "diary/diary_lines.h"
-#include "diary/diary_page.h"
 #include "diary/diary_store.h"
 #include "encoding/encoding_tables.h"
 #include "encoding/utf8_conversion.h"
 #include "files/file_layer.h"
 #include "platform/charset.h"
-#include "platform/virtual/virtual_platform.h"
-#include "screen/file_errors.h"
-#include "shell/program_state.h"
+#include "tools/data/diary_run.h"
 
 namespace tools::data {
 
@@ -31,39 +28,6 @@ constexpr std::string_view encodingTitles[] = {"Kamenický",   "Latin2",      "W
 // The first of the symbols that stand for the control bytes in the text shown ("␀").
 constexpr char32_t controlPictures = 0x2400;
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-// The program's diary code run on the files the tool was given, with a virtual screen,
-// keyboard and streams that nothing is shown on. The services installed before are put
-// back at the end, and with them the diary's lock is let go.
-class DiaryFileRun {
-public:
-    platform::Files& files;
-    platform::VirtualScreen screen;
-    platform::VirtualStreams streams;
-    platform::VirtualClock clock;
-    platform::VirtualKeyboard keyboard;
-    platform::VirtualSpeaker speaker;
-    platform::VirtualEnvironment environment;
-    platform::VirtualTerminator terminator;
-
-    explicit DiaryFileRun(ToolIo& io) : files(io.files), previous(platform::installed()), previousHeap(platform::heap()) {
-        platform::install(platform::servicesOf(*this));
-        platform::heap() = platform::Heap{};
-        shell::resetProgramState();
-        screen::keepRunningAfterFileErrors();
-    }
-    ~DiaryFileRun() {
-        diary::releaseDiary();
-        platform::install(previous);
-        platform::heap() = previousHeap;
-    }
-    DiaryFileRun(const DiaryFileRun&) = delete;
-    DiaryFileRun& operator=(const DiaryFileRun&) = delete;
-
-private:
-    platform::Services previous;
-    platform::Heap previousHeap;
-};
 
 // ---- The diary line by line ----
 
@@ -455,7 +419,7 @@ int runDiaryConvert(const std::vector<std::string>& arguments, ToolIo& io) {
     ConvertOptions options;
     std::string wrong;
     if (!readConvertOptions(arguments, options, wrong)) return usageError(io, "diary", wrong);
-    DiaryFileRun run(io);
+    DiaryRun run(io);
     return convertDiary(options, io);
 }
 
@@ -468,7 +432,7 @@ int runDiaryShow(const std::vector<std::string>& arguments, ToolIo& io) {
         else return usageError(io, "diary", filledIn(translated("unknown option %s"), {argument}));
     }
     if (paths.size() != 1) return usageError(io, "diary", translated("show takes one diary"));
-    DiaryFileRun run(io);
+    DiaryRun run(io);
     return showDiary(paths[0], io);
 }
 
