@@ -150,44 +150,6 @@ std::string appendFailedText(const std::string& path, std::size_t written, std::
 constexpr const char* calendarTooLarge = platform::translatable("is too large for a calendar of the diary (%s bytes)");
 constexpr const char* vdirFileTooLarge = platform::translatable("is too large for a file of the export (%s bytes)");
 
-// Options as "--name value" or "--name=value", flags alone; the rest are operands.
-struct OptionSpec {
-    std::string_view name;
-    std::string* value = nullptr;  // none: a flag
-    bool* flag = nullptr;
-};
-
-bool readOptions(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs,
-                 std::vector<std::string>& operands, std::string& problem) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const std::size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
-        const std::string name = argument.substr(0, equals);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : specs)
-            if (candidate.name == name) spec = &candidate;
-        if (spec == nullptr) {
-            if (argument.size() > 1 && argument[0] == '-') {
-                problem = filledIn(translated("unknown option %s"), {argument});
-                return false;
-            }
-            operands.push_back(argument);
-            continue;
-        }
-        if (spec->flag != nullptr) {
-            *spec->flag = true;
-        } else if (equals != std::string::npos) {
-            *spec->value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            *spec->value = arguments[++i];
-        } else {
-            problem = filledIn(translated("the option %s needs a value"), {name});
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string utf8OfKamenicky(std::string_view text) {
     std::string utf8;
     for (char c : text) common::appendUtf8(utf8, common::displayGlyph(static_cast<unsigned char>(c), common::encodingKamenicky));

@@ -222,36 +222,20 @@ common::EncodingId encodingNamed(const std::string& name) {
 
 // Reads the options; a message of wrong use when they do not make a conversion.
 bool readConvertOptions(const std::vector<std::string>& arguments, ConvertOptions& options, std::string& wrong) {
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            if (!options.path.empty()) {
-                wrong = filledIn(translated("more than one diary: %s"), {argument});
-                return false;
-            }
-            options.path = argument;
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--replace") {
-            options.replace = true;
-        } else if (argument == "--to") {
-            if (i + 1 == arguments.size()) {
-                wrong = translated("--to needs an encoding");
-                return false;
-            }
-            options.target = encodingNamed(arguments[++i]);
-            if (options.target == common::noEncoding) {
-                wrong = filledIn(translated("unknown encoding %s (UTF-8, K, L, W, I, 8, M, S or A)"), {arguments[i]});
-                return false;
-            }
-        } else {
-            wrong = filledIn(translated("unknown option %s"), {argument});
-            return false;
-        }
-    }
-    if (options.path.empty()) wrong = translated("no diary to convert");
-    else if (options.target == common::noEncoding) wrong = translated("no encoding to convert to (--to)");
+    std::string target;
+    std::vector<std::string> paths;
+    if (!readOptions(arguments,
+                     {{"--to", &target, nullptr, platform::translatable("--to needs an encoding")},
+                      {"--replace", nullptr, &options.replace}},
+                     paths, wrong))
+        return false;
+    if (!paths.empty()) options.path = paths[0];
+    options.target = encodingNamed(target);
+    if (paths.size() > 1) wrong = filledIn(translated("more than one diary: %s"), {paths[1]});
+    else if (paths.empty()) wrong = translated("no diary to convert");
+    else if (target.empty()) wrong = translated("no encoding to convert to (--to)");
+    else if (options.target == common::noEncoding)
+        wrong = filledIn(translated("unknown encoding %s (UTF-8, K, L, W, I, 8, M, S or A)"), {target});
     return wrong.empty();
 }
 
@@ -425,12 +409,8 @@ int runDiaryConvert(const std::vector<std::string>& arguments, ToolIo& io) {
 
 int runDiaryShow(const std::vector<std::string>& arguments, ToolIo& io) {
     std::vector<std::string> paths;
-    bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') paths.push_back(argument);
-        else if (argument == "--") optionsEnded = true;
-        else return usageError(io, "diary", filledIn(translated("unknown option %s"), {argument}));
-    }
+    std::string wrong;
+    if (!readOptions(arguments, {}, paths, wrong)) return usageError(io, "diary", wrong);
     if (paths.size() != 1) return usageError(io, "diary", translated("show takes one diary"));
     DiaryRun run(io);
     return showDiary(paths[0], io);

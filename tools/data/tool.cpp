@@ -204,6 +204,38 @@ int usageError(ToolIo& io, std::string_view command, const std::string& message)
     return exitUsage;
 }
 
+bool readOptions(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
+                 std::vector<std::string>& operands, std::string& problem) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            operands.insert(operands.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+            return true;
+        }
+        const std::size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        const auto rule = std::find_if(rules.begin(), rules.end(), [&name](const OptionRule& r) { return r.name == name; });
+        if (rule == rules.end()) {
+            if (argument.size() > 1 && argument[0] == '-') {
+                problem = filledIn(translated("unknown option %s"), {argument});
+                return false;
+            }
+            operands.push_back(argument);
+        } else if (rule->flag != nullptr) {
+            *rule->flag = true;
+        } else if (equals != std::string::npos) {
+            *rule->value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            *rule->value = arguments[++i];
+        } else {
+            problem = rule->missingValue != nullptr ? std::string(translated(rule->missingValue))
+                                                    : filledIn(translated("the option %s needs a value"), {name});
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string errorText(platform::DosError error) {
     switch (error) {
         case platform::dosFileNotFound: return translated("the file does not exist");

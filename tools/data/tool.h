@@ -60,4 +60,18 @@ std::string joinPath(const std::string& directory, const std::string& name);
 // beside it, flushed to the disk, renamed over the name; after a failure nothing changed.
 bool writeAtomically(ToolIo& io, const std::string& directory, const std::string& name, std::string_view bytes);
 
+// An option a command takes: one with a value ("--name value" or "--name=value") or a
+// flag. `missingValue` is the message (English) for a value left out; without one, a
+// general message names the option.
+struct OptionRule {
+    std::string_view name;
+    std::string* value = nullptr;  // none: a flag
+    bool* flag = nullptr;
+    const char* missingValue = nullptr;
+};
+// Reads the arguments by the rules; the rest, and everything after "--", are operands.
+// False with the message of wrong use for an unknown option or a missing value.
+bool readOptions(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
+                 std::vector<std::string>& operands, std::string& problem);
+
 }  // namespace tools::data
