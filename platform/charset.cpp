@@ -172,4 +172,13 @@ Utf8Character decodeUtf8(std::string_view bytes) {
     return {length, character};
 }
 
+bool isUtf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const Utf8Character decoded = decodeUtf8(bytes);
+        if (decoded.length <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(decoded.length));
+    }
+    return true;
+}
+
 }  // namespace platform

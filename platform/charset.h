@@ -46,5 +46,7 @@ struct Utf8Character {
     char32_t character = 0;
 };
 Utf8Character decodeUtf8(std::string_view bytes);
+// Whether the bytes are UTF-8 throughout, their last character whole.
+bool isUtf8(std::string_view bytes);
 
 }  // namespace platform

@@ -176,15 +176,6 @@ std::string firstLibicalError(icalcomponent* component, bool intoEvents) {
     return {};
 }
 
-bool isValidUtf8(std::string_view text) {
-    while (!text.empty()) {
-        const platform::Utf8Character character = platform::decodeUtf8(text);
-        if (character.length <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(character.length));
-    }
-    return true;
-}
-
 std::string summaryText(icalcomponent* vevent) {
     const char* summary = icalcomponent_get_summary(vevent);
     std::string text = summary != nullptr ? summary : "";
@@ -439,7 +430,7 @@ void readEvent(icalcomponent* vevent, const std::map<std::string, std::vector<ic
     };
     const std::string libicalError = firstLibicalError(vevent, true);
     if (!libicalError.empty()) return fail(libicalErrorText(libicalError));
-    if (!isValidUtf8(imported.summary)) return fail(notUtf8Text());
+    if (!platform::isUtf8(imported.summary)) return fail(notUtf8Text());
     if (icalcomponent_get_status(vevent) == ICAL_STATUS_CANCELLED) {
         imported.outcome = EventOutcome::skipped;
         imported.reason = cancelledText();

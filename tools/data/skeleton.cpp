@@ -72,15 +72,6 @@ bool isBinary(std::string_view bytes) {
     return false;
 }
 
-bool isUtf8(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const platform::Utf8Character decoded = platform::decodeUtf8(bytes);
-        if (decoded.length <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(decoded.length));
-    }
-    return true;
-}
-
 bool refuse(SourceProblem& problem, std::string_view source, std::size_t at, std::string message) {
     sourcePosition(source, at, problem.line, problem.column);
     problem.message = std::move(message);
@@ -165,7 +156,7 @@ bool splitSource(std::string_view source, SourceLayout& layout, SourceProblem& p
     if (source.empty()) return refuseFile(problem, translated("is empty: a source holds the markers of a year's days"));
     if (isBinary(source))
         return refuseFile(problem, translated("is a binary file, not a source: a source is a text in UTF-8"));
-    if (!isUtf8(source))
+    if (!platform::isUtf8(source))
         return refuseFile(problem, source.find("{$01}") != std::string_view::npos
                                        ? translated("is not in UTF-8 but looks like a year file in the Kamenický "
                                                     "code: tavra-data dump FILE writes out its source")

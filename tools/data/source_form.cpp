@@ -8,6 +8,7 @@
 #include "common/code_pages.h"
 #include "common/glyphs.h"
 #include "common/utf8.h"
+#include "platform/charset.h"
 #include "platform/messages.h"
 
 namespace tools::data {
@@ -64,28 +65,13 @@ int byteOf(char32_t character) {
 // Decodes one UTF-8 character at text[i]; false for an invalid sequence, of which one
 // byte is then passed over.
 bool decodeUtf8(std::string_view text, std::size_t& i, char32_t& character) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) {
+    const platform::Utf8Character decoded = platform::decodeUtf8(text.substr(i));
+    if (decoded.length <= 0) {
         ++i;
         return false;
     }
-    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        const auto next = static_cast<std::uint8_t>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return false;
-        }
-        value = (value << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        ++i;
-        return false;
-    }
-    i += length;
-    character = value;
+    i += static_cast<std::size_t>(decoded.length);
+    character = decoded.character;
     return true;
 }
 
