@@ -116,9 +116,8 @@ Explanation explanationOf(DiaryStatus status) {
         case DiaryStatus::noMemory: return {{std::string(noMemoryReason), std::string(shortenRemedy)}, true};
         case DiaryStatus::partlyLoaded:
             return {{std::string(store.hidesBytesAfterEnd ? hiddenTextMessage : partlyLoadedReason)}, true};
+        case DiaryStatus::headersInARow: return {{std::string(beyondJournal) + std::string(headersInARowReason)}, true};
         case DiaryStatus::cutLines:
-            if (store.headersInARow && !store.holdsCutLines)
-                return {{std::string(beyondJournal) + std::string(headersInARowReason)}, true};
             return {{std::string(beyondJournal) + std::string(cutLineReason), std::string(cutLineRemedy)}, true};
         case DiaryStatus::notReplaceable:
             return {{std::string(beyondJournal) + std::string(notReplaceableReason) +

@@ -417,7 +417,8 @@ bool rewriteWouldLoseBytes() {
 // as the store and the file's name tell: ok when nothing stands in the way.
 DiaryStatus rewriteRefusal() {
     if (!store.wholeFile || store.hidesBytesAfterEnd) return DiaryStatus::partlyLoaded;
-    if (store.holdsCutLines || store.headersInARow) return DiaryStatus::cutLines;
+    if (store.holdsCutLines) return DiaryStatus::cutLines;
+    if (store.headersInARow) return DiaryStatus::headersInARow;
     store.replaceRefusal = files::replacementRefusal(store.fileName);
     return store.replaceRefusal != files::ioOk ? DiaryStatus::notReplaceable : DiaryStatus::ok;
 }
@@ -451,8 +452,9 @@ Remade makeAgain(PendingChange& change) {
     SlotNumber slot = change.previousDeleted ? noSlot : slotHolding(change.previous, change.slot);
     if (slot == noSlot || store.hidesBytesAfterEnd) return Remade::refused;
     if (change.kind == ChangeKind::update && !memoryAllows(change.text.size())) return noRoomFor(DiaryStatus::noMemory);
-    if (slot >= journalSlots && (!store.wholeFile || store.holdsCutLines || store.headersInARow))
-        return noRoomFor(store.wholeFile ? DiaryStatus::cutLines : DiaryStatus::partlyLoaded);
+    if (slot >= journalSlots && !store.wholeFile) return noRoomFor(DiaryStatus::partlyLoaded);
+    if (slot >= journalSlots && store.holdsCutLines) return noRoomFor(DiaryStatus::cutLines);
+    if (slot >= journalSlots && store.headersInARow) return noRoomFor(DiaryStatus::headersInARow);
     change.slot = slot;
     if (change.kind == ChangeKind::update) {
         putText(change.slot, change.text, nullptr);

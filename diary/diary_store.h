@@ -126,6 +126,8 @@ enum class DiaryStatus : std::uint8_t {
     // The same in a file that may not be replaced (`writeError` says why: it has more names
     // than one, or its directory takes no new file).
     notReplaceable = 11,
+    // The same in a file with two headers in a row (the rewrite would drop one of them).
+    headersInARow = 12,
     replaying = 254,        // set by load just before it applies a journal record
 };
 
