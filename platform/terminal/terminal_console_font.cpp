@@ -64,9 +64,13 @@ bool putMap(int fd, std::vector<unipair>& entries) {
 
 }  // namespace
 
-bool loadConsoleFont(int fd, const std::uint8_t* glyphs, int height, char32_t (*glyphOf)(std::uint8_t)) {
+bool isVirtualConsole(int fd) {
     char type = 0;
-    if (ioctl(fd, KDGKBTYPE, &type) != 0) return false;  // not a virtual console
+    return ioctl(fd, KDGKBTYPE, &type) == 0;
+}
+
+bool loadConsoleFont(int fd, const std::uint8_t* glyphs, int height, char32_t (*glyphOf)(std::uint8_t)) {
+    if (!isVirtualConsole(fd)) return false;
     if (height <= 0 || height > static_cast<int>(kernelGlyphRows)) return false;
     if (!userFont.kept && !keepUserFont(fd)) return false;
 

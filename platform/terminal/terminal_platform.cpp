@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/terminal/terminal_console_font.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
@@ -76,10 +77,7 @@ namespace {
 
 // The speaker of a Linux virtual console, or -1 elsewhere.
 int consoleSpeaker() {
-    static int fd = [] {
-        char type = 0;
-        return ioctl(STDOUT_FILENO, KDGKBTYPE, &type) == 0 ? STDOUT_FILENO : -1;
-    }();
+    static int fd = terminal::isVirtualConsole(STDOUT_FILENO) ? STDOUT_FILENO : -1;
     return fd;
 }
 

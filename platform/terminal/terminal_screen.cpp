@@ -6,7 +6,6 @@
 // virtual console two, where screen readers need the hidden cursor to come from
 // another row).
 
-#include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -34,11 +33,6 @@ constexpr terminal::CellStyle plainStyle{};
 // How long the hidden cursor stays off its row for a screen reader to notice, unless a
 // key comes first. BRLTTY looks at the console a few milliseconds after it changed.
 constexpr int readerLookMs = 100;
-
-bool virtualConsole(int fd) {
-    char type = 0;
-    return ioctl(fd, KDGKBTYPE, &type) == 0;
-}
 
 int positiveNumber(const char* text) {
     if (text == nullptr) return 0;
@@ -73,7 +67,7 @@ void TerminalScreen::startTerminal() {
         std::_Exit(1);
     }
     capabilities = terminal::loadCapabilities();
-    linuxConsole = virtualConsole(fileno(output));
+    linuxConsole = terminal::isVirtualConsole(fileno(output));
     terminalStarted = true;
 }
 
